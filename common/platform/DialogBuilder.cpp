@@ -1,0 +1,272 @@
+#include "common/platform/DialogBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+// number * numerator / denominator, rounded half away from zero.
+int MulDiv(int number, int numerator, int denominator)
+{
+    const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+    const std::int64_t half = denominator / 2;
+    const std::int64_t rounded = product >= 0 ? product + half : product - half;
+    return static_cast<int>(rounded / denominator);
+}
+
+bool HasOwnCaption(ControlKind kind)
+{
+    return kind == ControlKind::Label || kind == ControlKind::Button ||
+           kind == ControlKind::CheckBox || kind == ControlKind::GroupBox;
+}
+
+// "&OK" names the button "OK"; "&&" is a literal ampersand.
+QString WithoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i)
+    {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+QString LabelName(const std::string& caption)
+{
+    QString name = WithoutMnemonic(QString::fromStdString(caption)).trimmed();
+    if (name.endsWith(QStringLiteral("：")) || name.endsWith(':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// Position of `ctl` in `tmpl`, by address first and by id for a copied entry.
+std::optional<std::size_t> IndexIn(const DialogTemplate* tmpl, const ControlTemplate& ctl)
+{
+    if (!tmpl)
+        return std::nullopt;
+    for (std::size_t i = 0; i < tmpl->controls.size(); ++i)
+    {
+        if (&tmpl->controls[i] == &ctl)
+            return i;
+    }
+    for (std::size_t i = 0; i < tmpl->controls.size(); ++i)
+    {
+        if (ctl.id != IDC_STATIC && tmpl->controls[i].id == ctl.id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString ObjectName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
+                   std::optional<std::size_t> index)
+{
+    if (ctl.id != IDC_STATIC)
+        return QString::number(ctl.id);
+    if (!index)
+        return QStringLiteral("static");
+    int number = 0;
+    for (std::size_t i = 0; i < *index; ++i)
+    {
+        if (tmpl->controls[i].id == IDC_STATIC)
+            ++number;
+    }
+    return QStringLiteral("static%1").arg(number);
+}
+
+QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
+                       std::optional<std::size_t> index)
+{
+    if (!ctl.accessibleName.empty())
+        return QString::fromStdString(ctl.accessibleName);
+    if (HasOwnCaption(ctl.kind) && !ctl.caption.empty())
+        return WithoutMnemonic(QString::fromStdString(ctl.caption));
+    if (!index)
+        return {};
+    for (std::size_t i = *index; i-- > 0;)
+    {
+        const ControlTemplate& before = tmpl->controls[i];
+        if (before.kind == ControlKind::Label && !before.caption.empty())
+            return LabelName(before.caption);
+    }
+    return {};
+}
+
+void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& units,
+           const DialogTemplate* tmpl, std::optional<std::size_t> index)
+{
+    control->setObjectName(ObjectName(ctl, tmpl, index));
+    const QString accessible = AccessibleName(ctl, tmpl, index);
+    if (!accessible.isEmpty())
+        control->setAccessibleName(accessible);
+
+    QRect rect = units.ToPixels(ctl.x, ctl.y, ctl.cx, ctl.cy);
+    // A drop-down list's template height includes the opened list; closed, it
+    // is as tall as the toolkit draws it.
+    if (ctl.kind == ControlKind::DropDownList || qobject_cast<QComboBox*>(control))
+        rect.setHeight(control->sizeHint().height());
+    control->setGeometry(rect);
+    if (!ctl.visible)
+        control->hide();
+}
+
+QWidget* CreateControl(const ControlTemplate& ctl, QWidget* parent)
+{
+    const QString caption = QString::fromStdString(ctl.caption);
+    switch (ctl.kind)
+    {
+    case ControlKind::Label:
+        return new QLabel(caption, parent);
+    case ControlKind::Edit:
+        return new QLineEdit(caption, parent);
+    case ControlKind::Button:
+        return new QPushButton(caption, parent);
+    case ControlKind::CheckBox:
+        return new QCheckBox(caption, parent);
+    case ControlKind::GroupBox:
+        return new QGroupBox(caption, parent);
+    case ControlKind::DropDownList:
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(false);
+        return combo;
+    }
+    case ControlKind::ListBox:
+        return new QListWidget(parent);
+    case ControlKind::ReportList:
+    {
+        auto* report = new QTreeWidget(parent);
+        report->setRootIsDecorated(false);
+        report->setItemsExpandable(false);
+        return report;
+    }
+    case ControlKind::ProgressBar:
+    {
+        auto* progress = new QProgressBar(parent);
+        progress->setRange(0, 100);
+        progress->setValue(0);
+        progress->setTextVisible(false);
+        return progress;
+    }
+    case ControlKind::Custom:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CDialogUnits::CDialogUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = std::max(1, (width / 26 + 1) / 2);
+    m_baseY = std::max(1, metrics.height());
+}
+
+int CDialogUnits::ToPixelsX(int units) const
+{
+    return MulDiv(units, m_baseX, 4);
+}
+
+int CDialogUnits::ToPixelsY(int units) const
+{
+    return MulDiv(units, m_baseY, 8);
+}
+
+QRect CDialogUnits::ToPixels(int x, int y, int cx, int cy) const
+{
+    // Both edges are converted, as the platform maps dialog rectangles, so that
+    // controls that meet in units also meet in pixels.
+    const int left = ToPixelsX(x);
+    const int top = ToPixelsY(y);
+    return QRect(left, top, ToPixelsX(x + cx) - left, ToPixelsY(y + cy) - top);
+}
+
+QFont TemplateFont(const DialogTemplate& tmpl)
+{
+    QFont font;
+    const QString face = QString::fromStdString(tmpl.fontFace);
+    if (face == QStringLiteral("宋体") ||
+        face.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0)
+        font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                          QStringLiteral("Noto Sans CJK SC")});
+    else if (!face.isEmpty() && !face.startsWith(QStringLiteral("MS Shell Dlg")))
+        font.setFamilies(
+            {face, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+    if (tmpl.pointSize > 0)
+        font.setPointSize(tmpl.pointSize);
+    return font;
+}
+
+std::map<int, QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tmpl)
+{
+    const QFont font = TemplateFont(tmpl);
+    const CDialogUnits units(font);
+    dialog->setWindowTitle(QString::fromStdString(tmpl.caption));
+    dialog->setFont(font);
+    const QSize size(units.ToPixelsX(tmpl.cx), units.ToPixelsY(tmpl.cy));
+    if (tmpl.resizable)
+        dialog->resize(size);
+    else
+        dialog->setFixedSize(size);
+
+    std::map<int, QWidget*> controls;
+    std::vector<QWidget*> groups;
+    for (std::size_t i = 0; i < tmpl.controls.size(); ++i)
+    {
+        const ControlTemplate& ctl = tmpl.controls[i];
+        QWidget* control = CreateControl(ctl, dialog);
+        if (!control)
+            continue;
+        Place(control, ctl, units, &tmpl, i);
+        if (ctl.kind == ControlKind::GroupBox)
+            groups.push_back(control);
+        if (ctl.id != IDC_STATIC)
+            controls.emplace(ctl.id, control);
+    }
+    // Group boxes frame the controls inside them and must not cover them; the
+    // others keep template order, which is also their tab order.
+    for (QWidget* group : groups)
+        group->lower();
+    return controls;
+}
+
+void PlaceControl(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& units,
+                  const DialogTemplate* tmpl)
+{
+    if (!control)
+        return;
+    Place(control, ctl, units, tmpl, IndexIn(tmpl, ctl));
+}
+
+const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id)
+{
+    if (id == IDC_STATIC)
+        return nullptr;
+    for (const ControlTemplate& ctl : tmpl.controls)
+    {
+        if (ctl.id == id)
+            return &ctl;
+    }
+    return nullptr;
+}

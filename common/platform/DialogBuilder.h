@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/platform/DialogTemplate.h"
+
+#include <QFont>
+#include <QRect>
+
+#include <map>
+
+class QWidget;
+
+// Dialog units of a font: one unit across is a quarter of the font's average
+// character width, one unit down an eighth of its height.
+class CDialogUnits
+{
+public:
+    explicit CDialogUnits(const QFont& font);
+
+    int ToPixelsX(int units) const;
+    int ToPixelsY(int units) const;
+    QRect ToPixels(int x, int y, int cx, int cy) const;
+
+    int BaseX() const { return m_baseX; }
+    int BaseY() const { return m_baseY; }
+
+private:
+    int m_baseX = 1;
+    int m_baseY = 1;
+};
+
+// The font a template names, mapped to what this machine has ("MS Shell Dlg" to
+// the system's dialog font, 宋体 to a CJK serif face, falling back to any CJK face).
+QFont TemplateFont(const DialogTemplate& tmpl);
+
+// Gives `dialog` the template's caption, font and size, and creates its controls
+// (every kind except Custom) at their places. Each control gets the objectName of
+// its decimal id ("1003"; controls with IDC_STATIC "static<N>", N counting them
+// from 0 in template order) and, where it has no caption of its own, an
+// accessible name. Returns the controls by id; statics are not in the map.
+std::map<int, QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tmpl);
+
+// Places a control made by the dialog itself at its template rectangle, with the
+// same naming rules as BuildDialog. The label before it can give it an accessible
+// name (and a static its number) only when `tmpl`, the template that holds `ctl`,
+// is given.
+void PlaceControl(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& units,
+                  const DialogTemplate* tmpl = nullptr);
+
+// The template entry of a control id; null when the template has none, and for
+// IDC_STATIC, which names no single control.
+const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id);

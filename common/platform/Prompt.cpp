@@ -1,0 +1,271 @@
+#include "common/platform/Prompt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+struct HandlerSlot
+{
+    std::mutex mutex;
+    PromptHandler handler; // empty: the built-in one
+};
+
+HandlerSlot& TheHandlerSlot()
+{
+    static HandlerSlot slot;
+    return slot;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+PromptAnswer Chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    return {true, QFile::encodeName(path).toStdString()};
+}
+
+PromptAnswer ShowBox(const PromptRequest& request)
+{
+    const QString caption = request.caption.empty() ? QApplication::applicationDisplayName()
+                                                    : QString::fromStdString(request.caption);
+    const bool question = request.kind == PromptKind::Question;
+    QMessageBox box(question ? QMessageBox::NoIcon : QMessageBox::Warning, caption,
+                    QString::fromStdString(request.text),
+                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                    request.owner);
+    return {box.exec() == QMessageBox::Ok, {}};
+}
+
+PromptAnswer ShowSavePicker(const PromptRequest& request)
+{
+    QFileDialog dialog(request.owner, QString::fromStdString(request.text), QString(),
+                       QString::fromStdString(PickerFilterToQt(request.filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QString extension = QString::fromStdString(request.defaultExtension);
+    if (extension.startsWith('.'))
+        extension.remove(0, 1);
+    // The dialog adds the extension before it checks for an existing file, so the
+    // overwrite question is about the name that will be used.
+    dialog.setDefaultSuffix(extension);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return Chosen(dialog.selectedFiles().constFirst());
+}
+
+// Shows the toolkit's own boxes and pickers; a program without widgets has
+// nowhere to show them, so it prints the text and takes the answer as refused.
+PromptAnswer BuiltInPrompt(const PromptRequest& request)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        std::fprintf(stderr, "%s\n", request.text.c_str());
+        return {};
+    }
+    const QString title = QString::fromStdString(request.text);
+    const QString filter = QString::fromStdString(PickerFilterToQt(request.filter));
+    switch (request.kind)
+    {
+    case PromptKind::Message:
+    case PromptKind::Question:
+        return ShowBox(request);
+    case PromptKind::OpenFile:
+        return Chosen(QFileDialog::getOpenFileName(request.owner, title, QString(), filter));
+    case PromptKind::SaveFile:
+        return ShowSavePicker(request);
+    case PromptKind::Folder:
+        return Chosen(QFileDialog::getExistingDirectory(request.owner, title, QString(),
+                                                        QFileDialog::ShowDirsOnly));
+    }
+    return {};
+}
+
+PromptAnswer CallHandler(const PromptRequest& request)
+{
+    PromptHandler handler;
+    {
+        HandlerSlot& slot = TheHandlerSlot();
+        const std::lock_guard lock(slot.mutex);
+        handler = slot.handler;
+    }
+    return handler ? handler(request) : BuiltInPrompt(request);
+}
+
+bool ApplicationGoneOrClosing(const QCoreApplication* app)
+{
+    return QCoreApplication::closingDown() || QCoreApplication::instance() != app;
+}
+
+std::optional<std::string> PathIfAccepted(const PromptAnswer& answer)
+{
+    if (!answer.accepted)
+        return std::nullopt;
+    return answer.path;
+}
+
+} // namespace
+
+PromptHandler SetPromptHandler(PromptHandler handler)
+{
+    HandlerSlot& slot = TheHandlerSlot();
+    const std::lock_guard lock(slot.mutex);
+    std::swap(slot.handler, handler);
+    return handler;
+}
+
+PromptAnswer AskPrompt(const PromptRequest& request)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return CallHandler(request);
+
+    // Carried to the user-interface thread; the promise travels with the queued
+    // call, so a call that is dropped unrun breaks it instead of leaving us waiting.
+    auto promise = std::make_shared<std::promise<PromptAnswer>>();
+    std::future<PromptAnswer> answer = promise->get_future();
+    const bool queued = QMetaObject::invokeMethod(
+        app,
+        [promise, request]
+        {
+            try
+            {
+                promise->set_value(CallHandler(request));
+            }
+            catch (...)
+            {
+                promise->set_exception(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+    promise.reset();
+    if (!queued)
+        return {};
+
+    using namespace std::chrono_literals;
+    while (answer.wait_for(100ms) != std::future_status::ready)
+    {
+        if (ApplicationGoneOrClosing(app))
+            return {};
+    }
+    try
+    {
+        return answer.get();
+    }
+    catch (const std::future_error&)
+    {
+        return {};
+    }
+}
+
+void ShowMessageBox(QWidget* owner, const std::string& text)
+{
+    PromptRequest request;
+    request.kind = PromptKind::Message;
+    request.text = text;
+    request.owner = owner;
+    AskPrompt(request);
+}
+
+bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption)
+{
+    PromptRequest request;
+    request.kind = PromptKind::Question;
+    request.text = text;
+    request.caption = caption;
+    request.owner = owner;
+    return AskPrompt(request).accepted;
+}
+
+std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
+                                        const std::string& title)
+{
+    PromptRequest request;
+    request.kind = PromptKind::OpenFile;
+    request.text = title;
+    request.filter = filter;
+    request.owner = owner;
+    return PathIfAccepted(AskPrompt(request));
+}
+
+std::optional<std::string> PickSaveFile(QWidget* owner, const std::string& filter,
+                                        const std::string& defaultExtension, bool confirmOverwrite)
+{
+    PromptRequest request;
+    request.kind = PromptKind::SaveFile;
+    request.filter = filter;
+    request.defaultExtension = defaultExtension;
+    request.confirmOverwrite = confirmOverwrite;
+    request.owner = owner;
+    return PathIfAccepted(AskPrompt(request));
+}
+
+std::optional<std::string> PickFolder(QWidget* owner, const std::string& title)
+{
+    PromptRequest request;
+    request.kind = PromptKind::Folder;
+    request.text = title;
+    request.owner = owner;
+    return PathIfAccepted(AskPrompt(request));
+}
+
+std::string PickerFilterToQt(const std::string& filter)
+{
+    std::vector<std::string> parts = Split(filter, '|');
+    while (!parts.empty() && parts.back().empty())
+        parts.pop_back();
+
+    std::string result;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+    {
+        std::string patterns;
+        for (const std::string& piece : Split(parts[i + 1], ';'))
+        {
+            std::string pattern = Trimmed(piece);
+            if (pattern.empty())
+                continue;
+            if (pattern == "*.*")
+                pattern = "*";
+            if (!patterns.empty())
+                patterns += ' ';
+            patterns += pattern;
+        }
+        if (patterns.empty())
+            continue;
+        if (!result.empty())
+            result += ";;";
+        result += parts[i] + " (" + patterns + ")";
+    }
+    return result;
+}

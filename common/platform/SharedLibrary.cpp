@@ -1,0 +1,54 @@
+#include "common/platform/SharedLibrary.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The loader does not always leave errno set when it cannot open the file, so a
+// file that cannot be opened is asked why; one that opens is no usable library.
+int OpenError(const std::string& path)
+{
+    if (path.find('/') == std::string::npos)
+        return ENOEXEC;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != 0 ? errno : ENOEXEC;
+    close(fd);
+    return ENOEXEC;
+}
+
+} // namespace
+
+ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode)
+{
+    errno = 0;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const int error = errno;
+    if (module)
+        return module;
+    const char* text = dlerror();
+    if (errorCode)
+        *errorCode = error != 0 ? error : OpenError(path);
+    if (text)
+        std::fprintf(stderr, "%s\n", text);
+    return nullptr;
+}
+
+void* ResolveFunction(ModuleHandle module, const char* name)
+{
+    if (!module || !name)
+        return nullptr;
+    return dlsym(module, name);
+}
+
+void ReleaseSharedLibrary(ModuleHandle module)
+{
+    if (module)
+        dlclose(module);
+}

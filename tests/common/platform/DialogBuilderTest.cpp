@@ -1,0 +1,208 @@
+#include "common/platform/DialogBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+ControlTemplate Control(int id, ControlKind kind, const char* caption, int x, int y, int cx, int cy)
+{
+    ControlTemplate ctl;
+    ctl.id = id;
+    ctl.kind = kind;
+    ctl.caption = caption;
+    ctl.x = x;
+    ctl.y = y;
+    ctl.cx = cx;
+    ctl.cy = cy;
+    return ctl;
+}
+
+DialogTemplate SampleTemplate()
+{
+    DialogTemplate tmpl;
+    tmpl.id = 130;
+    tmpl.caption = "自动化任务数据";
+    tmpl.cx = 300;
+    tmpl.cy = 180;
+    tmpl.fontFace = "MS Shell Dlg";
+    tmpl.pointSize = 9;
+    tmpl.controls = {
+        Control(IDC_STATIC, ControlKind::GroupBox, "参数", 4, 4, 292, 80),
+        Control(IDC_STATIC, ControlKind::Label, "服务器路径：", 10, 16, 50, 8),
+        Control(1003, ControlKind::Edit, "", 62, 14, 180, 14),
+        Control(1004, ControlKind::Button, "浏览(&B)", 246, 14, 40, 14),
+        Control(1019, ControlKind::CheckBox, "直接加载", 10, 34, 80, 10),
+        Control(IDC_STATIC, ControlKind::Label, "功能:", 10, 50, 30, 8),
+        Control(1010, ControlKind::DropDownList, "", 42, 48, 100, 120),
+        Control(1011, ControlKind::ListBox, "", 4, 90, 140, 60),
+        Control(1012, ControlKind::ReportList, "", 150, 90, 146, 60),
+        Control(1013, ControlKind::ProgressBar, "", 4, 156, 292, 8),
+        Control(1014, ControlKind::Edit, "", 4, 166, 50, 12),
+        Control(1099, ControlKind::Custom, "", 60, 166, 100, 12),
+    };
+    tmpl.controls[7].accessibleName = "站点列表";
+    tmpl.controls[10].visible = false;
+    return tmpl;
+}
+
+template <typename T> T* ControlAs(const std::map<int, QWidget*>& controls, int id)
+{
+    const auto found = controls.find(id);
+    return found == controls.end() ? nullptr : qobject_cast<T*>(found->second);
+}
+
+TEST(DialogUnits, ScaleWithTheFontAndKeepEdgesTogether)
+{
+    QFont small = QApplication::font();
+    small.setPointSize(9);
+    QFont large = small;
+    large.setPointSize(18);
+    const CDialogUnits s(small);
+    const CDialogUnits l(large);
+
+    EXPECT_GT(s.BaseX(), 1);
+    EXPECT_GT(s.BaseY(), s.BaseX());
+    EXPECT_GT(l.BaseX(), s.BaseX());
+    EXPECT_GT(l.BaseY(), s.BaseY());
+    for (int k : {1, 10, 71})
+    {
+        EXPECT_EQ(s.ToPixelsX(4 * k), k * s.BaseX());
+        EXPECT_EQ(s.ToPixelsY(8 * k), k * s.BaseY());
+    }
+
+    const QRect left = s.ToPixels(10, 7, 33, 13);
+    const QRect right = s.ToPixels(43, 20, 20, 5);
+    EXPECT_EQ(left.x() + left.width(), right.x());
+    EXPECT_EQ(left.y() + left.height(), right.y());
+}
+
+TEST(DialogBuilder, TemplateFontMapsFacesToThisMachinesFonts)
+{
+    DialogTemplate tmpl;
+    tmpl.fontFace = "MS Shell Dlg";
+    tmpl.pointSize = 8;
+    QFont font = TemplateFont(tmpl);
+    EXPECT_EQ(font.family(), QApplication::font().family());
+    EXPECT_EQ(font.pointSize(), 8);
+
+    tmpl.fontFace = "宋体";
+    tmpl.pointSize = 9;
+    font = TemplateFont(tmpl);
+    EXPECT_EQ(font.families(), (QStringList{"SimSun", "Noto Serif CJK SC", "Noto Sans CJK SC"}));
+    EXPECT_EQ(font.pointSize(), 9);
+
+    tmpl.fontFace = "Tahoma";
+    EXPECT_EQ(TemplateFont(tmpl).families().value(0), "Tahoma");
+}
+
+TEST(DialogBuilder, CreatesEveryControlKindWithItsNames)
+{
+    const DialogTemplate tmpl = SampleTemplate();
+    QDialog dialog;
+    const std::map<int, QWidget*> controls = BuildDialog(&dialog, tmpl);
+
+    EXPECT_EQ(dialog.windowTitle(), "自动化任务数据");
+    EXPECT_EQ(dialog.font().pointSize(), 9);
+    EXPECT_EQ(controls.size(), 8u) << "statics and the custom control are not in the map";
+    EXPECT_NE(ControlAs<QLineEdit>(controls, 1003), nullptr);
+    EXPECT_NE(ControlAs<QPushButton>(controls, 1004), nullptr);
+    EXPECT_NE(ControlAs<QCheckBox>(controls, 1019), nullptr);
+    EXPECT_NE(ControlAs<QComboBox>(controls, 1010), nullptr);
+    EXPECT_NE(ControlAs<QListWidget>(controls, 1011), nullptr);
+    EXPECT_NE(ControlAs<QTreeWidget>(controls, 1012), nullptr);
+    EXPECT_NE(ControlAs<QProgressBar>(controls, 1013), nullptr);
+    EXPECT_FALSE(ControlAs<QComboBox>(controls, 1010)->isEditable());
+    EXPECT_EQ(dialog.findChild<QWidget*>("1099"), nullptr);
+
+    struct Naming
+    {
+        const char* objectName;
+        const char* accessibleName;
+    };
+    const Naming namings[] = {
+        {"static0", "参数"}, {"static1", "服务器路径："}, {"1003", "服务器路径"},
+        {"1004", "浏览(B)"}, {"1019", "直接加载"},        {"static2", "功能:"},
+        {"1010", "功能"},    {"1011", "站点列表"},        {"1012", "功能"},
+    };
+    for (const Naming& n : namings)
+    {
+        const QWidget* control = dialog.findChild<QWidget*>(n.objectName);
+        ASSERT_NE(control, nullptr) << n.objectName;
+        EXPECT_EQ(control->accessibleName(), n.accessibleName) << n.objectName;
+    }
+    EXPECT_NE(dialog.findChild<QGroupBox*>("static0"), nullptr);
+    EXPECT_NE(dialog.findChild<QLabel*>("static1"), nullptr);
+}
+
+TEST(DialogBuilder, PlacesControlsAtTheirTemplateRectangles)
+{
+    const DialogTemplate tmpl = SampleTemplate();
+    QDialog dialog;
+    const std::map<int, QWidget*> controls = BuildDialog(&dialog, tmpl);
+    const CDialogUnits units(TemplateFont(tmpl));
+
+    EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(300), units.ToPixelsY(180)));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "a fixed-size template";
+    EXPECT_EQ(controls.at(1003)->geometry(), units.ToPixels(62, 14, 180, 14));
+    const QWidget* combo = controls.at(1010);
+    EXPECT_EQ(combo->geometry().topLeft(), units.ToPixels(42, 48, 100, 120).topLeft());
+    EXPECT_EQ(combo->height(), combo->sizeHint().height())
+        << "a drop-down list's template height is its opened height";
+    EXPECT_TRUE(controls.at(1014)->isHidden());
+    EXPECT_FALSE(controls.at(1003)->isHidden());
+
+    // The group box lies beneath the controls it frames.
+    EXPECT_EQ(dialog.children().value(0), dialog.findChild<QGroupBox*>("static0"));
+}
+
+TEST(DialogBuilder, ResizableTemplateSetsOnlyTheStartingSize)
+{
+    DialogTemplate tmpl = SampleTemplate();
+    tmpl.resizable = true;
+    QDialog dialog;
+    BuildDialog(&dialog, tmpl);
+    const CDialogUnits units(TemplateFont(tmpl));
+    EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(300), units.ToPixelsY(180)));
+    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
+}
+
+TEST(DialogBuilder, PlaceControlNamesAndPlacesTheDialogsOwnControl)
+{
+    DialogTemplate tmpl = SampleTemplate();
+    tmpl.controls.insert(tmpl.controls.end() - 1,
+                         Control(IDC_STATIC, ControlKind::Label, "日志：", 4, 166, 50, 8));
+    QDialog dialog;
+    BuildDialog(&dialog, tmpl);
+    const CDialogUnits units(TemplateFont(tmpl));
+    const ControlTemplate* ctl = FindControlTemplate(tmpl, 1099);
+    ASSERT_NE(ctl, nullptr);
+
+    auto* own = new QWidget(&dialog);
+    PlaceControl(own, *ctl, units, &tmpl);
+    EXPECT_EQ(own->objectName(), "1099");
+    EXPECT_EQ(own->accessibleName(), "日志");
+    EXPECT_EQ(own->geometry(), units.ToPixels(60, 166, 100, 12));
+
+    QWidget bare;
+    PlaceControl(&bare, *ctl, units);
+    EXPECT_EQ(bare.objectName(), "1099");
+    EXPECT_EQ(bare.accessibleName(), "") << "no template, no label to take a name from";
+
+    EXPECT_EQ(FindControlTemplate(tmpl, 4242), nullptr);
+    EXPECT_EQ(FindControlTemplate(tmpl, IDC_STATIC), nullptr);
+}
+
+} // namespace
