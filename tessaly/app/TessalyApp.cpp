@@ -1,0 +1,14 @@
+#include "tessaly/app/TessalyApp.h"
+
+#include "tessaly/app/TessalyDlg.h"
+
+#include <QApplication>
+
+int CTessalyApp::InitInstance(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tessaly");
+    CTessalyDlg dlg;
+    dlg.exec();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "common/platform/DialogTemplate.h"
+
+// Tessaly's dialog layouts.
+const DialogTemplate& TessalyMainTemplate(); // 102, the main dialog
+const DialogTemplate& TessalyLogTemplate();  // 103, the log output window

@@ -1,0 +1,301 @@
+// A stand-in for the MES interface library that records every call in order and
+// answers as a test scripts it. Built twice: with every VX_ name, and without
+// VX_LoadTaskDataToAutomatic (BRENLOW_NO_AUTOMATIC).
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#define BRENLOW_EXPORT extern "C" __attribute__((visibility("default")))
+
+typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
+
+namespace
+{
+
+struct Recorder
+{
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    std::map<std::string, int> results;
+    std::map<std::string, std::string> outputs;
+    ServerMsgProc proc = nullptr;
+    void* user = nullptr;
+};
+
+Recorder& State()
+{
+    static Recorder recorder;
+    return recorder;
+}
+
+// Records the call and returns the result scripted for the function (default 1).
+int Record(const char* function, const std::string& arguments)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.calls.push_back(std::string(function) + "(" + arguments + ")");
+    const auto it = r.results.find(function);
+    return it == r.results.end() ? 1 : it->second;
+}
+
+std::string Output(const char* function)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.outputs.find(function);
+    return it == r.outputs.end() ? std::string() : it->second;
+}
+
+std::string Text(const char* text)
+{
+    return text == nullptr ? std::string("null") : std::string(text);
+}
+
+// Copies the scripted output of `function` into a caller's buffer, zero-terminated.
+int CopyOutput(const char* function, char* buf, int size)
+{
+    const std::string text = Output(function);
+    if (buf != nullptr && size > 0)
+    {
+        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(buf, text.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int>(text.size());
+}
+
+int BufferCall(const char* function, char* buf, int size)
+{
+    const int result = Record(function, std::to_string(size));
+    CopyOutput(function, buf, size);
+    return result;
+}
+
+} // namespace
+
+BRENLOW_EXPORT int VX_StartService()
+{
+    return Record("VX_StartService", "");
+}
+
+BRENLOW_EXPORT int VX_StartServiceSimple()
+{
+    return Record("VX_StartServiceSimple", "");
+}
+
+BRENLOW_EXPORT int VX_StopService()
+{
+    return Record("VX_StopService", "");
+}
+
+BRENLOW_EXPORT int VX_CheckService()
+{
+    return Record("VX_CheckService", "");
+}
+
+BRENLOW_EXPORT int VX_CreateProject(const char* project, const char* chipAndAdapter,
+                                    const char* dataOrJson, int taskCount, int funcMode)
+{
+    return Record("VX_CreateProject", Text(project) + "," + Text(chipAndAdapter) + "," +
+                                          Text(dataOrJson) + "," + std::to_string(taskCount) + "," +
+                                          std::to_string(funcMode));
+}
+
+// The scripted output is the checksum, in any base strtoull reads ("0x12AB").
+BRENLOW_EXPORT int VX_GetChecksum(unsigned long long* checksum)
+{
+    const int result = Record("VX_GetChecksum", "");
+    if (checksum != nullptr)
+    {
+        *checksum = std::strtoull(Output("VX_GetChecksum").c_str(), nullptr, 0);
+    }
+    return result;
+}
+
+BRENLOW_EXPORT int VX_LoadProject(const char* project)
+{
+    return Record("VX_LoadProject", Text(project));
+}
+
+BRENLOW_EXPORT int VX_StartProject()
+{
+    return Record("VX_StartProject", "");
+}
+
+BRENLOW_EXPORT int VX_StopProject()
+{
+    return Record("VX_StopProject", "");
+}
+
+BRENLOW_EXPORT int VX_GetResult(char* buf, int size)
+{
+    return BufferCall("VX_GetResult", buf, size);
+}
+
+BRENLOW_EXPORT int VX_GetStatus(char* buf, int size)
+{
+    return BufferCall("VX_GetStatus", buf, size);
+}
+
+BRENLOW_EXPORT int VX_GetStatus_Json(char* buf, int size)
+{
+    return BufferCall("VX_GetStatus_Json", buf, size);
+}
+
+BRENLOW_EXPORT int VX_GetProgrammerInfo(char* buf, int size)
+{
+    return BufferCall("VX_GetProgrammerInfo", buf, size);
+}
+
+BRENLOW_EXPORT int VX_GetProgrammerInfo_Json(char* buf, int size)
+{
+    return BufferCall("VX_GetProgrammerInfo_Json", buf, size);
+}
+
+BRENLOW_EXPORT int VX_SetProjectParameter(const char* field, const char* nameAndValue)
+{
+    return Record("VX_SetProjectParameter", Text(field) + "," + Text(nameAndValue));
+}
+
+BRENLOW_EXPORT int VX_LoadPartitionTable(const char* path)
+{
+    return Record("VX_LoadPartitionTable", Text(path));
+}
+
+BRENLOW_EXPORT int VX_LoadProjectWithLot(const char* project, const char* modeName, int taskCount)
+{
+    return Record("VX_LoadProjectWithLot",
+                  Text(project) + "," + Text(modeName) + "," + std::to_string(taskCount));
+}
+
+// The scripted output is the report; its byte count goes to *length.
+BRENLOW_EXPORT int VX_GetReport_Json(char* buf, int size, int* length)
+{
+    const int result = Record("VX_GetReport_Json", std::to_string(size));
+    const int bytes = CopyOutput("VX_GetReport_Json", buf, size);
+    if (length != nullptr)
+    {
+        *length = std::min(bytes, size > 0 ? size - 1 : 0);
+    }
+    return result;
+}
+
+BRENLOW_EXPORT int VX_SetMsgHandle(ServerMsgProc proc, void* user)
+{
+    const int result = Record("VX_SetMsgHandle", std::string(proc != nullptr ? "proc" : "null") +
+                                                     "," + (user != nullptr ? "user" : "null"));
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.proc = proc;
+    r.user = user;
+    return result;
+}
+
+#ifndef BRENLOW_NO_AUTOMATIC
+BRENLOW_EXPORT int VX_LoadTaskDataToAutomatic(int kind, const char* taskData)
+{
+    return Record("VX_LoadTaskDataToAutomatic", std::to_string(kind) + "," + Text(taskData));
+}
+#endif
+
+BRENLOW_EXPORT int VX_GetDllVersion(char* buf, int size)
+{
+    return BufferCall("VX_GetDllVersion", buf, size);
+}
+
+BRENLOW_EXPORT int VX_SetStartMode(int mode)
+{
+    return Record("VX_SetStartMode", std::to_string(mode));
+}
+
+BRENLOW_EXPORT int VX_SetAutoStartResponseTime(int ms)
+{
+    return Record("VX_SetAutoStartResponseTime", std::to_string(ms));
+}
+
+BRENLOW_EXPORT int VX_GetAutoStartResponseTime()
+{
+    return Record("VX_GetAutoStartResponseTime", "");
+}
+
+// The scripting side, for tests.
+
+BRENLOW_EXPORT void Rec_Reset()
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.calls.clear();
+    r.results.clear();
+    r.outputs.clear();
+    r.proc = nullptr;
+    r.user = nullptr;
+}
+
+BRENLOW_EXPORT void Rec_SetResult(const char* function, int result)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.results[function] = result;
+}
+
+// Text that the function writes into its buffer (or, for VX_GetChecksum, the value).
+BRENLOW_EXPORT void Rec_SetOutput(const char* function, const char* text)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.outputs[function] = text;
+}
+
+BRENLOW_EXPORT int Rec_CallCount()
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    return static_cast<int>(r.calls.size());
+}
+
+// Copies call `index` into buf, zero-terminated; returns its full length, or -1
+// when there is no such call.
+BRENLOW_EXPORT int Rec_Call(int index, char* buf, int size)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    if (index < 0 || index >= static_cast<int>(r.calls.size()))
+    {
+        return -1;
+    }
+    const std::string& call = r.calls[static_cast<std::size_t>(index)];
+    if (buf != nullptr && size > 0)
+    {
+        const std::size_t n = std::min(call.size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(buf, call.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int>(call.size());
+}
+
+// The user value of the callback registered last; null when none is.
+BRENLOW_EXPORT void* Rec_CallbackUser()
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    return r.user;
+}
+
+// Calls the registered callback as the library would; -1 when none is registered.
+BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
+{
+    ServerMsgProc proc = nullptr;
+    void* user = nullptr;
+    {
+        Recorder& r = State();
+        std::lock_guard lock(r.mutex);
+        proc = r.proc;
+        user = r.user;
+    }
+    return proc == nullptr ? -1 : proc(user, type, data);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The folders of the two recording libraries, each holding a libBrenlow.so: one
+// with every VX_ name, one without VX_LoadTaskDataToAutomatic.
+inline const std::string kBrenlowFullFolder = BRENLOW_FULL_DIR;
+inline const std::string kBrenlowNoAutomaticFolder = BRENLOW_NO_AUTOMATIC_DIR;
+
+// The test side of a recording library: opens the same file as the binding under
+// test, so both see one library state, and wraps its scripting exports. Resets
+// the recording when it opens the library.
+class CRecordingLibrary
+{
+public:
+    explicit CRecordingLibrary(const std::string& folder);
+    ~CRecordingLibrary();
+
+    CRecordingLibrary(const CRecordingLibrary&) = delete;
+    CRecordingLibrary& operator=(const CRecordingLibrary&) = delete;
+
+    static std::string PathIn(const std::string& folder) { return folder + "/libBrenlow.so"; }
+
+    void Reset();
+    // The result that `function` ("VX_StartService") returns from now on.
+    void SetResult(const std::string& function, int result);
+    // The text that `function` writes into its buffer (VX_GetChecksum: the value).
+    void SetOutput(const std::string& function, const std::string& text);
+
+    // The calls in order, as "VX_LoadTaskDataToAutomatic(1,<text>)".
+    std::vector<std::string> Calls() const;
+    void* CallbackUser() const;
+    // Calls the registered callback as the library would; -1 when none is.
+    int SendMessage(const std::string& type, const std::string& data) const;
+
+private:
+    template <typename Fn> Fn Resolve(const char* name) const;
+
+    void* m_hModule = nullptr;
+};
