@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A dialog layout as data: the toolkit-neutral description that each program's
@@ -34,6 +35,15 @@ struct ControlTemplate
     // its own; empty: the caption of the nearest label before it.
     std::string accessibleName;
 };
+
+// One control line of a template, every field given (templates are written as
+// lists of these).
+inline ControlTemplate TemplateControl(int id, ControlKind kind, std::string caption, int x, int y,
+                                       int cx, int cy, std::string accessibleName = {})
+{
+    return ControlTemplate{id, kind, std::move(caption),       x, y, cx,
+                           cy, true, std::move(accessibleName)};
+}
 
 struct DialogTemplate
 {

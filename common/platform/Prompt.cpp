@@ -60,8 +60,7 @@ PromptAnswer ShowBox(const PromptRequest& request)
     const QString caption = request.caption.empty() ? QApplication::applicationDisplayName()
                                                     : QString::fromStdString(request.caption);
     const bool question = request.kind == PromptKind::Question;
-    QMessageBox box(question ? QMessageBox::NoIcon : QMessageBox::Warning, caption,
-                    QString::fromStdString(request.text),
+    QMessageBox box(QMessageBox::NoIcon, caption, QString::fromStdString(request.text),
                     question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     request.owner);
     return {box.exec() == QMessageBox::Ok, {}};

@@ -17,19 +17,6 @@
 namespace
 {
 
-ControlTemplate Control(int id, ControlKind kind, const char* caption, int x, int y, int cx, int cy)
-{
-    ControlTemplate ctl;
-    ctl.id = id;
-    ctl.kind = kind;
-    ctl.caption = caption;
-    ctl.x = x;
-    ctl.y = y;
-    ctl.cx = cx;
-    ctl.cy = cy;
-    return ctl;
-}
-
 DialogTemplate SampleTemplate()
 {
     DialogTemplate tmpl;
@@ -40,18 +27,18 @@ DialogTemplate SampleTemplate()
     tmpl.fontFace = "MS Shell Dlg";
     tmpl.pointSize = 9;
     tmpl.controls = {
-        Control(IDC_STATIC, ControlKind::GroupBox, "参数", 4, 4, 292, 80),
-        Control(IDC_STATIC, ControlKind::Label, "服务器路径：", 10, 16, 50, 8),
-        Control(1003, ControlKind::Edit, "", 62, 14, 180, 14),
-        Control(1004, ControlKind::Button, "浏览(&B)", 246, 14, 40, 14),
-        Control(1019, ControlKind::CheckBox, "直接加载", 10, 34, 80, 10),
-        Control(IDC_STATIC, ControlKind::Label, "功能:", 10, 50, 30, 8),
-        Control(1010, ControlKind::DropDownList, "", 42, 48, 100, 120),
-        Control(1011, ControlKind::ListBox, "", 4, 90, 140, 60),
-        Control(1012, ControlKind::ReportList, "", 150, 90, 146, 60),
-        Control(1013, ControlKind::ProgressBar, "", 4, 156, 292, 8),
-        Control(1014, ControlKind::Edit, "", 4, 166, 50, 12),
-        Control(1099, ControlKind::Custom, "", 60, 166, 100, 12),
+        TemplateControl(IDC_STATIC, ControlKind::GroupBox, "参数", 4, 4, 292, 80),
+        TemplateControl(IDC_STATIC, ControlKind::Label, "服务器路径：", 10, 16, 50, 8),
+        TemplateControl(1003, ControlKind::Edit, "", 62, 14, 180, 14),
+        TemplateControl(1004, ControlKind::Button, "浏览(&B)", 246, 14, 40, 14),
+        TemplateControl(1019, ControlKind::CheckBox, "直接加载", 10, 34, 80, 10),
+        TemplateControl(IDC_STATIC, ControlKind::Label, "功能:", 10, 50, 30, 8),
+        TemplateControl(1010, ControlKind::DropDownList, "", 42, 48, 100, 120),
+        TemplateControl(1011, ControlKind::ListBox, "", 4, 90, 140, 60),
+        TemplateControl(1012, ControlKind::ReportList, "", 150, 90, 146, 60),
+        TemplateControl(1013, ControlKind::ProgressBar, "", 4, 156, 292, 8),
+        TemplateControl(1014, ControlKind::Edit, "", 4, 166, 50, 12),
+        TemplateControl(1099, ControlKind::Custom, "", 60, 166, 100, 12),
     };
     tmpl.controls[7].accessibleName = "站点列表";
     tmpl.controls[10].visible = false;
@@ -183,7 +170,7 @@ TEST(DialogBuilder, PlaceControlNamesAndPlacesTheDialogsOwnControl)
 {
     DialogTemplate tmpl = SampleTemplate();
     tmpl.controls.insert(tmpl.controls.end() - 1,
-                         Control(IDC_STATIC, ControlKind::Label, "日志：", 4, 166, 50, 8));
+                         TemplateControl(IDC_STATIC, ControlKind::Label, "日志：", 4, 166, 50, 8));
     QDialog dialog;
     BuildDialog(&dialog, tmpl);
     const CDialogUnits units(TemplateFont(tmpl));
