@@ -1,0 +1,339 @@
+#include "common/log/DlgLog.h"
+#include "common/log/LogListView.h"
+#include "tests/common/log/LogTestTemplates.h"
+
+#include "common/platform/DialogBuilder.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition())
+    {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// Posts a marker and waits for it: everything posted before it has either
+// arrived or been dropped by then.
+void Settle(CDlgLog& log)
+{
+    PostLogLine(&log, "marker");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return log.LineCount() > 0 && log.Line(log.LineCount() - 1) == "marker"; }));
+}
+
+class DlgLogTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_log.Create()); }
+
+    // Posts `count` numbered lines and waits until all of them are in.
+    void PostNumbered(int count)
+    {
+        const std::size_t expected = m_log.LineCount() + static_cast<std::size_t>(count);
+        for (int i = 0; i < count; ++i)
+            PostLogLine(&m_log, "line " + std::to_string(i));
+        ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == expected; }));
+    }
+
+    void ShowAndExpose()
+    {
+        m_log.ShowWindow(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_log.Window()));
+    }
+
+    CDlgLog m_log{TessalyLogTestTemplate()};
+};
+
+TEST_F(DlgLogTest, CreatesTheWindowHiddenOnce)
+{
+    EXPECT_FALSE(m_log.Create());
+    EXPECT_NE(m_log.GetSafeHwnd(), 0u);
+    ASSERT_NE(m_log.Window(), nullptr);
+    EXPECT_FALSE(m_log.IsWindowVisible());
+    EXPECT_EQ(m_log.Window()->parentWidget(), nullptr);
+    EXPECT_EQ(m_log.Window()->windowTitle(), QStringLiteral("日志输出窗口"));
+    EXPECT_EQ(m_log.Window()->findChild<CLogListView*>(QStringLiteral("1036")), m_log.List());
+
+    m_log.DestroyWindow();
+    EXPECT_EQ(m_log.GetSafeHwnd(), 0u);
+    EXPECT_EQ(m_log.Window(), nullptr);
+    EXPECT_EQ(m_log.List(), nullptr);
+    EXPECT_EQ(m_log.LineCount(), 0u);
+}
+
+TEST_F(DlgLogTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 50000; // more than the window takes in at one go
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [this, t]
+            {
+                for (int i = 0; i < kLines; ++i)
+                    PostLogLine(&m_log, std::to_string(t) + ' ' + std::to_string(i));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    // The window is hidden the whole time: the lines arrive all the same.
+    ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == kThreads * kLines; }));
+
+    std::vector<int> next(kThreads, 0);
+    for (std::size_t i = 0; i < m_log.LineCount(); ++i)
+    {
+        const std::string line = m_log.Line(i);
+        const int thread = line[0] - '0';
+        ASSERT_TRUE(thread >= 0 && thread < kThreads) << line;
+        ASSERT_EQ(line.substr(2), std::to_string(next[thread])) << "line " << i;
+        ++next[thread];
+    }
+    EXPECT_FALSE(m_log.IsWindowVisible());
+}
+
+TEST_F(DlgLogTest, EachTextBecomesOneEntryAsPosted)
+{
+    const std::string texts[] = {
+        "",
+        "first\r\nsecond\nthird",
+        "项目加载成功，烧录器：站点1",
+        "tab\there",
+        std::string(100000, 'w'),
+        std::string("\xB4\xED\xCE\xF3"), // not UTF-8: kept byte for byte
+    };
+    for (const std::string& text : texts)
+        PostLogLine(&m_log, text);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == std::size(texts); }));
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(m_log.Line(i), texts[i]) << "entry " << i;
+    EXPECT_EQ(m_log.List()->LineText(2), QStringLiteral("项目加载成功，烧录器：站点1"));
+}
+
+TEST_F(DlgLogTest, LinesWithoutAWindowAreDropped)
+{
+    CDlgLog later(TessalyLogTestTemplate());
+    PostLogLine(&later, "before the window");
+    ASSERT_TRUE(later.Create());
+    Settle(later);
+    EXPECT_EQ(later.LineCount(), 1u);
+
+    // Posted but not yet taken in, then destroyed; posted after destroying.
+    PostLogLine(&m_log, "queued at the end");
+    m_log.DestroyWindow();
+    PostLogLine(&m_log, "after the window");
+    ASSERT_TRUE(m_log.Create());
+    Settle(m_log);
+    EXPECT_EQ(m_log.LineCount(), 1u);
+
+    PostLogLine(nullptr, "no window at all");
+    PostLogLine(nullptr, 7, "no window at all");
+}
+
+TEST(DlgLogCorvane, LevelIsNotShown)
+{
+    CDlgLog log(CorvaneLogTestTemplate());
+    ASSERT_TRUE(log.Create());
+    PostLogLine(&log, 0, "SetStatus: 站点2 就绪");
+    PostLogLine(&log, 0x5A, "SetStatus: 站点2 就绪");
+    ASSERT_TRUE(WaitUntil([&] { return log.LineCount() == 2; }));
+    EXPECT_EQ(log.Line(0), "SetStatus: 站点2 就绪");
+    EXPECT_EQ(log.Line(1), log.Line(0));
+}
+
+TEST_F(DlgLogTest, TakesTheMessageWithItsLineToo)
+{
+    const auto payload = [](std::string bytes)
+    { return std::vector<char>(bytes.begin(), bytes.end()); };
+    const WindowHandle hwnd = m_log.GetSafeHwnd();
+    EXPECT_TRUE(PostWindowMessage(hwnd, WM_ADDLOG, 0, 0));
+    EXPECT_TRUE(
+        PostWindowMessage(hwnd, WM_ADDLOG, 0, 0, payload(std::string("with NUL\0tail", 13))));
+    EXPECT_TRUE(PostWindowMessage(hwnd, WM_ADDLOG, 9, 0, payload("without NUL")));
+    EXPECT_TRUE(PostWindowMessage(hwnd, WM_ADDLOG, 0, 0, payload(std::string(1, '\0'))));
+    EXPECT_TRUE(PostWindowMessage(hwnd, WM_ADDLOG, 0, 0, payload("marker")));
+    ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == 4; }));
+    EXPECT_EQ(m_log.Line(0), "with NUL");
+    EXPECT_EQ(m_log.Line(1), "without NUL");
+    EXPECT_EQ(m_log.Line(2), "");
+    EXPECT_EQ(m_log.Line(3), "marker");
+}
+
+TEST_F(DlgLogTest, NewLinesMoveNeitherTheViewNorTheSelection)
+{
+    ShowAndExpose();
+    CLogListView* list = m_log.List();
+    PostNumbered(3);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
+    PostNumbered(300);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
+    EXPECT_EQ(list->TopRow(), 0u);
+
+    list->SetCurrentRow(5);
+    list->verticalScrollBar()->setValue(40);
+    PostNumbered(300);
+    EXPECT_EQ(list->CurrentRow(), 5);
+    EXPECT_EQ(list->TopRow(), 40u);
+    const std::size_t fullRows =
+        static_cast<std::size_t>(list->viewport()->height() / list->RowHeight());
+    EXPECT_EQ(static_cast<std::size_t>(list->verticalScrollBar()->maximum()),
+              m_log.LineCount() - fullRows);
+
+    // The new lines can be reached all the same.
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), m_log.LineCount() - 1);
+    EXPECT_EQ(list->TopRow(), m_log.LineCount() - fullRows);
+}
+
+TEST_F(DlgLogTest, KeysAndClicksMoveTheSelectionIntoView)
+{
+    ShowAndExpose();
+    CLogListView* list = m_log.List();
+    PostNumbered(200);
+    const int rowHeight = list->RowHeight();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 2 * rowHeight + 1));
+    EXPECT_EQ(list->CurrentRow(), 2);
+
+    struct Step
+    {
+        Qt::Key key;
+        std::ptrdiff_t row;
+    };
+    const std::ptrdiff_t page = list->viewport()->height() / rowHeight - 1;
+    const Step steps[] = {
+        {Qt::Key_Down, 3},  {Qt::Key_Up, 2},     {Qt::Key_PageDown, 2 + page},
+        {Qt::Key_End, 199}, {Qt::Key_Down, 199}, {Qt::Key_PageUp, 199 - page},
+        {Qt::Key_Home, 0},  {Qt::Key_Up, 0},
+    };
+    for (const Step& step : steps)
+    {
+        QTest::keyClick(list, step.key);
+        ASSERT_EQ(list->CurrentRow(), step.row) << "key " << step.key;
+        const QRect row = list->RowRect(static_cast<std::size_t>(step.row));
+        EXPECT_TRUE(list->viewport()->rect().contains(row)) << "key " << step.key;
+    }
+
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line 199"));
+}
+
+TEST_F(DlgLogTest, ListFillsTheWindowFromTheFirstResizeOn)
+{
+    struct Case
+    {
+        DialogTemplate tmpl;
+        int cx, cy, listCy;
+    };
+    const Case cases[] = {
+        {TessalyLogTestTemplate(), 283, 141, 134},
+        {CorvaneLogTestTemplate(), 344, 142, 135},
+    };
+    for (const Case& c : cases)
+    {
+        CDlgLog log(c.tmpl);
+        ASSERT_TRUE(log.Create());
+        QDialog* window = log.Window();
+        const CDialogUnits units(window->font());
+        log.ShowWindow(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(window->size(), QSize(units.ToPixelsX(c.cx), units.ToPixelsY(c.cy)));
+        EXPECT_EQ(log.List()->geometry(), units.ToPixels(0, 7, c.cx, c.listCy));
+
+        window->resize(window->width() + 40, window->height() + 30);
+        EXPECT_TRUE(WaitUntil([&] { return log.List()->geometry() == window->rect(); }))
+            << "template " << c.tmpl.id;
+        window->resize(window->width() - 60, window->height() - 20);
+        EXPECT_TRUE(WaitUntil([&] { return log.List()->geometry() == window->rect(); }))
+            << "template " << c.tmpl.id;
+    }
+}
+
+TEST_F(DlgLogTest, ClosingOnlyHidesTheWindow)
+{
+    const std::function<void()> closers[] = {
+        [&] { m_log.Window()->close(); },
+        [&] { QTest::keyClick(m_log.List(), Qt::Key_Escape); },
+        [&] { QTest::keyClick(m_log.List(), Qt::Key_Return); },
+        [&] { QTest::keyClick(m_log.List(), Qt::Key_Enter, Qt::KeypadModifier); },
+    };
+    PostNumbered(3);
+    int closer = 0;
+    for (const auto& close : closers)
+    {
+        ShowAndExpose();
+        m_log.List()->setFocus();
+        close();
+        EXPECT_TRUE(WaitUntil([&] { return !m_log.IsWindowVisible(); })) << "closer " << closer;
+        EXPECT_NE(m_log.GetSafeHwnd(), 0u);
+        EXPECT_EQ(m_log.LineCount(), 3u);
+        ++closer;
+    }
+    ShowAndExpose();
+    EXPECT_EQ(m_log.LineCount(), 3u);
+}
+
+TEST_F(DlgLogTest, WidensTheHorizontalRangeToTheWidestPaintedLine)
+{
+    ShowAndExpose();
+    QScrollBar* hbar = m_log.List()->horizontalScrollBar();
+    PostNumbered(3);
+    EXPECT_TRUE(WaitUntil([&] { return hbar->maximum() == 0; }));
+    PostLogLine(&m_log, std::string(600, 'W'));
+    EXPECT_TRUE(WaitUntil([&] { return hbar->maximum() > 0; }));
+}
+
+TEST_F(DlgLogTest, LinesAreAccessibleListItems)
+{
+    PostLogLine(&m_log, "第一行");
+    PostLogLine(&m_log, "second\r\nline");
+    ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == 2; }));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_log.List());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(2), nullptr);
+    QAccessibleInterface* first = list->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("第一行"));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("second\r\nline"));
+    EXPECT_EQ(list->child(0), first);
+    EXPECT_EQ(list->indexOfChild(list->child(1)), 1);
+    EXPECT_EQ(first->parent(), list);
+
+    m_log.List()->SetCurrentRow(1);
+    EXPECT_EQ(list->focusChild(), list->child(1));
+    EXPECT_TRUE(list->child(1)->state().selected);
+
+    PostLogLine(&m_log, "third");
+    ASSERT_TRUE(WaitUntil([&] { return list->childCount() == 3; }));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("third"));
+
+    const QAccessible::Id firstId = QAccessible::uniqueId(first);
+    m_log.DestroyWindow();
+    EXPECT_EQ(QAccessible::accessibleInterface(firstId), nullptr);
+}
+
+} // namespace
