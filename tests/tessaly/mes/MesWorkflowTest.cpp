@@ -5,8 +5,8 @@
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/tessaly/LogCapture.h"
+#include "tests/tessaly/ServerFolder.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -43,13 +43,7 @@ public:
 
     std::string EmptyFolder() const { return m_dir.path().toStdString(); }
 
-    std::string FolderWithTextFile() const
-    {
-        QFile file(m_dir.filePath("libBrenlow.so"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("this is not a shared library\n");
-        return EmptyFolder();
-    }
+    std::string FolderWithTextFile() const { return FolderWithTextLibrary(m_dir); }
 
     CMesWorkflow& Workflow() { return *m_workflow; }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A server folder whose libBrenlow.so is a text file, not a shared library.
+inline std::string FolderWithTextLibrary(const QTemporaryDir& dir)
+{
+    QFile file(dir.filePath("libBrenlow.so"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a shared library\n");
+    return dir.path().toStdString();
+}
