@@ -266,6 +266,14 @@ TEST_F(TessalyDlgTest, StartButtonStartsTheServerOfTheEdit)
     EXPECT_EQ(m_capture.Lines(), expectedLines);
     EXPECT_EQ(m_full.Calls(), expectedCalls);
     EXPECT_EQ(m_prompts.Count(), 0u);
+
+    // Set ORVANTA_SCREENSHOT_DIR to keep a picture of the log window.
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+    {
+        Click("1018");
+        EXPECT_TRUE(m_dlg.Log().Window()->grab().save(QDir(folder).filePath("tessaly-log.png")));
+    }
 }
 
 TEST_F(TessalyDlgTest, StopButtonLogsTheOutcome)
