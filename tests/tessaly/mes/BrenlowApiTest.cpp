@@ -2,6 +2,7 @@
 
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/tessaly/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 
 #include <QTemporaryDir>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -170,15 +170,7 @@ TEST_P(BrenlowApiLoadFailure, ShowsTheBoxesInOrderAndKeepsWhatResolved)
 
     EXPECT_EQ(m_api.Load(), -1);
 
-    const std::vector<PromptRequest> requests = m_prompts.Requests();
-    ASSERT_EQ(requests.size(), c.boxPatterns.size());
-    for (std::size_t i = 0; i < requests.size(); ++i)
-    {
-        EXPECT_EQ(requests[i].kind, PromptKind::Message);
-        EXPECT_EQ(requests[i].owner, &m_owner);
-        EXPECT_TRUE(std::regex_match(requests[i].text, std::regex(c.boxPatterns[i])))
-            << requests[i].text << " does not match " << c.boxPatterns[i];
-    }
+    ExpectMessageBoxes(m_prompts, c.boxPatterns, &m_owner);
     EXPECT_EQ(BoundCount(m_api), c.boundCount);
     for (std::size_t i = c.boundCount; i < std::size(kExports); ++i)
     {

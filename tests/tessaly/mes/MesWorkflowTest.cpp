@@ -5,6 +5,7 @@
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/tessaly/LogCapture.h"
+#include "tests/tessaly/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,15 +85,7 @@ TEST_P(MesWorkflowBind, ShowsExactlyTheBoxesOfItsCase)
 
     EXPECT_EQ(Workflow().BindLibrary(), c.result);
 
-    const std::vector<PromptRequest> requests = m_prompts.Requests();
-    ASSERT_EQ(requests.size(), c.boxPatterns.size());
-    for (std::size_t i = 0; i < requests.size(); ++i)
-    {
-        EXPECT_EQ(requests[i].kind, PromptKind::Message);
-        EXPECT_EQ(requests[i].owner, &m_owner);
-        EXPECT_TRUE(std::regex_match(requests[i].text, std::regex(c.boxPatterns[i])))
-            << requests[i].text << " does not match " << c.boxPatterns[i];
-    }
+    ExpectMessageBoxes(m_prompts, c.boxPatterns, &m_owner);
     EXPECT_TRUE(m_capture.Lines().empty());
 }
 
