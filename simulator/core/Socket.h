@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace sim
+{
+
+// One socket of a site, with the adapter that sits in it.
+struct CSocket
+{
+    std::string m_strAdapterSerial;
+    int m_nLimit = 100000; // the adapter's count limit; 0 means no limit
+    int m_nCurrent = 0;    // devices the adapter has taken
+    int m_nFail = 0;       // of those, the failed ones
+    int m_nErrCode = 0;    // error code of the last device; 0 when it passed
+    bool m_bEnabled = true;
+
+    // The adapter can take one more device.
+    bool CanTake() const { return m_bEnabled && (m_nLimit <= 0 || m_nCurrent < m_nLimit); }
+};
+
+} // namespace sim

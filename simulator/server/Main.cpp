@@ -1,0 +1,59 @@
+#include "simulator/core/Location.h"
+#include "simulator/core/Scenario.h"
+#include "simulator/server/ServerOptions.h"
+#include "simulator/server/SimServer.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+
+// orvanta-sim --port P --demo D: the simulated programming server that the
+// service control starts and talks to over loopback.
+int main(int argc, char** argv)
+{
+    // The server must not outlive whoever started it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // A parent that died before the line above left the program to init already.
+    if (getppid() == 1)
+        return 0;
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = sim::CServerOptions::Parse(args, &error);
+    if (!options)
+    {
+        std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());
+        return 2;
+    }
+
+    const std::string folder =
+        options->m_strScenarioDir.empty() ? sim::FolderOfExecutable() : options->m_strScenarioDir;
+    sim::CScenario scenario = sim::CScenario::FromFolder(folder);
+
+    if (const sim::CFaultSwitch* fault = scenario.Fault("StartServer"))
+    {
+        if (fault->m_nDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->m_nDelayMs));
+        if (fault->m_bFail || !fault->m_strErrorText.empty())
+        {
+            std::fprintf(stderr, "orvanta-sim: %s\n",
+                         fault->m_strErrorText.empty() ? "The server was told not to start."
+                                                       : fault->m_strErrorText.c_str());
+            return 1;
+        }
+    }
+
+    QCoreApplication app(argc, argv);
+    sim::CSimServer server(*options, std::move(scenario));
+    if (!server.Listen(&error))
+    {
+        std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());
+        return 1;
+    }
+    return app.exec();
+}

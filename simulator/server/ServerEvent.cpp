@@ -1,0 +1,16 @@
+#include "simulator/server/ServerEvent.h"
+
+#include "simulator/server/WireText.h"
+#include "simulator/server/WireWriter.h"
+
+namespace sim
+{
+
+SServerEvent SServerEvent::Output(std::uint8_t level, std::string_view message)
+{
+    CWireWriter data;
+    data.U8(level).Text("orvanta-sim").Text(ToWire(message));
+    return {"Output", data.Take()};
+}
+
+} // namespace sim

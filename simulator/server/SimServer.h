@@ -1,0 +1,85 @@
+#pragma once
+
+#include "simulator/core/Scenario.h"
+#include "simulator/core/ServerModel.h"
+#include "simulator/server/CommandTable.h"
+#include "simulator/server/FrameSplitter.h"
+#include "simulator/server/ServerOptions.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace sim
+{
+
+// The server program's connection: listens on 127.0.0.1 only, takes the first
+// client and closes the listener, answers its calls and sends the events of the
+// commands. It ends on "StopServer", when the client goes away, when the parent
+// process is gone, and when no client came in time.
+class CSimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    CSimServer(const CServerOptions& options, CScenario scenario);
+    ~CSimServer() override;
+
+    // Starts listening; false with the reason when the port cannot be had.
+    bool Listen(std::string* error);
+
+private:
+    enum EKind : std::uint8_t
+    {
+        KindCall = 1,
+        KindReturn = 2,
+        KindEvent = 3,
+        KindEventResult = 4,
+    };
+
+    void OnNewConnection();
+    void OnReadyRead();
+    void ProcessFrames();
+    using FWork = std::function<SCommandReply(const CFaultSwitch&)>;
+
+    void HandleCall(const std::string& body);
+    // Answers a call as its switch asks: dropped, ended, slow (with "Output" lines
+    // meanwhile), or with an error text instead of the work's reply.
+    void Answer(std::uint32_t seq, const std::string& operation, const FWork& work,
+                bool bWantOutput, bool bStop);
+    void SendReturn(std::uint32_t seq, const SCommandReply& reply, bool bWantOutput);
+    void SendEvent(const SServerEvent& event);
+    void SendFrame(std::uint8_t kind, const std::string& body);
+    void OnJobTick();
+    void OnMonitorTick();
+    void Flush();
+    void DropClient();
+    // Ends the program at once, as a server that crashed would.
+    [[noreturn]] void ExitNow();
+    void Finish(int exitCode);
+
+    CServerOptions m_options;
+    CScenario m_scenario;
+    CServerModel m_model;
+    CCommandTable m_commands;
+    QTcpServer* m_pListener;
+    QTcpSocket* m_pClient = nullptr;
+    CFrameSplitter m_frames;
+    std::deque<std::string> m_pendingCalls;
+    bool m_bBusy = false;
+    std::uint32_t m_nEventSeq = 0;
+    QTimer m_acceptTimer;
+    QTimer m_parentTimer;
+    QTimer m_jobTimer;
+    QTimer m_monitorTimer;
+    long m_nParent;
+};
+
+} // namespace sim

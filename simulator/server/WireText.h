@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim
+{
+
+// Texts cross the connection in code page 936 and live as UTF-8 inside.
+// ASCII is the same in both, so it passes without a conversion.
+std::string ToWire(std::string_view utf8);
+// nullopt when the bytes are no code page 936.
+std::optional<std::string> FromWire(std::string_view cp936);
+
+} // namespace sim

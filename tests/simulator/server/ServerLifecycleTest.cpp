@@ -1,0 +1,165 @@
+#include "tests/simulator/server/ServerFixture.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <csignal>
+#include <fstream>
+
+using simtest::CPayloadReader;
+using simtest::CPayloadWriter;
+using simtest::CSimClient;
+
+namespace
+{
+
+// The process has ended: gone, or a zombie waiting for its new parent.
+bool ProcessGone(qint64 pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+bool WaitUntilGone(qint64 pid, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!ProcessGone(pid))
+    {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+class ServerLifecycleTest : public CServerTest
+{
+};
+
+TEST_F(ServerLifecycleTest, StopServerAnswersAndThenTheProgramEnds)
+{
+    StartServer();
+    const auto ret = m_client.StopServer();
+    ASSERT_TRUE(ret.has_value());
+    EXPECT_EQ(ret->nResult, 0);
+    EXPECT_EQ(m_client.WaitForExit(5000), 0);
+}
+
+TEST_F(ServerLifecycleTest, ProgramEndsWhenItsClientGoesAway)
+{
+    StartServer();
+    ConnectAll();
+    m_client.Disconnect();
+    EXPECT_EQ(m_client.WaitForExit(5000), 0);
+}
+
+TEST_F(ServerLifecycleTest, ProgramEndsWhenNoClientComesInTime)
+{
+    simtest::CSimClient::SStart start;
+    start.bConnect = false;
+    start.extraArgs = {"--scenario-dir", m_dir.path(), "--accept-timeout-ms", "200"};
+    ASSERT_TRUE(m_client.Start(start));
+    EXPECT_EQ(m_client.WaitForExit(10000), 0);
+}
+
+TEST_F(ServerLifecycleTest, ProgramEndsWhenItsParentDies)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    // A shell starts the server in the background, prints its id and becomes a sleep.
+    QProcess parent;
+    parent.start("/bin/sh", {"-c", "\"$0\" --port \"$1\" --demo 0 & echo $!; exec sleep 60",
+                             CSimClient::DefaultProgram(), port});
+    ASSERT_TRUE(parent.waitForStarted(5000));
+    ASSERT_TRUE(parent.waitForReadyRead(5000));
+    const qint64 pid = parent.readLine().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    parent.kill();
+    parent.waitForFinished(5000);
+    EXPECT_TRUE(WaitUntilGone(pid, 10000));
+}
+
+TEST_F(ServerLifecycleTest, FrameWithAnImpossibleLengthDropsTheConnection)
+{
+    StartServer();
+    ASSERT_TRUE(m_client.SendRaw(CPayloadWriter().U32(0xFFFFFFFF).U8(1).Bytes()));
+    EXPECT_TRUE(m_client.WaitForDisconnect(5000));
+    EXPECT_EQ(m_client.WaitForExit(5000), 0);
+}
+
+TEST_F(ServerLifecycleTest, SecondClientIsTurnedAwayWhileTheFirstIsServed)
+{
+    StartServer();
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, m_client.Port());
+    if (second.waitForConnected(2000))
+    {
+        second.waitForDisconnected(5000);
+        EXPECT_NE(second.state(), QAbstractSocket::ConnectedState);
+    }
+    ConnectAll();
+}
+
+TEST_F(ServerLifecycleTest, TwoServersOnTwoPortsKeepTheirOwnState)
+{
+    StartServer();
+    CSimClient other;
+    simtest::CSimClient::SStart start;
+    start.extraArgs = {"--scenario-dir", m_dir.path()};
+    ASSERT_TRUE(other.Start(start));
+    ASSERT_NE(other.Port(), m_client.Port());
+
+    ConnectAll();
+    const auto scan = other.Command("SiteScanAndConnect", std::nullopt, true);
+    ASSERT_TRUE(scan.has_value());
+    ASSERT_EQ(scan->nResult, 2);
+
+    EXPECT_EQ(Call("SetAdapterEn", CPayloadWriter().Text("Site01").U32(0x03).Bytes()).nResult, 0);
+    const auto mine = Call("GetAdapterEn", Text("Site01"));
+    const auto theirs = other.Command("GetAdapterEn", Text("Site01"), true);
+    ASSERT_TRUE(theirs.has_value());
+    EXPECT_EQ(mine.output, CPayloadWriter().U32(0x03).Bytes());
+    EXPECT_EQ(theirs->output, CPayloadWriter().U32(0xFF).Bytes());
+
+    EXPECT_EQ(other.StopServer()->nResult, 0);
+    EXPECT_EQ(other.WaitForExit(5000), 0);
+    EXPECT_EQ(Call("GetAdapterEn", Text("Site01")).nResult, 0);
+}
+
+TEST_F(ServerLifecycleTest, ScenarioBesideTheProgramIsReadByDefault)
+{
+    const QString program = CSimClient::CopyProgramTo(m_dir.path());
+    ASSERT_FALSE(program.isEmpty());
+    WriteScenario(R"({"SiteCount": 3})");
+    simtest::CSimClient::SStart start;
+    start.strProgram = program;
+    ASSERT_TRUE(m_client.Start(start));
+    EXPECT_EQ(Call("SiteScanAndConnect", std::nullopt).nResult, 3);
+}
+
+TEST_F(ServerLifecycleTest, DemoModeGivesDemoSites)
+{
+    StartServer(true);
+    const auto ret = Call("SiteScanAndConnect", std::nullopt);
+    ASSERT_EQ(ret.nResult, 4);
+    CPayloadReader reader(ret.output.value_or(""));
+    for (int n = 1; n <= 4; ++n)
+    {
+        EXPECT_EQ(reader.Text(), "Demo0" + std::to_string(n));
+        EXPECT_EQ(reader.Text(), "Demo");
+        reader.Text();
+    }
+    EXPECT_EQ(reader.Remaining(), 0u);
+}
