@@ -44,3 +44,40 @@ const DialogTemplate& TessalyLogTemplate()
     };
     return tmpl;
 }
+
+const DialogTemplate& TessalyAutoCtrlTemplate()
+{
+    using enum ControlKind;
+    static const DialogTemplate tmpl{
+        .id = 130,
+        .caption = "自动化任务数据设置--仅在QRB3100，ZDL8200下使用",
+        .cx = 344,
+        .cy = 140,
+        .fontFace = "Consolas",
+        .pointSize = 9,
+        .resizable = false,
+        .controls =
+            {
+                TemplateControl(IDC_STATIC, Label, "总成功数:", 10, 13, 56, 10),
+                TemplateControl(1046, Edit, "", 68, 11, 80, 14),
+                TemplateControl(1045, CheckBox, "卷带使能", 168, 12, 60, 12),
+                TemplateControl(IDC_STATIC, Label, "适配板数据:", 10, 35, 56, 10),
+                TemplateControl(1047, Edit, "", 68, 33, 240, 14),
+                TemplateControl(1051, Button, "...", 312, 33, 22, 14, "选择适配板数据"),
+                TemplateControl(IDC_STATIC, Label, "托盘数据:", 10, 55, 56, 10),
+                TemplateControl(1048, Edit, "", 68, 53, 240, 14),
+                TemplateControl(1052, Button, "...", 312, 53, 22, 14, "选择托盘数据"),
+                TemplateControl(IDC_STATIC, Label, "卷带数据:", 10, 75, 56, 10),
+                TemplateControl(1049, Edit, "", 68, 73, 240, 14),
+                TemplateControl(1053, Button, "...", 312, 73, 22, 14, "选择卷带数据"),
+                TemplateControl(IDC_STATIC, Label, "X位置:", 10, 97, 56, 10),
+                TemplateControl(1050, Edit, "", 68, 95, 80, 14),
+                TemplateControl(IDC_STATIC, Label, "Y位置:", 168, 97, 36, 10),
+                TemplateControl(1056, Edit, "", 206, 95, 80, 14),
+                TemplateControl(1012, Button, "保存设置", 150, 118, 56, 16),
+                TemplateControl(1013, Button, "加载设置", 212, 118, 56, 16),
+                TemplateControl(1055, Button, "确定", 278, 118, 56, 16),
+            },
+    };
+    return tmpl;
+}

@@ -3,5 +3,6 @@
 #include "common/platform/DialogTemplate.h"
 
 // Tessaly's dialog layouts.
-const DialogTemplate& TessalyMainTemplate(); // 102, the main dialog
-const DialogTemplate& TessalyLogTemplate();  // 103, the log output window
+const DialogTemplate& TessalyMainTemplate();     // 102, the main dialog
+const DialogTemplate& TessalyLogTemplate();      // 103, the log output window
+const DialogTemplate& TessalyAutoCtrlTemplate(); // 130, the automation task data dialog

@@ -1,0 +1,284 @@
+#include "tessaly/ui/DlgAutoCtrl.h"
+
+#include "common/platform/Cp936Codec.h"
+#include "common/platform/DataExchange.h"
+#include "common/platform/DialogBuilder.h"
+#include "common/platform/Prompt.h"
+#include "tessaly/res/TessalyTemplates.h"
+#include "tessaly/taskfile/HandlerTaskFile.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+
+namespace
+{
+
+constexpr const char* kHandlerTaskFilter = "HandlerTask(*.htask)|*.htask||";
+
+// An unsigned decimal integer of 32 bits, spaces around it allowed.
+std::optional<std::uint32_t> ParseUnsigned(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::nullopt;
+    const std::size_t last = text.find_last_not_of(' ');
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin < '0' || *begin > '9')
+        return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The chosen file's name without folder and extension.
+std::string FileTitle(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+
+// All or nothing: the record's texts in UTF-8, or nothing when one of them is no
+// code page 936.
+std::optional<HandlerTask> TextsToUtf8(HandlerTask task)
+{
+    for (std::string* text : {&task.strAdapterData, &task.strTrayData, &task.strTapeData})
+    {
+        CodecResult converted = Cp936ToUtf8(*text);
+        if (!converted.ok)
+            return std::nullopt;
+        *text = std::move(converted.text);
+    }
+    return task;
+}
+
+std::optional<HandlerTask> TextsToCp936(HandlerTask task)
+{
+    for (std::string* text : {&task.strAdapterData, &task.strTrayData, &task.strTapeData})
+    {
+        CodecResult converted = Utf8ToCp936(*text);
+        if (!converted.ok)
+            return std::nullopt;
+        *text = std::move(converted.text);
+    }
+    return task;
+}
+
+} // namespace
+
+CDlgAutoCtrl::CDlgAutoCtrl(QWidget* parent) : QDialog(parent)
+{
+    m_controls = BuildDialog(this, TessalyAutoCtrlTemplate());
+
+    // None of the buttons is the default one: Enter is the dialog's own OK.
+    for (QPushButton* button : findChildren<QPushButton*>())
+    {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    const std::pair<int, void (CDlgAutoCtrl::*)()> clicks[] = {
+        {1051, &CDlgAutoCtrl::OnBrowseAdapter},
+        {1052, &CDlgAutoCtrl::OnBrowseTray},
+        {1053, &CDlgAutoCtrl::OnBrowseTape},
+        {1045, &CDlgAutoCtrl::OnTapeEnable},
+        {1012, &CDlgAutoCtrl::OnSaveSettings},
+        {1013, &CDlgAutoCtrl::OnLoadSettings},
+        {1055, &CDlgAutoCtrl::OnOK},
+    };
+    for (const auto& [id, handler] : clicks)
+    {
+        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
+                handler);
+    }
+
+    OnInitDialog();
+}
+
+CDlgAutoCtrl::~CDlgAutoCtrl() = default;
+
+void CDlgAutoCtrl::OnInitDialog()
+{
+    m_strTaskText.clear();
+    m_nTotalPass = 4;
+    m_strAdapterData = "S34ML TSOP48 RX27";
+    m_strTrayData = "S34ML TSOP48 RX27";
+    m_strTapeData.clear();
+    m_nXPos = 1;
+    m_nYPos = 1;
+    m_bTapeEnable = 0;
+    UpdateData(false);
+}
+
+QWidget* CDlgAutoCtrl::Control(int id) const
+{
+    return m_controls.at(id);
+}
+
+QLineEdit* CDlgAutoCtrl::Edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(Control(id));
+}
+
+bool CDlgAutoCtrl::ExchangeNumber(int id, const char* label, std::uint32_t& value,
+                                  bool bSaveAndValidate)
+{
+    QLineEdit* edit = Edit(id);
+    if (!bSaveAndValidate)
+    {
+        edit->setText(QString::number(value));
+        return true;
+    }
+    const std::optional<std::uint32_t> parsed = ParseUnsigned(edit->text().toStdString());
+    if (!parsed)
+    {
+        ShowMessageBox(this, std::string("“") + label +
+                                 "”只接受 0 到 4294967295 之间的十进制整数，请重新输入。");
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
+    value = *parsed;
+    return true;
+}
+
+void CDlgAutoCtrl::ExchangeText(int id, std::string& value, bool bSaveAndValidate)
+{
+    ::ExchangeText(Edit(id), value, bSaveAndValidate);
+}
+
+bool CDlgAutoCtrl::DoDataExchange(bool bSaveAndValidate)
+{
+    if (!ExchangeNumber(1046, "总成功数", m_nTotalPass, bSaveAndValidate))
+        return false;
+    ExchangeText(1047, m_strAdapterData, bSaveAndValidate);
+    ExchangeText(1048, m_strTrayData, bSaveAndValidate);
+    ExchangeText(1049, m_strTapeData, bSaveAndValidate);
+    if (!ExchangeNumber(1050, "X位置", m_nXPos, bSaveAndValidate))
+        return false;
+    if (!ExchangeNumber(1056, "Y位置", m_nYPos, bSaveAndValidate))
+        return false;
+    auto* tape = qobject_cast<QCheckBox*>(Control(1045));
+    if (bSaveAndValidate)
+        m_bTapeEnable = tape->isChecked() ? 1 : 0;
+    else
+        tape->setChecked(m_bTapeEnable != 0);
+    return true;
+}
+
+void CDlgAutoCtrl::Browse(const char* filter, std::string& target)
+{
+    UpdateData(true);
+    const std::optional<std::string> path = PickOpenFile(this, filter);
+    target = path ? FileTitle(*path) : std::string();
+    UpdateData(false);
+}
+
+void CDlgAutoCtrl::OnBrowseAdapter()
+{
+    Browse("Adapter Data(*.Adp)|*.Adp|All Files(*.*)|*.*||", m_strAdapterData);
+}
+
+void CDlgAutoCtrl::OnBrowseTray()
+{
+    Browse("Tray Data(*.Try)|*.Try|All Files(*.*)|*.*||", m_strTrayData);
+}
+
+void CDlgAutoCtrl::OnBrowseTape()
+{
+    Browse("Tape Data(*.Rel)|*.Rel|All Files(*.*)|*.*||", m_strTapeData);
+}
+
+void CDlgAutoCtrl::OnTapeEnable()
+{
+    UpdateData(true);
+}
+
+void CDlgAutoCtrl::OnSaveSettings()
+{
+    UpdateData(true);
+    const std::optional<HandlerTask> task =
+        TextsToCp936(HandlerTask{m_nTotalPass, m_bTapeEnable, m_strAdapterData, m_strTrayData,
+                                 m_strTapeData, m_nXPos, m_nYPos});
+
+    std::string path = PickSaveFile(this, kHandlerTaskFilter, {}, true).value_or(std::string());
+    if (!path.empty() && !std::filesystem::path(path).has_extension())
+        path += ".htask";
+
+    std::string message = "保持设置成功";
+    // A name that code page 936 cannot hold would not survive the file.
+    if (!path.empty() && (!task || !CHandlerTaskFile::Write(path, *task)))
+        message = "保存设置失败";
+    ShowMessageBox(this, message);
+}
+
+void CDlgAutoCtrl::OnLoadSettings()
+{
+    const std::string path = PickOpenFile(this, kHandlerTaskFilter).value_or(std::string());
+    std::string message = "Load Task Setting Pass";
+    if (!path.empty())
+    {
+        std::optional<HandlerTask> task = CHandlerTaskFile::Read(path);
+        if (task)
+            task = TextsToUtf8(std::move(*task));
+        if (!task)
+        {
+            message = "Load Task Setting Fail";
+        }
+        else
+        {
+            m_nTotalPass = task->nTotalPass;
+            m_bTapeEnable = task->bTapeEnable;
+            m_strAdapterData = task->strAdapterData;
+            m_strTrayData = task->strTrayData;
+            m_strTapeData = task->strTapeData;
+            m_nXPos = task->nXPos;
+            m_nYPos = task->nYPos;
+            UpdateData(false);
+        }
+    }
+    ShowMessageBox(this, message);
+}
+
+std::string CDlgAutoCtrl::ComposeTaskText() const
+{
+    // The numbers go out as signed decimals, so a count above 2147483647 reads
+    // negative; the names go as typed, commas and all.
+    return "2," + std::to_string(static_cast<std::int32_t>(m_nTotalPass)) + "," + m_strAdapterData +
+           "," + m_strTrayData + "," + m_strTapeData + "," + std::to_string(m_bTapeEnable) + "," +
+           std::to_string(static_cast<std::int32_t>(m_nXPos)) + "," +
+           std::to_string(static_cast<std::int32_t>(m_nYPos));
+}
+
+void CDlgAutoCtrl::OnOK()
+{
+    UpdateData(true);
+    m_strTaskText = ComposeTaskText();
+    accept();
+}
+
+void CDlgAutoCtrl::accept()
+{
+    if (UpdateData(true))
+        QDialog::accept();
+}
+
+void CDlgAutoCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    {
+        // A focused button takes Enter as its own click, as on the platform.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
