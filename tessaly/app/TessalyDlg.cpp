@@ -1,46 +1,18 @@
 #include "tessaly/app/TessalyDlg.h"
 
+#include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/res/TessalyTemplates.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace
-{
-
-void ExchangeText(QWidget* control, std::string& value, bool bSaveAndValidate)
-{
-    auto* edit = qobject_cast<QLineEdit*>(control);
-    if (bSaveAndValidate)
-    {
-        value = edit->text().toStdString();
-    }
-    else
-    {
-        edit->setText(QString::fromStdString(value));
-    }
-}
-
-void ExchangeCheck(QWidget* control, bool& value, bool bSaveAndValidate)
-{
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (bSaveAndValidate)
-    {
-        value = button->isChecked();
-    }
-    else
-    {
-        button->setChecked(value);
-    }
-}
-
-} // namespace
-
-CTessalyDlg::CTessalyDlg(QWidget* parent)
-    : QDialog(parent), m_dlgLog(TessalyLogTemplate()), m_workflow(&m_dlgLog, this)
+CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
+    : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
+      m_workflow(&m_dlgLog, this)
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
 
@@ -64,6 +36,15 @@ CTessalyDlg::~CTessalyDlg() = default;
 void CTessalyDlg::OnInitDialog()
 {
     m_dlgLog.Create();
+    m_workflow.m_bLoadDirect = false;
+    m_workflow.m_task.ResetTask();
+    m_settings.ReadSettings(m_strSettingsPath);
+    TaskConfig& task = m_workflow.m_task;
+    task.strServerPath = m_settings.strServerPath;
+    task.nFuncMode = m_settings.nFuncMode;
+    task.nTaskCount = m_settings.nLotNum;
+    task.bLoadDirect = m_settings.bLoadDirect;
+    m_workflow.m_strServerPath = task.strServerPath;
     UpdateData(false);
 }
 
@@ -95,8 +76,13 @@ void CTessalyDlg::OnBrowseServerPath()
     UpdateData(false);
 }
 
+// Starting binds the library again, which would unload it under a running command.
 void CTessalyDlg::OnStartServer()
 {
+    if (m_workflow.IsWorkerBusy())
+    {
+        return;
+    }
     UpdateData(true);
     m_workflow.StartServer();
 }
@@ -131,8 +117,13 @@ void CTessalyDlg::reject()
     OnCancel();
 }
 
+// Waits for the worker with the window disabled but its events going, so that a
+// prompt the worker asked for can still be answered; only then is the server stopped.
 void CTessalyDlg::OnCancel()
 {
+    setEnabled(false);
+    m_workflow.StopTask([] { QCoreApplication::processEvents(); });
+    setEnabled(true);
     m_workflow.StopServiceOnClose();
     QDialog::reject();
 }

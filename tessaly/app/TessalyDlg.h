@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/log/DlgLog.h"
+#include "tessaly/app/AppSettings.h"
 #include "tessaly/mes/MesWorkflow.h"
 
 #include <QDialog>
@@ -15,7 +16,9 @@ class CTessalyDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CTessalyDlg(QWidget* parent = nullptr);
+    // `settingsPath` is the settings file read at initialisation.
+    explicit CTessalyDlg(QWidget* parent = nullptr,
+                         const std::string& settingsPath = SettingsFilePath());
     ~CTessalyDlg() override;
 
     CDlgLog& Log() { return m_dlgLog; }
@@ -23,7 +26,7 @@ public:
 
     // The confirm command does nothing, so Enter never closes the dialog.
     void accept() override;
-    // Escape and the close box: stop the server, then close.
+    // Escape and the close box: end a worker command, stop the server, then close.
     void reject() override;
 
 protected:
@@ -44,6 +47,8 @@ private:
 
     QWidget* Control(int id) const;
 
+    std::string m_strSettingsPath;
+    AppSettings m_settings;
     std::map<int, QWidget*> m_controls;
     bool m_bLogShown = false;
     CDlgLog m_dlgLog;

@@ -3,11 +3,40 @@
 #include "common/log/DlgLog.h"
 #include "common/platform/Cp936Codec.h"
 #include "common/platform/Prompt.h"
+#include "tessaly/mes/JsonMembers.h"
+#include "tessaly/mes/LibraryText.h"
+#include "tessaly/mes/OneClickSequence.h"
+#include "tessaly/mes/ProductionRun.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+
+bool SameType(const char* received, std::string_view type)
+{
+    const std::string_view text(received);
+    return std::equal(text.begin(), text.end(), type.begin(), type.end(),
+                      [](char a, char b)
+                      {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+} // namespace
 
 CMesWorkflow::CMesWorkflow(CDlgLog* pLog, QWidget* pPromptOwner)
     : m_pLog(pLog), m_pPromptOwner(pPromptOwner)
 {
     m_api.m_pPromptOwner = pPromptOwner;
+}
+
+CMesWorkflow::~CMesWorkflow()
+{
+    m_workThread.Quit();
+    m_api.Unload();
 }
 
 int CMesWorkflow::BindLibrary()
@@ -118,8 +147,89 @@ void CMesWorkflow::StopServiceOnClose()
     }
 }
 
-int CMesWorkflow::OnServerMessage(void*, const char*, const char*)
+int CMesWorkflow::PostCommand(std::uint32_t message)
 {
+    if (m_workThread.Create() != 1)
+    {
+        return 0;
+    }
+    m_bStopRequested = false;
+    m_workThread.m_pUser = this;
+    m_workThread.m_pfnProc = &CMesWorkflow::WorkerDispatch;
+    const std::uint32_t threadId = m_workThread.m_dwThreadId.load();
+    return threadId != 0 && m_workThread.PostThreadMessage(threadId, message) ? 1 : 0;
+}
+
+void CMesWorkflow::StopTask(const std::function<void()>& whileWaiting)
+{
+    m_bStopRequested = true;
+    m_workThread.Quit(whileWaiting);
+}
+
+int CMesWorkflow::WorkerDispatch(WorkMessage message, void* user)
+{
+    auto* workflow = static_cast<CMesWorkflow*>(user);
+    switch (message.message)
+    {
+    case WM_WORK_ONECLICK:
+        COneClickSequence(*workflow).OneClickTest(workflow->m_task);
+        break;
+    case WM_WORK_RUNTASK:
+        if (CProductionRun(*workflow).RunProjectTask(workflow->m_task) != 0)
+        {
+            workflow->Log("执行工程任务失败");
+        }
+        break;
+    case WM_WORK_REPEATSTART:
+        COneClickSequence(*workflow).RepeatedStartTest();
+        break;
+    default:
+        break;
+    }
+    return -1;
+}
+
+int CMesWorkflow::OnServerMessage(void* user, const char* type, const char* data)
+{
+    if (user != nullptr)
+    {
+        static_cast<CMesWorkflow*>(user)->HandleServerMessage(type, data);
+    }
+    return 0;
+}
+
+int CMesWorkflow::HandleServerMessage(const char* type, const char* data)
+{
+    const char* typeText = type != nullptr ? type : "";
+    const std::string dataText = data != nullptr ? data : "";
+    const std::string line = "[" + LibraryTextToUtf8(typeText) + "]:" + LibraryTextToUtf8(dataText);
+
+    if (SameType(typeText, "YieldChange"))
+    {
+        const std::optional<Json::Value> yield = ParseJson(dataText);
+        if (!yield || !yield->isObject())
+        {
+            return -1;
+        }
+        Log(line);
+        // In this order; a member that is not a number stops the additions there.
+        const std::pair<const char*, std::atomic<std::int32_t>*> sums[] = {
+            {"CurTotal", &m_nCbTotal}, {"CurFail", &m_nCbFail}, {"CurPass", &m_nCbPass}};
+        for (const auto& [name, sum] : sums)
+        {
+            const std::optional<std::int32_t> value = Int32Member(*yield, name);
+            if (!value)
+            {
+                break;
+            }
+            sum->fetch_add(*value);
+        }
+    }
+    else if (SameType(typeText, "StatusChange") ||
+             (SameType(typeText, "ShowLog") && m_bServerLogCallback))
+    {
+        Log(line);
+    }
     return 0;
 }
 

@@ -2,22 +2,37 @@
 
 #include "tessaly/mes/BrenlowApi.h"
 #include "tessaly/mes/TaskConfig.h"
+#include "tessaly/mes/WorkThread.h"
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 class CDlgLog;
 class QWidget;
 
+// The commands that the worker thread runs, one per thread.
+inline constexpr std::uint32_t WM_WORK_ONECLICK = 0x701;
+inline constexpr std::uint32_t WM_WORK_RUNTASK = 0x702;
+inline constexpr std::uint32_t WM_WORK_REPEATSTART = 0x703;
+
 // The MES workflow state and operations that Tessaly's main dialog owns: the
-// library binding, the current task and the options that steer the steps. It
-// talks to the operator only through the log window and the prompt hook, so it
-// runs without a dialog as well.
+// library binding, the current task, the options that steer the steps, the
+// worker thread and the server callback. It talks to the operator only through
+// the log window and the prompt hook, so it runs without a dialog as well. The
+// project steps, the production run and the one-click sequence are classes of
+// their own that work on this state.
 class CMesWorkflow
 {
 public:
     // `pLog` receives every log line; `pPromptOwner` owns the message boxes.
     CMesWorkflow(CDlgLog* pLog, QWidget* pPromptOwner);
+
+    // Ends the worker, then releases the library while every member its callback
+    // may touch still exists.
+    ~CMesWorkflow();
 
     CMesWorkflow(const CMesWorkflow&) = delete;
     CMesWorkflow& operator=(const CMesWorkflow&) = delete;
@@ -37,21 +52,69 @@ public:
     // the last step of closing the dialog.
     void StopServiceOnClose();
 
-    // The ServerMsgProc registered with the library; `user` is the workflow.
+    // Hands `message` (WM_WORK_...) to a new worker thread. Clears an earlier stop
+    // request first, so that a new command runs until its own end. 1 when posted;
+    // 0 when a worker command already runs (the command is dropped) or no thread
+    // could be started.
+    int PostCommand(std::uint32_t message);
+
+    // The stop-task action: sets the stop request and waits until the worker has
+    // ended, calling `whileWaiting` meanwhile (the dialog keeps its events going).
+    void StopTask(const std::function<void()>& whileWaiting = {});
+
+    // True while a worker command runs.
+    bool IsWorkerBusy() const { return m_workThread.IsRunning(); }
+
+    // The worker's WorkMsgProc; `user` is the workflow. Runs the command of the
+    // message and returns -1, so that each thread ends after its first message.
+    static int WorkerDispatch(WorkMessage message, void* user);
+
+    // The ServerMsgProc registered with the library; `user` is the workflow. Always 0.
     static int OnServerMessage(void* user, const char* type, const char* data);
+
+    // One message of the server: "YieldChange" is logged and added to the sums,
+    // "StatusChange" logged, "ShowLog" logged while m_bServerLogCallback is set;
+    // types are compared without regard to case. -1 when a "YieldChange" text is
+    // not a JSON object, else 0.
+    int HandleServerMessage(const char* type, const char* data);
+
+    // Posts one line to the log window.
+    void Log(std::string_view text) const;
+    QWidget* PromptOwner() const { return m_pPromptOwner; }
 
     CBrenlowApi m_api;
     TaskConfig m_task;
     std::string m_strServerPath;
+    std::string m_strProjectFile; // the report is saved beside it
     bool m_bNoProgrammer = false;
-    bool m_bUseCallback = false;
+    bool m_bUseCallback = false; // counts come from the callback
     bool m_bAutoInitAutomation = false;
     std::string m_strAutoTaskText; // UTF-8; passed on in code page 936
+    bool m_bLoadDirect = false;    // load an existing project with its mode and count
+    bool m_bProgrammerInfo = false;
+    bool m_bProgrammerJson = false; // programmer information as JSON
+    bool m_bStatusJson = false;     // status as JSON
+    bool m_bSaveReport = false;
+    bool m_bMakeProject = false; // the one-click sequence's three steps
+    bool m_bLoadProject = false;
+    bool m_bRunTask = false;
+    bool m_bEmmc = false;
+    // Pause of each half of a repeated start cycle.
+    int m_nRepeatPauseMs = 3000;
+
+    // Written on one thread and read on others.
+    std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bServerLogCallback{false};
+    std::atomic<std::int32_t> m_nCbTotal{0};
+    std::atomic<std::int32_t> m_nCbPass{0};
+    std::atomic<std::int32_t> m_nCbFail{0};
 
 private:
-    void Log(std::string_view text) const;
     void InitAutomationTaskData();
 
     CDlgLog* m_pLog = nullptr;
     QWidget* m_pPromptOwner = nullptr;
+
+    // Last, so that it ends before the binding it uses is released.
+    CWorkThread m_workThread;
 };

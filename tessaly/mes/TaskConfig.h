@@ -14,6 +14,9 @@ struct TaskParam
 // The inputs of one Tessaly job, in the order that task files store them.
 struct TaskConfig
 {
+    // Empties every text and the rows, and sets every number and flag to 0.
+    void ResetTask() { *this = TaskConfig(); }
+
     std::string strServerPath; // server folder; the library is bound from it
     std::string strChipName;
     std::string strAdapterName;
@@ -28,3 +31,7 @@ struct TaskConfig
     std::int32_t bCreateWithJson = 0;
     std::string strJsonFile;
 };
+
+// The name of function mode `mode` (1 "BlankCheck" to 5 "Secure"), also the order
+// of the mode list; empty text for any other number.
+std::string FuncModeName(std::int32_t mode);

@@ -3,11 +3,15 @@
 // VX_LoadTaskDataToAutomatic (BRENLOW_NO_AUTOMATIC).
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define BRENLOW_EXPORT extern "C" __attribute__((visibility("default")))
@@ -17,12 +21,35 @@ typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
 namespace
 {
 
+// Results and outputs are scripted per function as a sequence: each call takes
+// the next entry, and the last entry stays for every later call.
+template <typename T> struct Script
+{
+    std::deque<T> entries;
+
+    bool Next(T& value)
+    {
+        if (entries.empty())
+        {
+            return false;
+        }
+        value = entries.front();
+        if (entries.size() > 1)
+        {
+            entries.pop_front();
+        }
+        return true;
+    }
+};
+
 struct Recorder
 {
     std::mutex mutex;
     std::vector<std::string> calls;
-    std::map<std::string, int> results;
-    std::map<std::string, std::string> outputs;
+    std::map<std::string, Script<int>> results;
+    std::map<std::string, Script<std::string>> outputs;
+    std::set<std::string> unterminated; // functions that fill a buffer without a zero byte
+    int reportLength = INT_MIN;         // INT_MIN: the report's own byte count
     ServerMsgProc proc = nullptr;
     void* user = nullptr;
 };
@@ -39,16 +66,25 @@ int Record(const char* function, const std::string& arguments)
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
     r.calls.push_back(std::string(function) + "(" + arguments + ")");
-    const auto it = r.results.find(function);
-    return it == r.results.end() ? 1 : it->second;
+    int result = 1;
+    r.results[function].Next(result);
+    return result;
 }
 
 std::string Output(const char* function)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
-    const auto it = r.outputs.find(function);
-    return it == r.outputs.end() ? std::string() : it->second;
+    std::string text;
+    r.outputs[function].Next(text);
+    return text;
+}
+
+bool Unterminated(const char* function)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    return r.unterminated.count(function) != 0;
 }
 
 std::string Text(const char* text)
@@ -56,15 +92,25 @@ std::string Text(const char* text)
     return text == nullptr ? std::string("null") : std::string(text);
 }
 
-// Copies the scripted output of `function` into a caller's buffer, zero-terminated.
+// Copies the next scripted output of `function` into a caller's buffer,
+// zero-terminated; a function set to fill without a zero byte copies as much as
+// fits and adds none when the text fills the buffer.
 int CopyOutput(const char* function, char* buf, int size)
 {
     const std::string text = Output(function);
     if (buf != nullptr && size > 0)
     {
-        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-        std::memcpy(buf, text.data(), n);
-        buf[n] = '\0';
+        const std::size_t room = static_cast<std::size_t>(size);
+        if (Unterminated(function) && text.size() >= room)
+        {
+            std::memcpy(buf, text.data(), room);
+        }
+        else
+        {
+            const std::size_t n = std::min(text.size(), room - 1);
+            std::memcpy(buf, text.data(), n);
+            buf[n] = '\0';
+        }
     }
     return static_cast<int>(text.size());
 }
@@ -173,14 +219,22 @@ BRENLOW_EXPORT int VX_LoadProjectWithLot(const char* project, const char* modeNa
                   Text(project) + "," + Text(modeName) + "," + std::to_string(taskCount));
 }
 
-// The scripted output is the report; its byte count goes to *length.
+// The scripted output is the report, copied as it is (zero bytes included); its
+// byte count, or the length set with Rec_SetReportLength, goes to *length.
 BRENLOW_EXPORT int VX_GetReport_Json(char* buf, int size, int* length)
 {
     const int result = Record("VX_GetReport_Json", std::to_string(size));
-    const int bytes = CopyOutput("VX_GetReport_Json", buf, size);
+    const std::string report = Output("VX_GetReport_Json");
+    const std::size_t n = std::min(report.size(), static_cast<std::size_t>(std::max(size, 0)));
+    if (buf != nullptr)
+    {
+        std::memcpy(buf, report.data(), n);
+    }
     if (length != nullptr)
     {
-        *length = std::min(bytes, size > 0 ? size - 1 : 0);
+        Recorder& r = State();
+        std::lock_guard lock(r.mutex);
+        *length = r.reportLength != INT_MIN ? r.reportLength : static_cast<int>(n);
     }
     return result;
 }
@@ -232,6 +286,8 @@ BRENLOW_EXPORT void Rec_Reset()
     r.calls.clear();
     r.results.clear();
     r.outputs.clear();
+    r.unterminated.clear();
+    r.reportLength = INT_MIN;
     r.proc = nullptr;
     r.user = nullptr;
 }
@@ -240,7 +296,15 @@ BRENLOW_EXPORT void Rec_SetResult(const char* function, int result)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
-    r.results[function] = result;
+    r.results[function].entries = {result};
+}
+
+// Appends a result to the function's sequence.
+BRENLOW_EXPORT void Rec_PushResult(const char* function, int result)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.results[function].entries.push_back(result);
 }
 
 // Text that the function writes into its buffer (or, for VX_GetChecksum, the value).
@@ -248,7 +312,32 @@ BRENLOW_EXPORT void Rec_SetOutput(const char* function, const char* text)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
-    r.outputs[function] = text;
+    r.outputs[function].entries = {text};
+}
+
+// Appends `size` bytes to the function's sequence of outputs.
+BRENLOW_EXPORT void Rec_PushOutput(const char* function, const char* bytes, int size)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.outputs[function].entries.emplace_back(bytes, static_cast<std::size_t>(size));
+}
+
+// From now on the function fills a buffer that its text does not fit without
+// adding a zero byte.
+BRENLOW_EXPORT void Rec_SetUnterminated(const char* function)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.unterminated.insert(function);
+}
+
+// The length that VX_GetReport_Json reports, whatever it copied.
+BRENLOW_EXPORT void Rec_SetReportLength(int length)
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    r.reportLength = length;
 }
 
 BRENLOW_EXPORT int Rec_CallCount()
@@ -298,4 +387,43 @@ BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
         user = r.user;
     }
     return proc == nullptr ? -1 : proc(user, type, data);
+}
+
+// Calls the registered callback `count` times from each of `threads` threads of
+// the library's own, all at once; returns when every thread has finished. The
+// calls are not recorded. -1 when no callback is registered, else 0.
+BRENLOW_EXPORT int Rec_SendMessageFromThreads(const char* type, const char* data, int threads,
+                                              int count)
+{
+    ServerMsgProc proc = nullptr;
+    void* user = nullptr;
+    {
+        Recorder& r = State();
+        std::lock_guard lock(r.mutex);
+        proc = r.proc;
+        user = r.user;
+    }
+    if (proc == nullptr)
+    {
+        return -1;
+    }
+    const std::string typeText(type);
+    const std::string dataText(data);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < threads; ++t)
+    {
+        senders.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    proc(user, typeText.c_str(), dataText.c_str());
+                }
+            });
+    }
+    for (std::thread& sender : senders)
+    {
+        sender.join();
+    }
+    return 0;
 }

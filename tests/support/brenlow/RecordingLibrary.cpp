@@ -39,6 +39,27 @@ void CRecordingLibrary::SetResult(const std::string& function, int result)
     Resolve<void (*)(const char*, int)>("Rec_SetResult")(function.c_str(), result);
 }
 
+void CRecordingLibrary::PushResult(const std::string& function, int result)
+{
+    Resolve<void (*)(const char*, int)>("Rec_PushResult")(function.c_str(), result);
+}
+
+void CRecordingLibrary::PushOutput(const std::string& function, const std::string& bytes)
+{
+    Resolve<void (*)(const char*, const char*, int)>("Rec_PushOutput")(
+        function.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void CRecordingLibrary::SetUnterminated(const std::string& function)
+{
+    Resolve<void (*)(const char*)>("Rec_SetUnterminated")(function.c_str());
+}
+
+void CRecordingLibrary::SetReportLength(int length)
+{
+    Resolve<void (*)(int)>("Rec_SetReportLength")(length);
+}
+
 void CRecordingLibrary::SetOutput(const std::string& function, const std::string& text)
 {
     Resolve<void (*)(const char*, const char*)>("Rec_SetOutput")(function.c_str(), text.c_str());
@@ -68,4 +89,11 @@ int CRecordingLibrary::SendMessage(const std::string& type, const std::string& d
 {
     return Resolve<int (*)(const char*, const char*)>("Rec_SendMessage")(type.c_str(),
                                                                          data.c_str());
+}
+
+int CRecordingLibrary::SendMessageFromThreads(const std::string& type, const std::string& data,
+                                              int threads, int count) const
+{
+    return Resolve<int (*)(const char*, const char*, int, int)>("Rec_SendMessageFromThreads")(
+        type.c_str(), data.c_str(), threads, count);
 }

@@ -25,14 +25,27 @@ public:
     void Reset();
     // The result that `function` ("VX_StartService") returns from now on.
     void SetResult(const std::string& function, int result);
+    // Appends to the results of `function`: each call takes the next, the last stays.
+    void PushResult(const std::string& function, int result);
     // The text that `function` writes into its buffer (VX_GetChecksum: the value).
     void SetOutput(const std::string& function, const std::string& text);
+    // Appends to the outputs of `function` (any bytes): each call takes the next,
+    // the last stays.
+    void PushOutput(const std::string& function, const std::string& bytes);
+    // `function` fills a buffer that its text does not fit without a zero byte.
+    void SetUnterminated(const std::string& function);
+    // The length that VX_GetReport_Json reports from now on, whatever it copied.
+    void SetReportLength(int length);
 
     // The calls in order, as "VX_LoadTaskDataToAutomatic(1,<text>)".
     std::vector<std::string> Calls() const;
     void* CallbackUser() const;
     // Calls the registered callback as the library would; -1 when none is.
     int SendMessage(const std::string& type, const std::string& data) const;
+    // Calls it `count` times from each of `threads` threads at once, and returns
+    // when all have finished; -1 when none is registered.
+    int SendMessageFromThreads(const std::string& type, const std::string& data, int threads,
+                               int count) const;
 
 private:
     template <typename Fn> Fn Resolve(const char* name) const;

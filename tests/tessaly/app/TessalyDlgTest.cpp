@@ -1,8 +1,8 @@
 #include "tessaly/app/TessalyDlg.h"
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/tessaly/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,9 +41,11 @@ protected:
 
     void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
 
+    QTemporaryDir m_settingsDir;
     CScriptedPrompts m_prompts;
     CRecordingLibrary m_full{kBrenlowFullFolder};
-    CTessalyDlg m_dlg;
+    // A settings file of the test's own, none there: the defaults.
+    CTessalyDlg m_dlg{nullptr, m_settingsDir.filePath("TessalyCfg.ini").toStdString()};
     CLogCapture m_capture{m_dlg.Log()};
 };
 
@@ -285,6 +288,24 @@ TEST_F(TessalyDlgTest, StopButtonLogsTheOutcome)
 
     EXPECT_EQ(m_capture.Lines(), (Lines{"关闭服务器失败", "启动服务器同时连接和扫描编程器...",
                                         "启动服务器成功", "关闭服务器成功"}));
+}
+
+TEST(TessalyDlgSettingsTest, SettingsFileGivesTheServerFolderToStartFrom)
+{
+    QTemporaryDir dir;
+    const std::string settingsPath = dir.filePath("TessalyCfg.ini").toStdString();
+    AppSettings settings;
+    settings.strServerPath = kBrenlowFullFolder;
+    ASSERT_EQ(settings.WriteSettings(settingsPath), 0);
+    CScriptedPrompts prompts;
+    CRecordingLibrary full{kBrenlowFullFolder};
+    CTessalyDlg dlg{nullptr, settingsPath};
+    dlg.show();
+
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(), kBrenlowFullFolder);
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>("1022"), Qt::LeftButton);
+    EXPECT_EQ(full.Calls(), (Lines{"VX_StartService()"}));
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 } // namespace

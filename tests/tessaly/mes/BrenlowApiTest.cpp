@@ -1,8 +1,8 @@
 #include "tessaly/mes/BrenlowApi.h"
 
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/tessaly/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 
 #include "common/log/DlgLog.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/tessaly/LogCapture.h"
-#include "tests/tessaly/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 
 #include <QTemporaryDir>

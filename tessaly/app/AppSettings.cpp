@@ -1,0 +1,41 @@
+#include "tessaly/app/AppSettings.h"
+
+#include "common/platform/PrivateProfile.h"
+#include "common/platform/ProgramFolder.h"
+
+namespace
+{
+constexpr const char* kSection = "Config";
+// The server path is read through a buffer of this many bytes, zero byte included.
+constexpr std::size_t kServerPathBuffer = 260;
+} // namespace
+
+int AppSettings::ReadSettings(const std::string& filePath)
+{
+    strServerPath = ReadProfileString(kSection, "ServerPath", "", kServerPathBuffer, filePath);
+    bLoadDirect = ReadProfileInt(kSection, "VzpLoadDirect", 0, filePath);
+    nFuncMode = ReadProfileInt(kSection, "FuncMode", 3, filePath);
+    nLotNum = ReadProfileInt(kSection, "LotNum", 1000, filePath);
+    return 0;
+}
+
+int AppSettings::WriteSettings(const std::string& filePath) const
+{
+    const std::pair<const char*, std::string> values[] = {
+        {"ServerPath", strServerPath},
+        {"FuncMode", std::to_string(nFuncMode)},
+        {"VzpLoadDirect", std::to_string(bLoadDirect)},
+        {"LotNum", std::to_string(nLotNum)},
+    };
+    for (const auto& [key, value] : values)
+    {
+        if (!WriteProfileString(kSection, key, value, filePath))
+            return -1;
+    }
+    return 0;
+}
+
+std::string SettingsFilePath()
+{
+    return ProgramFolder() + "/TessalyCfg.ini";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The values Tessaly keeps between runs in "TessalyCfg.ini" beside the program.
+struct AppSettings
+{
+    std::string strServerPath;
+    int32_t nFuncMode = 3;
+    int32_t nLotNum = 1000;
+    int32_t bLoadDirect = 0;
+
+    // Reads every key, a missing file or key giving its default. Always 0.
+    int ReadSettings(const std::string& filePath);
+    // Writes the four keys in order; -1 at the first write that fails, else 0.
+    int WriteSettings(const std::string& filePath) const;
+};
+
+// "TessalyCfg.ini" in the running program's folder.
+std::string SettingsFilePath();

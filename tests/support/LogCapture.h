@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/log/DlgLog.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+// Reads what reached a log window. Lines travel asynchronously and each posting
+// thread has its own queue, so one marker is not enough: the window takes in the
+// queues of all threads together but goes through them one after the other. Once
+// a first marker has arrived, every line posted before it (on any thread) is in
+// the batch being taken in; a second marker arrives only after that batch is done.
+class CLogCapture
+{
+public:
+    explicit CLogCapture(CDlgLog& log) : m_log(log) {}
+
+    // Every line so far, in order, without the markers.
+    std::vector<std::string> Lines()
+    {
+        const bool arrived = PostAndWaitForMarker() && PostAndWaitForMarker();
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < m_log.LineCount(); ++i)
+        {
+            std::string line = m_log.Line(i);
+            if (line != kMarker)
+            {
+                lines.push_back(std::move(line));
+            }
+        }
+        if (!arrived)
+        {
+            lines.push_back("(the log window never received the marker line)");
+        }
+        return lines;
+    }
+
+private:
+    static constexpr const char* kMarker = "\x01--- marker ---";
+
+    bool PostAndWaitForMarker()
+    {
+        const std::size_t before = m_log.LineCount();
+        PostLogLine(&m_log, kMarker);
+        return QTest::qWaitFor(
+            [this, before]
+            {
+                for (std::size_t i = before; i < m_log.LineCount(); ++i)
+                {
+                    if (m_log.Line(i) == kMarker)
+                    {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30000);
+    }
+
+    CDlgLog& m_log;
+};

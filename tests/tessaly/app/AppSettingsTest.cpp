@@ -1,0 +1,78 @@
+#include "tessaly/app/AppSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class AppSettingsTest : public testing::Test
+{
+protected:
+    void WriteRaw(const QByteArray& bytes)
+    {
+        QFile file(QString::fromStdString(m_path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_path = m_dir.filePath("TessalyCfg.ini").toStdString();
+};
+
+TEST_F(AppSettingsTest, MissingFileGivesTheDefaults)
+{
+    AppSettings settings;
+    settings.strServerPath = "left over";
+    EXPECT_EQ(settings.ReadSettings(m_path), 0);
+    EXPECT_EQ(settings.strServerPath, "");
+    EXPECT_EQ(settings.nFuncMode, 3);
+    EXPECT_EQ(settings.nLotNum, 1000);
+    EXPECT_EQ(settings.bLoadDirect, 0);
+}
+
+TEST_F(AppSettingsTest, WrittenValuesReadBackInTheFileOrder)
+{
+    AppSettings written;
+    written.strServerPath = "/opt/服务器";
+    written.nFuncMode = 0;
+    written.nLotNum = -5;
+    written.bLoadDirect = 1;
+    ASSERT_EQ(written.WriteSettings(m_path), 0);
+
+    QFile file(QString::fromStdString(m_path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_LT(bytes.indexOf("ServerPath"), bytes.indexOf("FuncMode"));
+    EXPECT_LT(bytes.indexOf("FuncMode"), bytes.indexOf("VzpLoadDirect"));
+    EXPECT_LT(bytes.indexOf("VzpLoadDirect"), bytes.indexOf("LotNum"));
+    EXPECT_TRUE(bytes.contains("/opt/\xB7\xFE\xCE\xF1\xC6\xF7"))
+        << "the path is stored in code page 936";
+
+    AppSettings read;
+    read.ReadSettings(m_path);
+    EXPECT_EQ(read.strServerPath, written.strServerPath);
+    EXPECT_EQ(read.nFuncMode, 0);
+    EXPECT_EQ(read.nLotNum, -5);
+    EXPECT_EQ(read.bLoadDirect, 1);
+}
+
+TEST_F(AppSettingsTest, ServerPathIsReadThroughItsBuffer)
+{
+    WriteRaw("[Config]\nServerPath=" + QByteArray(300, 'a') + "\n");
+    AppSettings settings;
+    settings.ReadSettings(m_path);
+    EXPECT_EQ(settings.strServerPath, std::string(259, 'a'));
+}
+
+TEST_F(AppSettingsTest, UnwritableFileFailsTheWrite)
+{
+    const std::string inMissingFolder = m_dir.filePath("missing/TessalyCfg.ini").toStdString();
+    EXPECT_EQ(AppSettings{}.WriteSettings(inMissingFolder), -1);
+}
+
+} // namespace
