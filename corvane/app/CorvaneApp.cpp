@@ -8,6 +8,8 @@ int CCorvaneApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");
+    // The application wizard's registry key; nothing reads it.
+    QApplication::setOrganizationName("应用程序向导生成的本地应用程序");
     CCorvaneDlg dlg;
     dlg.exec();
     return 0;

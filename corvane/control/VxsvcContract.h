@@ -22,11 +22,6 @@ enum DispatchId : std::int32_t
 // ServiceEvent (event name, variant* data, long* result, variant* unused).
 constexpr std::int32_t DISPID_ServiceEvent = 1;
 
-// Variant type of every payload: a one-dimensional byte array with lower bound 0.
-constexpr std::uint16_t VT_UI1 = 0x0011;
-constexpr std::uint16_t VT_ARRAY = 0x2000;
-constexpr std::uint16_t VT_BYTE_ARRAY = VT_ARRAY | VT_UI1;
-
 namespace command
 {
 constexpr const char* SiteScanAndConnect = "SiteScanAndConnect";

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Corvane's settings: section Config of DemoCfg.ini beside the executable, one
+// text key per field. A missing file or key reads as an empty text.
+struct DemoConfig
+{
+    std::string ServerPath; // the server program of both servers
+    std::string Svc1ProjPath;
+    std::string Svc1SitesToConnect;
+    std::string Svc2ProjPath;
+    std::string Svc2SitesToConnect;
+
+    // Reads every field from `strFilePath` (at most 259 characters each). Always 0.
+    int ReadDemoConfig(const std::string& strFilePath);
+};
+
+// DemoCfg.ini in the folder of the running executable.
+std::string DemoConfigPath();

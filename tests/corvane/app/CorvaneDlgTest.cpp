@@ -1,0 +1,228 @@
+#include "corvane/app/CorvaneDlg.h"
+#include "common/log/DlgLog.h"
+#include "common/platform/DialogBuilder.h"
+#include "common/platform/PrivateProfile.h"
+#include "corvane/payload/Serial.h"
+#include "corvane/payload/VXException.h"
+#include "corvane/res/CorvaneTemplates.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+namespace
+{
+
+// Each test reads its own settings file from a folder of its own.
+class CorvaneDlgTest : public testing::Test
+{
+protected:
+    std::string ConfigPath() const { return m_dir.path().toStdString() + "/DemoCfg.ini"; }
+
+    template <typename T = QWidget> static T* Find(const QDialog& dlg, const char* name)
+    {
+        T* widget = dlg.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static void Type(const QDialog& dlg, const char* name, const std::string& text)
+    {
+        Find<QLineEdit>(dlg, name)->setText(QString::fromStdString(text));
+    }
+
+    static void Click(const QDialog& dlg, const char* name)
+    {
+        QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
+    }
+
+    static qint64 ServerPid(const CServerScript& script, quint16 port, int demo)
+    {
+        const std::regex start("start port=" + std::to_string(port) +
+                               " demo=" + std::to_string(demo) + R"( pid=(\d+))");
+        for (const std::string& line : script.LogLines())
+        {
+            std::smatch match;
+            if (std::regex_match(line, match, start))
+            {
+                return std::stoll(match[1]);
+            }
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedPrompts m_prompts;
+};
+
+TEST_F(CorvaneDlgTest, IsTitledCorvaneAndOwnsAHiddenLogWindow)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    EXPECT_EQ(dlg.windowTitle(), "Corvane");
+    ASSERT_NE(dlg.Log().Window(), nullptr);
+    EXPECT_FALSE(dlg.Log().IsWindowVisible());
+    EXPECT_EQ(dlg.Log().Window()->windowTitle(), "日志输出窗口");
+    const CDialogUnits units(TemplateFont(CorvaneLogTemplate()));
+    EXPECT_EQ(dlg.Log().Window()->size(), QSize(units.ToPixelsX(344), units.ToPixelsY(142)));
+}
+
+TEST_F(CorvaneDlgTest, LevelByteIsCarriedButNotShown)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    CLogCapture capture(dlg.Log());
+    PostLogLine(&dlg.Log(), 0, "站点 1 输出");
+    PostLogLine(&dlg.Log(), 7, "站点 1 输出");
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>({"站点 1 输出", "站点 1 输出"}));
+}
+
+TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* serverPath; // null: no settings file
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr},
+        {"a path with Chinese characters", "/opt/编程服务器/orvanta-sim"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(ConfigPath().c_str());
+        if (c.serverPath != nullptr)
+        {
+            ASSERT_TRUE(WriteProfileString("Config", "ServerPath", c.serverPath, ConfigPath()));
+        }
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
+                  c.serverPath ? c.serverPath : "");
+        EXPECT_EQ(Find<QLineEdit>(dlg, "1049")->text(), "60000");
+        EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "60005");
+        EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
+        EXPECT_EQ(Find<QAbstractButton>(dlg, "1005")->text(), "启动服务器");
+        EXPECT_FALSE(Find<QCheckBox>(dlg, "1056")->isChecked());
+    }
+}
+
+TEST_F(CorvaneDlgTest, BindsBothServiceControlsToTheirHiddenControls)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    EXPECT_EQ(dlg.Server(1).Svc().GetDlgCtrlID(), 1003);
+    EXPECT_EQ(dlg.Server(2).Svc().GetDlgCtrlID(), 1016);
+    for (const char* id : {"1003", "1016"})
+    {
+        const QWidget* control = Find(dlg, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isVisible()) << id;
+    }
+}
+
+TEST_F(CorvaneDlgTest, StartsAndStopsBothServersWithTheirPortsAndDemoModes)
+{
+    const CServerScript script("");
+    const quint16 port1 = CServerScript::FreePort();
+    const quint16 port2 = CServerScript::FreePort();
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    CLogCapture capture(dlg.Log());
+    Type(dlg, "1000", script.Program());
+    Type(dlg, "1049", std::to_string(port1));
+    Type(dlg, "1050", std::to_string(port2));
+    Find<QCheckBox>(dlg, "1057")->setChecked(true);
+
+    Click(dlg, "1002");
+    Click(dlg, "1005");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "关闭服务器");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1005")->text(), "关闭服务器");
+    EXPECT_EQ(dlg.Server(1).m_bStarted, 1);
+    EXPECT_EQ(dlg.Server(2).m_bStarted, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerPid(script, port2, 1) != 0; }, 5000));
+    const qint64 pid1 = ServerPid(script, port1, 0);
+    const qint64 pid2 = ServerPid(script, port2, 1);
+    ASSERT_NE(pid1, 0);
+    EXPECT_EQ(pid1, dlg.Server(1).Svc().ServerProcessId());
+    EXPECT_EQ(pid2, dlg.Server(2).Svc().ServerProcessId());
+
+    Click(dlg, "1002");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
+    EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
+    EXPECT_TRUE(CServerScript::ProcessEnded(pid1));
+    EXPECT_FALSE(CServerScript::ProcessEnded(pid2));
+
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("服务器1启动成功", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("端口 " + std::to_string(port1)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Demo模式开"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "服务器1已关闭。");
+
+    // Closing stops the started server without a message.
+    dlg.reject();
+    EXPECT_TRUE(CServerScript::ProcessEnded(pid2));
+    ExpectMessageBoxes(m_prompts, {"服务器启动成功", "服务器启动成功", "服务器关闭成功"}, &dlg);
+}
+
+TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
+{
+    const CServerScript exitsAtOnce("startup exit 1\n");
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        const char* box;
+        bool bLogged;
+    };
+    const Case cases[] = {
+        {"no server path", "", "请先选择Orvanta的路径", false},
+        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败", true},
+        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScriptedPrompts prompts;
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        CLogCapture capture(dlg.Log());
+        Type(dlg, "1000", c.path);
+        Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
+        Click(dlg, "1002");
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Texts()[0], c.box);
+        EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
+        EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
+        const std::vector<std::string> lines = capture.Lines();
+        EXPECT_EQ(lines.size(), c.bLogged ? 1u : 0u);
+        if (c.bLogged && !lines.empty())
+        {
+            EXPECT_EQ(lines[0].rfind("服务器1启动失败", 0), 0u) << lines[0];
+        }
+    }
+}
+
+TEST_F(CorvaneDlgTest, PayloadErrorsReachTheLogWindow)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    CLogCapture capture(dlg.Log());
+    CSerial reply;
+    std::uint32_t value = 0;
+    EXPECT_THROW(reply >> value, CVXException);
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{"SerialOut Error: Buffer=(nil),BytesResidue=0 OutBytes=4"});
+}
+
+} // namespace

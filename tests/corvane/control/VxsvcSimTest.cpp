@@ -1,0 +1,120 @@
+#include "corvane/control/Vxsvc.h"
+#include "corvane/payload/Serial.h"
+#include "tests/corvane/control/VxsvcTestSupport.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct SiteRecord
+{
+    std::string alias, model, detail;
+};
+
+std::vector<SiteRecord> ReadSites(const Bytes& reply, int count)
+{
+    CSerial s;
+    s.AppendBuffer(reply.data(), static_cast<std::uint32_t>(reply.size()));
+    std::vector<SiteRecord> sites(static_cast<std::size_t>(count));
+    for (SiteRecord& site : sites)
+    {
+        s >> site.alias >> site.model >> site.detail;
+    }
+    EXPECT_EQ(s.UnreadCount(), 0u);
+    return sites;
+}
+
+// The simulated server, started through a starter that gives it this test's
+// scenario.
+class VxsvcSimTest : public testing::Test
+{
+protected:
+    std::string Program(const std::string& scenario)
+    {
+        const std::string folder = m_dir.path().toStdString();
+        std::ofstream(folder + "/orvanta-sim.json") << scenario;
+        const std::string starter = folder + "/orvanta-sim.sh";
+        std::ofstream(starter) << "#!/bin/sh\nexec '" << ORVANTA_SIM_PATH << "' --scenario-dir '"
+                               << folder << "' \"$@\"\n";
+        QFile::setPermissions(QString::fromStdString(starter),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return starter;
+    }
+
+    QTemporaryDir m_dir;
+    CVxsvc m_svc;
+    CVxsvcDriver m_driver{m_svc};
+};
+
+TEST_F(VxsvcSimTest, ConnectsTheDemoSitesAndStops)
+{
+    ASSERT_EQ(m_driver.Start(Program("{}"), CServerScript::FreePort(), 1), 0);
+    const qint64 pid = m_svc.ServerProcessId();
+
+    Bytes reply;
+    const std::int32_t all = m_driver.Command("SiteScanAndConnect", nullptr, &reply);
+    ASSERT_EQ(all, 4);
+    const std::vector<SiteRecord> sites = ReadSites(reply, all);
+    for (int i = 0; i < all; ++i)
+    {
+        EXPECT_EQ(sites[i].alias, "Demo0" + std::to_string(i + 1));
+        EXPECT_EQ(sites[i].model, "Demo");
+    }
+
+    const Bytes wanted{'D', 'e', 'm', 'o', '0', '3', 0};
+    ASSERT_EQ(m_driver.Command("SiteScanAndConnect", &wanted, &reply), 1);
+    EXPECT_EQ(ReadSites(reply, 1)[0].alias, "Demo03");
+
+    EXPECT_EQ(m_driver.Stop(), 0);
+    EXPECT_TRUE(CServerScript::ProcessEnded(pid));
+}
+
+TEST_F(VxsvcSimTest, EventsOfADelayedCallArriveBeforeItsReturn)
+{
+    ASSERT_EQ(m_driver.Start(Program(R"({"Faults": {"SiteScanAndConnect": {"DelayMs": 200}}})"),
+                             CServerScript::FreePort(), 1),
+              0);
+    Bytes reply;
+    EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), 4);
+    ASSERT_FALSE(m_driver.m_events.empty());
+    for (const CVxsvcDriver::Event& event : m_driver.m_events)
+    {
+        EXPECT_EQ(event.name, "Output");
+        EXPECT_TRUE(event.bDuringCall);
+        EXPECT_TRUE(event.bBytes);
+    }
+    EXPECT_EQ(m_driver.Stop(), 0);
+}
+
+TEST_F(VxsvcSimTest, AKilledServerFailsTheCallsUntilTheNextStart)
+{
+    const std::string program = Program("{}");
+    ASSERT_EQ(m_driver.Start(program, CServerScript::FreePort(), 1), 0);
+    const qint64 pid = m_svc.ServerProcessId();
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(CServerScript::WaitForProcessEnd(pid));
+
+    Bytes reply{0xEE};
+    EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), -1);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), -1);
+    EXPECT_EQ(m_driver.Stop(), 0);
+
+    ASSERT_EQ(m_driver.Start(program, CServerScript::FreePort(), 1), 0);
+    EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), 4);
+    EXPECT_EQ(m_driver.Stop(), 0);
+}
+
+} // namespace

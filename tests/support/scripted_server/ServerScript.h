@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+// One scripted server program for a test: writes the script and a starter that
+// runs the scripted server with it (the path to give StartServer), and reads the
+// log of what the server was started with and received. See ScriptedServer.cpp
+// for the script's lines.
+class CServerScript
+{
+public:
+    explicit CServerScript(const std::string& script);
+
+    // The program to start: it takes "--port P --demo D" like the real server.
+    std::string Program() const;
+    std::string Folder() const;
+
+    std::vector<std::string> LogLines() const;
+    // Processes events until the log holds `line`; false after `timeoutMs`.
+    bool WaitForLogLine(const std::string& line, int timeoutMs = 5000) const;
+
+    // A loopback port that nothing listens on at the moment.
+    static quint16 FreePort();
+    // True when the process no longer runs (gone, or a zombie waiting to be reaped).
+    static bool ProcessEnded(qint64 pid);
+    static bool WaitForProcessEnd(qint64 pid, int timeoutMs = 5000);
+
+private:
+    QTemporaryDir m_dir;
+};
