@@ -1,0 +1,88 @@
+#include "common/platform/PrivateProfile.h"
+#include "corvane/app/CorvaneDlg.h"
+#include "tessaly/app/AppSettings.h"
+#include "tessaly/app/TessalyDlg.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// What a newcomer's first start does: a settings file that names the simulator
+// built beside the programs, then the start buttons.
+namespace
+{
+
+using Lines = std::vector<std::string>;
+
+void Click(const QWidget& dlg, const char* id)
+{
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(id), Qt::LeftButton);
+}
+
+TEST(ProgramsStartE2eTest, TessalyStartsTheSimulatedServerOfItsSettings)
+{
+    QTemporaryDir dir;
+    const std::string settingsPath = dir.filePath("TessalyCfg.ini").toStdString();
+    AppSettings settings;
+    settings.strServerPath = SIM_SERVER_DIR;
+    ASSERT_EQ(settings.WriteSettings(settingsPath), 0);
+
+    CScriptedPrompts prompts;
+    CTessalyDlg dlg(nullptr, settingsPath);
+    dlg.show();
+    CLogCapture capture(dlg.Log());
+    Click(dlg, "1022");
+    EXPECT_EQ(capture.Lines(), (Lines{"启动服务器同时连接和扫描编程器...", "启动服务器成功"}));
+    EXPECT_EQ(prompts.Count(), 0u);
+    dlg.reject();
+}
+
+TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
+{
+    QTemporaryDir dir;
+    const std::string configPath = dir.filePath("DemoCfg.ini").toStdString();
+    ASSERT_TRUE(
+        WriteProfileString("Config", "ServerPath", SIM_SERVER_DIR "/orvanta-sim", configPath));
+
+    CScriptedPrompts prompts;
+    CCorvaneDlg dlg(nullptr, configPath);
+    dlg.show();
+    // The dialog's own ports may be taken on a test machine; free ones behave alike.
+    dlg.findChild<QLineEdit*>("1049")->setText(QString::number(CServerScript::FreePort()));
+    dlg.findChild<QLineEdit*>("1050")->setText(QString::number(CServerScript::FreePort()));
+
+    Click(dlg, "1002");
+    Click(dlg, "1005");
+    ASSERT_EQ(prompts.Texts(), (Lines{"服务器启动成功", "服务器启动成功"}));
+    const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
+    const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
+    ASSERT_NE(pid1, 0);
+    ASSERT_NE(pid2, 0);
+    EXPECT_NE(pid1, pid2);
+
+    // Set ORVANTA_SCREENSHOT_DIR to keep a picture of the window with both servers up.
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+    {
+        EXPECT_TRUE(dlg.grab().save(QDir(folder).filePath("corvane-main.png")));
+    }
+
+    Click(dlg, "1002");
+    Click(dlg, "1005");
+    EXPECT_EQ(prompts.Texts(),
+              (Lines{"服务器启动成功", "服务器启动成功", "服务器关闭成功", "服务器关闭成功"}));
+    EXPECT_TRUE(CServerScript::ProcessEnded(pid1));
+    EXPECT_TRUE(CServerScript::ProcessEnded(pid2));
+}
+
+} // namespace
