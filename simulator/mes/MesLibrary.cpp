@@ -46,6 +46,15 @@ std::string Hex(std::uint64_t value)
     return text;
 }
 
+// Clients look for "OK" in the result text before they look for "ERROR", so a
+// reason of the library's own, which may hold a path, must not contain it.
+std::string WithoutOk(std::string reason)
+{
+    for (size_t at = reason.find("OK"); at != std::string::npos; at = reason.find("OK", at))
+        reason[at + 1] = 'k';
+    return reason;
+}
+
 bool IsFile(const std::string& path)
 {
     std::error_code error;
@@ -335,6 +344,7 @@ int CMesLibrary::LoadProjectWithLot(const char* project, const char* modeName, i
 void CMesLibrary::RunCommand(CCommand command)
 {
     std::string error = command.m_strErrorText;
+    const bool bScenarioError = !error.empty();
     std::optional<CProject> project;
     if (error.empty() && command.m_bCreate)
     {
@@ -368,7 +378,7 @@ void CMesLibrary::RunCommand(CCommand command)
     m_bCommandRunning = false;
     if (!error.empty() || !project)
     {
-        m_strResult = "ERROR: " + error;
+        m_strResult = "ERROR: " + (bScenarioError ? error : WithoutOk(error));
         Post("ShowLog", (command.m_bCreate ? "创建工程失败: " : "加载工程失败: ") + error);
         return;
     }

@@ -24,8 +24,17 @@ bool PutTextTruncated(char* buffer, int size, std::string_view text)
 {
     if (!buffer || size <= 0)
         return false;
-    return PutText(buffer, size,
-                   text.substr(0, std::min(text.size(), static_cast<size_t>(size - 1))));
+    // Cut before a double-byte character that would not fit whole.
+    const size_t room = static_cast<size_t>(size - 1);
+    size_t end = 0;
+    while (end < text.size())
+    {
+        const size_t width = static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1;
+        if (end + width > room)
+            break;
+        end += width;
+    }
+    return PutText(buffer, size, text.substr(0, std::min(end, text.size())));
 }
 
 bool FillBuffer(char* buffer, int size)

@@ -13,7 +13,8 @@ namespace sim
 // Writes the text and its zero byte into the caller's buffer; false, leaving an
 // empty text when there is room for one, when it does not fit or there is no buffer.
 bool PutText(char* buffer, int size, std::string_view text);
-// Writes as much of the text as fits with its zero byte; false without a buffer.
+// Writes as much of the code page 936 text as fits with its zero byte, whole
+// characters only; false without a buffer.
 bool PutTextTruncated(char* buffer, int size, std::string_view text);
 // Fills every byte of the buffer, leaving no zero byte (the FullBuffer answer).
 bool FillBuffer(char* buffer, int size);

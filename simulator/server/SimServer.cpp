@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sim
@@ -270,9 +271,20 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
     if (!m_pClient)
         return;
     const std::string frame = CFrameSplitter::Frame(kind, body);
-    m_pClient->write(frame.data(), static_cast<qint64>(frame.size()));
-    // Hand the bytes to the system now rather than on the next turn of the loop,
-    // which would add a round of latency to every answer.
+    std::size_t sent = 0;
+    // Straight to the socket while Qt holds nothing back: its buffered write
+    // switches the write notifier on and off for every frame, and each switch
+    // wakes the event loop once more for nothing.
+    if (m_pClient->bytesToWrite() == 0)
+    {
+        const ssize_t written = ::send(static_cast<int>(m_pClient->socketDescriptor()),
+                                       frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = written > 0 ? static_cast<std::size_t>(written) : 0;
+    }
+    if (sent == frame.size())
+        return;
+    m_pClient->write(frame.data() + sent, static_cast<qint64>(frame.size() - sent));
+    // Hand the rest to the system now rather than on the next turn of the loop.
     m_pClient->flush();
 }
 

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 // Small commands per second that orvanta-sim answers over loopback, one call
 // waiting for its return before the next is sent.
 static void SmallCommands(benchmark::State& state)
@@ -36,6 +38,42 @@ static void SmallCommands(benchmark::State& state)
     client.StopServer();
 }
 BENCHMARK(SmallCommands)->MinTime(1.0)->UseRealTime();
+
+// The same commands sent in batches of 100 before the returns are read: what the
+// server answers per second when the client's own round trip is not in the way.
+static void SmallCommandsPipelined(benchmark::State& state)
+{
+    constexpr int kBatch = 100;
+    simtest::CSimClient client;
+    if (!client.Start() || client.Command("SiteScanAndConnect", std::nullopt, true)
+                                   .value_or(simtest::SReturn{})
+                                   .nResult <= 0)
+    {
+        state.SkipWithError("orvanta-sim did not start with a site");
+        return;
+    }
+    const std::string alias = simtest::CPayloadWriter().Text("Site01").Bytes();
+    simtest::CPayloadWriter rest;
+    rest.Text("GetAdapterEn").U8(1).U32(static_cast<std::uint32_t>(alias.size())).Raw(alias).U8(1);
+    for (auto _ : state)
+    {
+        std::vector<std::uint32_t> sequences;
+        for (int i = 0; i < kBatch; ++i)
+            sequences.push_back(client.SendCall("Command", rest.Bytes()));
+        for (const std::uint32_t seq : sequences)
+        {
+            const auto ret = client.WaitForReturn(seq);
+            if (!ret || ret->nResult != 0)
+            {
+                state.SkipWithError("a call failed");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    client.StopServer();
+}
+BENCHMARK(SmallCommandsPipelined)->MinTime(1.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -282,6 +282,7 @@ TEST_F(MesLibraryTest, CreateChecksItsInputs)
         {"{S34ML}{TSOP48}", R"({"DataFiles": 1})", 3, 0, false},
         {"{S34ML}{TSOP48}", "{broken", 3, 0, false},
         {"{S34ML}{TSOP48}", Path("missing.bin"), 3, 1, false},
+        {"{S34ML}{TSOP48}", Path("OK/missing.bin"), 3, 1, false},
         {"{S34ML}{TSOP48}", R"({"DataFiles": [")" + Path("missing.bin") + R"("]})", 3, 1, false},
         {"{S34ML}{TSOP48}", m_dir.path().toStdString(), 3, 1, false},
     };
@@ -292,7 +293,11 @@ TEST_F(MesLibraryTest, CreateChecksItsInputs)
         if (c.ok)
             EXPECT_EQ(result, "OK") << c.data;
         else
+        {
             EXPECT_EQ(result.rfind("ERROR: ", 0), 0u) << c.chips << c.data << result;
+            // Read as success by a client that looks for "OK" first.
+            EXPECT_EQ(result.find("OK"), std::string::npos) << result;
+        }
     }
     EXPECT_EQ(Fn<int (*)(const char*)>("VX_LoadPartitionTable")(Path("none.mbn").c_str()), 0);
     EXPECT_EQ(Fn<int (*)(const char*, const char*)>("VX_SetProjectParameter")("", "x"), 0);
@@ -459,13 +464,21 @@ TEST_F(MesLibraryTest, FailSwitchMakesTheCallReturnZero)
 
 TEST_F(MesLibraryTest, ErrorTextSwitchBecomesTheResultText)
 {
+    std::string longText = "x";
+    for (int i = 0; i < 30; ++i)
+        longText += "长";
     Load(R"({"Faults": {"VX_CreateProject": {"ErrorText": "芯片不支持"},
-                        "VX_StartProject": {"ErrorText": "no handler"}}})");
+                        "VX_StartProject": {"ErrorText": "no handler"},
+                        "VX_LoadPartitionTable": {"ErrorText": ")" +
+         longText + R"("}}})");
     ASSERT_EQ(Call("VX_StartService"), 1);
     ASSERT_EQ(Create(Path("p.vzp"), "{S34ML}{TSOP48}", WriteFile("d.bin", "abc")), 1);
     EXPECT_EQ(WaitResult(), Cp936("ERROR: 芯片不支持"));
     EXPECT_EQ(Call("VX_StartProject"), 0);
     EXPECT_EQ(Text("VX_GetResult", 64).second, "ERROR: no handler");
+    // A text longer than the buffer is cut before a character that does not fit whole.
+    EXPECT_EQ(Fn<int (*)(const char*)>("VX_LoadPartitionTable")("t.mbn"), 0);
+    EXPECT_EQ(Text("VX_GetResult", 64).second, Cp936("ERROR: " + longText).substr(0, 62));
 }
 
 namespace
