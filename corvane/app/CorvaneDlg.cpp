@@ -2,7 +2,6 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
-#include "corvane/payload/LogMsg.h"
 #include "corvane/res/CorvaneTemplates.h"
 
 #include <QAbstractButton>
@@ -46,7 +45,7 @@ void ExchangeControl(int id, CVxsvc& svc)
 
 CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     : QDialog(parent), m_strConfigPath(std::move(strConfigPath)), m_dlgLog(CorvaneLogTemplate()),
-      m_server1(1, m_svc1, &m_dlgLog, this), m_server2(2, m_svc2, &m_dlgLog, this)
+      m_server1(m_svc1, this), m_server2(m_svc2, this)
 {
     const DialogTemplate& tmpl = CorvaneMainTemplate();
     m_controls = BuildDialog(this, tmpl);
@@ -67,11 +66,6 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     OnInitDialog();
 }
 
-CCorvaneDlg::~CCorvaneDlg()
-{
-    CLogMsg::SetLogSink(nullptr, nullptr);
-}
-
 QWidget* CCorvaneDlg::Control(int id) const
 {
     return m_controls.at(id);
@@ -81,7 +75,6 @@ void CCorvaneDlg::OnInitDialog()
 {
     m_config.ReadDemoConfig(m_strConfigPath);
     m_dlgLog.Create();
-    CLogMsg::SetLogSink(&CCorvaneDlg::OnPayloadLog, &m_dlgLog);
 
     m_strServerPath = m_config.ServerPath;
     m_server1.m_nPort = kServer1Port;
@@ -114,9 +107,4 @@ void CCorvaneDlg::reject()
     m_server1.StopOnClose();
     m_server2.StopOnClose();
     QDialog::reject();
-}
-
-void CCorvaneDlg::OnPayloadLog(void* pUser, int nLevel, const char* pszText)
-{
-    PostLogLine(static_cast<CDlgLog*>(pUser), static_cast<std::uint8_t>(nLevel), pszText);
 }

@@ -19,7 +19,6 @@ class CCorvaneDlg : public QDialog
 public:
     // `strConfigPath`: the settings file read at initialisation.
     explicit CCorvaneDlg(QWidget* parent = nullptr, std::string strConfigPath = DemoConfigPath());
-    ~CCorvaneDlg() override;
 
     CDlgLog& Log() { return m_dlgLog; }
     // Server 1 or 2.
@@ -34,9 +33,6 @@ private:
     void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
     void OnStartStop(int nServer);
     QWidget* Control(int id) const;
-
-    // Payload buffer errors go to the log window at their level.
-    static void OnPayloadLog(void* pUser, int nLevel, const char* pszText);
 
     std::string m_strConfigPath;
     DemoConfig m_config;

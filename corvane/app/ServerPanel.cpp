@@ -1,10 +1,7 @@
 #include "corvane/app/ServerPanel.h"
 
-#include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
 #include "corvane/control/Vxsvc.h"
-
-#include <QString>
 
 using namespace automation;
 
@@ -18,8 +15,8 @@ std::int32_t LongResult(ResultCode code, const Variant& result)
 
 } // namespace
 
-CServerPanel::CServerPanel(int nServer, CVxsvc& svc, CDlgLog* pLog, QWidget* pPromptOwner)
-    : m_nServer(nServer), m_svc(svc), m_pLog(pLog), m_pPromptOwner(pPromptOwner)
+CServerPanel::CServerPanel(CVxsvc& svc, QWidget* pPromptOwner)
+    : m_svc(svc), m_pPromptOwner(pPromptOwner)
 {
 }
 
@@ -57,22 +54,13 @@ void CServerPanel::StartServer(const std::string& strServerPath)
         LongResult(m_svc.InvokeHelper(vxsvc::DISPID_StartServer, {&path, 1}, &result), result);
     VariantClear(&path);
 
-    const QString where = QString("（程序 %1，端口 %2，Demo模式%3）")
-                              .arg(QString::fromStdString(strServerPath))
-                              .arg(m_nPort)
-                              .arg(m_bDemo != 0 ? "开" : "关");
     if (nResult == 0)
     {
         m_bStarted = 1;
-        Log(QString("服务器%1启动成功%2。").arg(m_nServer).arg(where).toStdString());
         ShowMessageBox(m_pPromptOwner, "服务器启动成功");
     }
     else
     {
-        Log(QString("服务器%1启动失败%2：程序未能启动，或未在该端口上接受连接。")
-                .arg(m_nServer)
-                .arg(where)
-                .toStdString());
         ShowMessageBox(m_pPromptOwner, "服务器启动失败");
     }
 }
@@ -85,12 +73,10 @@ void CServerPanel::StopServer()
     if (nResult == 0)
     {
         m_bStarted = 0;
-        Log(QString("服务器%1已关闭。").arg(m_nServer).toStdString());
         ShowMessageBox(m_pPromptOwner, "服务器关闭成功");
     }
     else
     {
-        Log(QString("服务器%1关闭失败：服务器进程未能结束。").arg(m_nServer).toStdString());
         ShowMessageBox(m_pPromptOwner, "服务器关闭失败");
     }
 }
@@ -107,9 +93,4 @@ void CServerPanel::StopOnClose()
 const char* CServerPanel::StartStopCaption() const
 {
     return m_bStarted == 1 ? "关闭服务器" : "启动服务器";
-}
-
-void CServerPanel::Log(const std::string& text) const
-{
-    PostLogLine(m_pLog, 0, text);
 }

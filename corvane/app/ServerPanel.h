@@ -3,18 +3,16 @@
 #include <cstdint>
 #include <string>
 
-class CDlgLog;
 class CVxsvc;
 class QWidget;
 
 // One server's section of the main dialog without its widgets: the server's state
 // and what its buttons do with its service control. Talks to the operator only
-// through the log window and the prompt hook.
+// through the prompt hook.
 class CServerPanel
 {
 public:
-    // `nServer` (1 or 2) names the server in log lines.
-    CServerPanel(int nServer, CVxsvc& svc, CDlgLog* pLog, QWidget* pPromptOwner);
+    CServerPanel(CVxsvc& svc, QWidget* pPromptOwner);
 
     CServerPanel(const CServerPanel&) = delete;
     CServerPanel& operator=(const CServerPanel&) = delete;
@@ -41,10 +39,7 @@ public:
 private:
     void StartServer(const std::string& strServerPath);
     void StopServer();
-    void Log(const std::string& text) const;
 
-    int m_nServer;
     CVxsvc& m_svc;
-    CDlgLog* m_pLog;
     QWidget* m_pPromptOwner;
 };

@@ -51,7 +51,7 @@ SafeArray* SafeArrayCreate(VarType vtElement, std::uint32_t cDims, const SafeArr
         return nullptr;
     }
     // One byte at least, so that an empty array has data to lock as well.
-    psa->pvData = static_cast<std::uint8_t*>(std::calloc(pBound->cElements + 1u, 1));
+    psa->pvData = static_cast<std::uint8_t*>(std::calloc(std::size_t{pBound->cElements} + 1, 1));
     if (psa->pvData == nullptr)
     {
         delete psa;

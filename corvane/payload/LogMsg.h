@@ -1,8 +1,7 @@
 #pragma once
 
-// Where the texts of WriteLog go. The payload layer knows nothing of windows, so
-// the program installs a plain function (Corvane's dialog connects it to its log
-// window at level 2); with none installed, WriteLog shows nothing.
+// Where the texts of WriteLog go. Corvane installs none, so its payload errors are
+// shown nowhere; a test or a diagnostic build can install one to see them.
 using LogSinkProc = void (*)(void* pUser, int nLevel, const char* pszText);
 
 // Base of the payload classes: one reporting operation for their error texts.

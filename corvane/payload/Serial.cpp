@@ -10,8 +10,8 @@ namespace
 
 constexpr std::uint64_t kBlock = 4096;
 
-// n rounded up to whole blocks; 0 when that does not fit 32 bits, as the sum of
-// the original's 32-bit arithmetic gives when it wraps.
+// n rounded up to whole blocks; 0 when that does not fit the 32-bit size, so a
+// request near 4 GiB fails instead of wrapping round to a small block.
 std::uint32_t BlockSizeFor(std::uint64_t n)
 {
     const std::uint64_t rounded = (n + kBlock - 1) & ~(kBlock - 1);

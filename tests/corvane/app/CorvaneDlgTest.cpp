@@ -164,12 +164,7 @@ TEST_F(CorvaneDlgTest, StartsAndStopsBothServersWithTheirPortsAndDemoModes)
     EXPECT_TRUE(CServerScript::ProcessEnded(pid1));
     EXPECT_FALSE(CServerScript::ProcessEnded(pid2));
 
-    const std::vector<std::string> lines = capture.Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("服务器1启动成功", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("端口 " + std::to_string(port1)), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("Demo模式开"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], "服务器1已关闭。");
+    EXPECT_TRUE(capture.Lines().empty()) << "starting and stopping only show their messages";
 
     // Closing stops the started server without a message.
     dlg.reject();
@@ -185,12 +180,11 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         const char* name;
         std::string path;
         const char* box;
-        bool bLogged;
     };
     const Case cases[] = {
-        {"no server path", "", "请先选择Orvanta的路径", false},
-        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败", true},
-        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败", true},
+        {"no server path", "", "请先选择Orvanta的路径"},
+        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败"},
+        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败"},
     };
     for (const Case& c : cases)
     {
@@ -205,24 +199,19 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         EXPECT_EQ(prompts.Texts()[0], c.box);
         EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
         EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
-        const std::vector<std::string> lines = capture.Lines();
-        EXPECT_EQ(lines.size(), c.bLogged ? 1u : 0u);
-        if (c.bLogged && !lines.empty())
-        {
-            EXPECT_EQ(lines[0].rfind("服务器1启动失败", 0), 0u) << lines[0];
-        }
+        EXPECT_TRUE(capture.Lines().empty());
     }
 }
 
-TEST_F(CorvaneDlgTest, PayloadErrorsReachTheLogWindow)
+// The payload buffer's error texts go to a WriteLog that shows nothing.
+TEST_F(CorvaneDlgTest, PayloadErrorsAreNotShownInTheLogWindow)
 {
     CCorvaneDlg dlg(nullptr, ConfigPath());
     CLogCapture capture(dlg.Log());
     CSerial reply;
     std::uint32_t value = 0;
     EXPECT_THROW(reply >> value, CVXException);
-    EXPECT_EQ(capture.Lines(),
-              std::vector<std::string>{"SerialOut Error: Buffer=(nil),BytesResidue=0 OutBytes=4"});
+    EXPECT_TRUE(capture.Lines().empty());
 }
 
 } // namespace
