@@ -207,12 +207,13 @@ int CMesWorkflow::HandleServerMessage(const char* type, const char* data)
     if (SameType(typeText, "YieldChange"))
     {
         const std::optional<Json::Value> yield = ParseJson(dataText);
-        if (!yield || !yield->isObject())
+        if (!yield)
         {
             return -1;
         }
         Log(line);
-        // In this order; a member that is not a number stops the additions there.
+        // In this order; a member that is not a number stops the additions there,
+        // and a text that is JSON but no object has no members to add.
         const std::pair<const char*, std::atomic<std::int32_t>*> sums[] = {
             {"CurTotal", &m_nCbTotal}, {"CurFail", &m_nCbFail}, {"CurPass", &m_nCbPass}};
         for (const auto& [name, sum] : sums)

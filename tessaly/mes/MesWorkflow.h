@@ -75,7 +75,7 @@ public:
     // One message of the server: "YieldChange" is logged and added to the sums,
     // "StatusChange" logged, "ShowLog" logged while m_bServerLogCallback is set;
     // types are compared without regard to case. -1 when a "YieldChange" text is
-    // not a JSON object, else 0.
+    // not JSON, else 0.
     int HandleServerMessage(const char* type, const char* data);
 
     // Posts one line to the log window.

@@ -60,7 +60,9 @@ void ScanPlainStatus(std::string_view text, std::int32_t* counts[3])
 // false when a number member is not a number or a site or socket is no object.
 bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
 {
-    char line[1024];
+    // Room for a whole 4096-byte text in UTF-8 (at most half as long again), so that
+    // no line is cut.
+    char line[8192];
     for (const Json::Value& site : sites)
     {
         const std::optional<std::int32_t> slotNum = Int32Member(site, "SlotNum");

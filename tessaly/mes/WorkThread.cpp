@@ -42,8 +42,8 @@ int CWorkThread::Create()
         m_bEnded = false;
         m_dwThreadId = NextThreadId();
     }
-    // std::thread takes the platform's default stack size; the 8096 bytes that the
-    // original asked for are below the minimum that POSIX threads accept.
+    // std::thread takes the platform's default stack size: a stack of 8096 bytes
+    // would be below the minimum that POSIX threads accept.
     try
     {
         m_hThread = std::thread(&CWorkThread::ThreadProc, this);

@@ -251,6 +251,13 @@ TEST_F(ProductionRunTest, ProgrammerInfoLogsEverySiteAndSocket)
         "\"SlotInfo\":[{\"index\":1,\"SN\":\"A1\",\"limited\":1000,\"current\":12,\"failcnt\":1},"
         "{\"index\":2,\"SN\":5,\"limited\":0}]},"
         "{\"SiteSN\":\"T\",\"Type\":\"VX\",\"SlotInfo\":\"none\"}]}";
+    std::string longSerial;
+    std::string longSerialUtf8;
+    for (int i = 0; i < 2000; ++i)
+    {
+        longSerial += "\xD6\xD0";
+        longSerialUtf8 += "中";
+    }
     const InfoCase cases[] = {
         {"SitesAndSockets",
          twoSockets,
@@ -260,6 +267,11 @@ TEST_F(ProductionRunTest, ProgrammerInfoLogsEverySiteAndSocket)
           "SKT[1]: Adapter SN:A1, LimitCnt:1000  , CurrentCnt:12    , FailCnt:1     ",
           "SKT[2]: Adapter SN:, LimitCnt:0     , CurrentCnt:0     , FailCnt:0     ",
           "SiteSN:[T],SiteType:[VX],SlotNum:0"}},
+        {"LongSerialNumberKeptWhole",
+         "{\"SiteInfo\":[{\"SiteSN\":\"" + longSerial + "\",\"SlotNum\":1}]}",
+         1,
+         1,
+         {"SiteSN:[" + longSerialUtf8 + "],SiteType:[],SlotNum:1"}},
         {"NoSites", "{}", 1, 1, {}},
         {"SiteInfoAnObject", "{\"SiteInfo\":{\"SiteSN\":\"A\"}}", 1, 1, {}},
         {"SlotNumNotANumber",

@@ -3,6 +3,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -56,6 +57,36 @@ TEST_F(WorkflowCommandsTest, TwoQuickCommandsGiveOneThreadAndOneCommand)
     EXPECT_FALSE(Workflow().IsWorkerBusy());
     EXPECT_EQ(CallCount("VX_StartProject()"), 1u);
     EXPECT_EQ(CallCount("VX_StartService()"), 0u);
+}
+
+// A stop does not cut short the wait for a command's result: the project is still
+// made and loaded, and only the run, which would never reach its target, ends.
+TEST_F(WorkflowCommandsTest, StopWhileTheServerMakesTheProjectWaitsForTheResult)
+{
+    Workflow().m_bMakeProject = true;
+    Workflow().m_bLoadProject = true;
+    Workflow().m_bRunTask = true;
+    Workflow().m_task.nTaskCount = 5;
+    m_full.SetOutput("VX_GetResult", "BUSY");
+    m_full.PushOutput("VX_GetResult", "BUSY");
+    m_full.PushOutput("VX_GetResult", "BUSY");
+    m_full.PushOutput("VX_GetResult", "OK");
+
+    ASSERT_EQ(Workflow().PostCommand(WM_WORK_ONECLICK), 1);
+    ASSERT_TRUE(WaitForCalls("VX_GetResult(64)", 1));
+    Workflow().StopTask([] { QCoreApplication::processEvents(); });
+
+    EXPECT_FALSE(Workflow().IsWorkerBusy());
+    EXPECT_EQ(CallCount("VX_GetResult(64)"), 5u);
+    EXPECT_EQ(CallCount("VX_StartProject()"), 1u);
+    const Lines calls = m_full.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(Lines(calls.end() - 2, calls.end()), (Lines{"VX_StopProject()", "VX_StopService()"}));
+    const Lines lines = m_capture.Lines();
+    for (const char* line : {"创建工程成功", "加载工程成功", "工程任务结束", "关闭服务器"})
+    {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
 }
 
 TEST_F(WorkflowCommandsTest, UnknownCommandRunsNothingAndTheThreadEnds)
@@ -225,7 +256,15 @@ TEST_F(WorkflowCommandsTest, ServerMessagesAreLoggedAndSummedByType)
          1,
          0},
         {"NotJson", "YieldChange", "CurPass=1", false, -1, {}, 0, 0, 0},
-        {"NotAnObject", "YieldChange", "[1]", false, -1, {}, 0, 0, 0},
+        {"JsonButNoObjectIsLoggedAndAddsNothing",
+         "YieldChange",
+         "[1]",
+         false,
+         0,
+         {"[YieldChange]:[1]"},
+         0,
+         0,
+         0},
         {"TextStopsTheAdditionsThere",
          "YieldChange",
          "{\"CurTotal\":1,\"CurFail\":\"x\",\"CurPass\":1}",
