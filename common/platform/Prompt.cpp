@@ -1,8 +1,10 @@
 #include "common/platform/Prompt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -84,6 +86,20 @@ PromptAnswer ShowSavePicker(const PromptRequest& request)
     return Chosen(dialog.selectedFiles().constFirst());
 }
 
+PromptAnswer ShowOpenPicker(const PromptRequest& request)
+{
+    QFileDialog dialog(request.owner, QString::fromStdString(request.text), QString(),
+                       QString::fromStdString(PickerFilterToQt(request.filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!QFileInfo(path).absoluteDir().exists())
+        return {};
+    return Chosen(path);
+}
+
 // Shows the toolkit's own boxes and pickers; a program without widgets has
 // nowhere to show them, so it prints the text and takes the answer as refused.
 PromptAnswer BuiltInPrompt(const PromptRequest& request)
@@ -101,7 +117,7 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
     case PromptKind::Question:
         return ShowBox(request);
     case PromptKind::OpenFile:
-        return Chosen(QFileDialog::getOpenFileName(request.owner, title, QString(), filter));
+        return ShowOpenPicker(request);
     case PromptKind::SaveFile:
         return ShowSavePicker(request);
     case PromptKind::Folder:
@@ -208,11 +224,12 @@ bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& cap
 }
 
 std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
-                                        const std::string& title)
+                                        const std::string& title, bool fileMustExist)
 {
     PromptRequest request;
     request.kind = PromptKind::OpenFile;
     request.text = title;
+    request.fileMustExist = fileMustExist;
     request.filter = filter;
     request.owner = owner;
     return PathIfAccepted(AskPrompt(request));

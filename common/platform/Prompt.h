@@ -28,7 +28,10 @@ struct PromptRequest
     std::string filter;
     std::string defaultExtension;  // save picker: added to a name without one
     bool confirmOverwrite = false; // save picker: ask before replacing a file
-    QWidget* owner = nullptr;      // window that the prompt is modal to
+    // Open picker: when false, a typed name of a file that does not exist is taken
+    // too, as long as its folder exists.
+    bool fileMustExist = true;
+    QWidget* owner = nullptr; // window that the prompt is modal to
 };
 
 struct PromptAnswer
@@ -49,7 +52,7 @@ PromptAnswer AskPrompt(const PromptRequest& request);
 void ShowMessageBox(QWidget* owner, const std::string& text);
 bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption);
 std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
-                                        const std::string& title = {});
+                                        const std::string& title = {}, bool fileMustExist = true);
 std::optional<std::string> PickSaveFile(QWidget* owner, const std::string& filter,
                                         const std::string& defaultExtension, bool confirmOverwrite);
 std::optional<std::string> PickFolder(QWidget* owner, const std::string& title);

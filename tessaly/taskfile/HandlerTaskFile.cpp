@@ -2,9 +2,9 @@
 
 #include <json/json.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace
 {
@@ -109,12 +109,21 @@ bool CHandlerTaskFile::Write(const std::string& path, const HandlerTask& task)
 
 std::optional<HandlerTask> CHandlerTaskFile::Read(const std::string& path)
 {
+    // Only a regular file: opening a pipe blocks, and a device may never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    // The length read is the low 32 bits of the file's size.
+    std::string bytes(static_cast<std::size_t>(size & 0xFFFFFFFFu), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad())
         return std::nullopt;
-    return Parse(bytes.str());
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return Parse(bytes);
 }

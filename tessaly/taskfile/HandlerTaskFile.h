@@ -32,6 +32,7 @@ public:
 
     // Creates or truncates the file; false when it cannot be written.
     static bool Write(const std::string& path, const HandlerTask& task);
-    // Empty when the file cannot be read or does not parse.
+    // Empty when the path names no regular file, or the file cannot be read or
+    // does not parse.
     static std::optional<HandlerTask> Read(const std::string& path);
 };

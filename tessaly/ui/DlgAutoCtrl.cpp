@@ -7,7 +7,6 @@
 #include "tessaly/res/TessalyTemplates.h"
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,18 +163,14 @@ bool CDlgAutoCtrl::DoDataExchange(bool bSaveAndValidate)
         return false;
     if (!ExchangeNumber(1056, "Y位置", m_nYPos, bSaveAndValidate))
         return false;
-    auto* tape = qobject_cast<QCheckBox*>(Control(1045));
-    if (bSaveAndValidate)
-        m_bTapeEnable = tape->isChecked() ? 1 : 0;
-    else
-        tape->setChecked(m_bTapeEnable != 0);
+    ExchangeCheck(Control(1045), m_bTapeEnable, bSaveAndValidate);
     return true;
 }
 
 void CDlgAutoCtrl::Browse(const char* filter, std::string& target)
 {
     UpdateData(true);
-    const std::optional<std::string> path = PickOpenFile(this, filter);
+    const std::optional<std::string> path = PickOpenFile(this, filter, {}, false);
     target = path ? FileTitle(*path) : std::string();
     UpdateData(false);
 }

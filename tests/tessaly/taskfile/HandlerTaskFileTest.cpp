@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +88,23 @@ TEST(HandlerTaskFileTest, MissingOrUnwritableFilesFail)
     EXPECT_FALSE(CHandlerTaskFile::Read(missing.string()).has_value());
     EXPECT_FALSE(CHandlerTaskFile::Write(missing.string(), DefaultTask()));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A folder and a pipe without a writer are refused at once instead of blocking.
+TEST(HandlerTaskFileTest, OnlyRegularFilesAreRead)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "not-a-file.htask";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pipe = std::filesystem::path(testing::TempDir()) / "pipe.htask";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {folder.string(), pipe.string()})
+    {
+        EXPECT_FALSE(CHandlerTaskFile::Read(path).has_value()) << path;
+    }
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(folder);
 }
 
 struct NumberCase

@@ -368,6 +368,7 @@ TEST_F(DlgAutoCtrlTest, BrowseButtonsTakeTheTitleOrEmptyTheField)
     {
         EXPECT_EQ(asked[i].kind, PromptKind::OpenFile);
         EXPECT_EQ(asked[i].filter, cases[i / 2].filter);
+        EXPECT_FALSE(asked[i].fileMustExist) << "a typed name of a new file is taken";
         EXPECT_EQ(asked[i].owner, m_dlg.get());
     }
 }
@@ -482,6 +483,7 @@ TEST_F(DlgAutoCtrlTest, LoadKeepsTheFieldsWhenTheFileIsBad)
     const PromptRequest picker = m_prompts.Requests().front();
     EXPECT_EQ(picker.kind, PromptKind::OpenFile);
     EXPECT_EQ(picker.filter, "HandlerTask(*.htask)|*.htask||");
+    EXPECT_TRUE(picker.fileMustExist);
 }
 
 } // namespace

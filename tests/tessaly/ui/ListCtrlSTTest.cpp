@@ -209,9 +209,14 @@ TEST_F(ListCtrlSTTest, EveryFocusLossCommitsTheOpenCell)
     EXPECT_EQ(Box()->geometry(), ExpectedBox(2, 1));
     EXPECT_EQ(Box()->text().toStdString(), "Name+Value");
 
+    // The button's own action already sees the committed cell.
+    std::size_t committedBeforeAction = 0;
+    QObject::connect(&m_button, &QPushButton::clicked,
+                     [&] { committedBeforeAction = m_commits.size(); });
     ClickButton();
     EXPECT_FALSE(Box()->isVisible());
     EXPECT_EQ(m_commits, (std::vector<Commit>{{0, 0, "ERASE"}, {2, 1, "Name+Value"}}));
+    EXPECT_EQ(committedBeforeAction, 2u);
 
     DoubleClick(1, 0);
     QInputMethodEvent commit;
