@@ -1,11 +1,12 @@
 #include "tessaly/ui/ListCtrlST.h"
 
+#include "tessaly/ui/DialogKeys.h"
+
 #include "tessaly/ui/ListEditST.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -310,16 +311,8 @@ void CListCtrlST::mouseDoubleClickEvent(QMouseEvent* event)
 // Enter and Esc belong to the dialog around the list.
 void CListCtrlST::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key())
-    {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
-        return;
-    default:
+    if (!LeaveDialogKeyToDialog(event))
         QTreeWidget::keyPressEvent(event);
-    }
 }
 
 void CListCtrlST::focusInEvent(QFocusEvent* event)

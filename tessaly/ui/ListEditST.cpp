@@ -1,7 +1,8 @@
 #include "tessaly/ui/ListEditST.h"
 
+#include "tessaly/ui/DialogKeys.h"
+
 #include <QFocusEvent>
-#include <QKeyEvent>
 
 CListEditST::CListEditST(QWidget* parent) : QLineEdit(parent) {}
 
@@ -17,14 +18,6 @@ void CListEditST::focusOutEvent(QFocusEvent* event)
 
 void CListEditST::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key())
-    {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
-        return;
-    default:
+    if (!LeaveDialogKeyToDialog(event))
         QLineEdit::keyPressEvent(event);
-    }
 }

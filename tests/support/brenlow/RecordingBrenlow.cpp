@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #define BRENLOW_EXPORT extern "C" __attribute__((visibility("default")))
@@ -375,17 +376,18 @@ BRENLOW_EXPORT void* Rec_CallbackUser()
     return r.user;
 }
 
+// The callback and user value registered last, read under the lock.
+static std::pair<ServerMsgProc, void*> RegisteredCallback()
+{
+    Recorder& r = State();
+    std::lock_guard lock(r.mutex);
+    return {r.proc, r.user};
+}
+
 // Calls the registered callback as the library would; -1 when none is registered.
 BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
 {
-    ServerMsgProc proc = nullptr;
-    void* user = nullptr;
-    {
-        Recorder& r = State();
-        std::lock_guard lock(r.mutex);
-        proc = r.proc;
-        user = r.user;
-    }
+    const auto [proc, user] = RegisteredCallback();
     return proc == nullptr ? -1 : proc(user, type, data);
 }
 
@@ -395,14 +397,7 @@ BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
 BRENLOW_EXPORT int Rec_SendMessageFromThreads(const char* type, const char* data, int threads,
                                               int count)
 {
-    ServerMsgProc proc = nullptr;
-    void* user = nullptr;
-    {
-        Recorder& r = State();
-        std::lock_guard lock(r.mutex);
-        proc = r.proc;
-        user = r.user;
-    }
+    const auto [proc, user] = RegisteredCallback();
     if (proc == nullptr)
     {
         return -1;

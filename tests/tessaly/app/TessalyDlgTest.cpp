@@ -1,5 +1,6 @@
 #include "tessaly/app/TessalyDlg.h"
 
+#include "tests/support/DialogLayout.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -107,24 +108,9 @@ TEST_F(TessalyDlgTest, LayoutKeepsEveryCaptionVisible)
     }
     ASSERT_EQ(controls.size(), 10u);
 
-    const QRect inside = m_dlg.rect();
     for (const QWidget* c : controls)
     {
-        EXPECT_TRUE(inside.contains(c->geometry())) << c->objectName().toStdString();
-        QString text;
-        int padding = 0;
-        if (const auto* label = qobject_cast<const QLabel*>(c))
-        {
-            text = label->text();
-        }
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(c))
-        {
-            text = button->text();
-            padding = qobject_cast<const QCheckBox*>(c) != nullptr ? 16 : 8;
-        }
-        const int needed = QFontMetrics(c->font()).horizontalAdvance(text) + padding;
-        EXPECT_LE(needed, c->width()) << c->objectName().toStdString();
-        EXPECT_GE(c->height(), QFontMetrics(c->font()).height()) << c->objectName().toStdString();
+        ExpectControlShowsItsCaption(m_dlg, *c);
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
     {

@@ -1,5 +1,7 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
+#include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,16 +13,6 @@
 
 namespace
 {
-
-const char* const kDefaultFile = "{\n"
-                                 "   \"AdapterData\" : \"S34ML TSOP48 RX27\",\n"
-                                 "   \"Lot\" : 4,\n"
-                                 "   \"TapeData\" : \"\",\n"
-                                 "   \"TapeIn\" : 0,\n"
-                                 "   \"TryData\" : \"S34ML TSOP48 RX27\",\n"
-                                 "   \"XPos\" : 1,\n"
-                                 "   \"YPos\" : 1\n"
-                                 "}\n";
 
 HandlerTask DefaultTask()
 {
@@ -45,7 +37,7 @@ std::string Members(const std::string& numbers)
 
 TEST(HandlerTaskFileTest, DefaultsRenderInTheStyledLayout)
 {
-    EXPECT_EQ(CHandlerTaskFile::Render(DefaultTask()), kDefaultFile);
+    EXPECT_EQ(CHandlerTaskFile::Render(DefaultTask()), kDefaultHandlerTaskFile);
 }
 
 // Code page 936 bytes ("适配板" and "托盘"), quotes and backslashes survive a

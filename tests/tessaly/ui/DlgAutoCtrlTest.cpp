@@ -1,6 +1,8 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 
+#include "tests/support/DialogLayout.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,15 +29,6 @@ namespace
 
 using Texts = std::vector<std::string>;
 
-const char* const kDefaultFile = "{\n"
-                                 "   \"AdapterData\" : \"S34ML TSOP48 RX27\",\n"
-                                 "   \"Lot\" : 4,\n"
-                                 "   \"TapeData\" : \"\",\n"
-                                 "   \"TapeIn\" : 0,\n"
-                                 "   \"TryData\" : \"S34ML TSOP48 RX27\",\n"
-                                 "   \"XPos\" : 1,\n"
-                                 "   \"YPos\" : 1\n"
-                                 "}\n";
 const char* const kDefaultTaskText = "2,4,S34ML TSOP48 RX27,S34ML TSOP48 RX27,,0,1,1";
 const char* const kEditIds[] = {"1046", "1047", "1048", "1049", "1050", "1056"};
 
@@ -164,19 +157,8 @@ TEST_F(DlgAutoCtrlTest, LayoutKeepsEveryCaptionVisible)
     ASSERT_EQ(controls.size(), 19);
     for (const QWidget* c : controls)
     {
+        ExpectControlShowsItsCaption(*m_dlg, *c);
         const std::string name = c->objectName().toStdString();
-        EXPECT_TRUE(m_dlg->rect().contains(c->geometry())) << name;
-        EXPECT_GE(c->height(), QFontMetrics(c->font()).height()) << name;
-        QString text;
-        int padding = 0;
-        if (const auto* label = qobject_cast<const QLabel*>(c))
-            text = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(c))
-        {
-            text = button->text();
-            padding = qobject_cast<const QCheckBox*>(c) != nullptr ? 20 : 8;
-        }
-        EXPECT_LE(QFontMetrics(c->font()).horizontalAdvance(text) + padding, c->width()) << name;
         for (const QWidget* other : controls)
         {
             if (other == c)
@@ -385,7 +367,7 @@ TEST_F(DlgAutoCtrlTest, SaveWritesTheFileAndAddsTheExtensionOnlyWhenMissing)
     {
         m_prompts.Accept(Path(c.chosen));
         Click("1012");
-        EXPECT_EQ(ReadBytes(Path(c.written)), kDefaultFile) << c.chosen;
+        EXPECT_EQ(ReadBytes(Path(c.written)), kDefaultHandlerTaskFile) << c.chosen;
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("task"))));
 
