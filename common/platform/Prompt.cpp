@@ -68,30 +68,29 @@ PromptAnswer ShowBox(const PromptRequest& request)
     return {box.exec() == QMessageBox::Ok, {}};
 }
 
-PromptAnswer ShowSavePicker(const PromptRequest& request)
+// The open and save pickers. A chosen name is taken only when its folder exists.
+PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
     QFileDialog dialog(request.owner, QString::fromStdString(request.text), QString(),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QString extension = QString::fromStdString(request.defaultExtension);
-    if (extension.startsWith('.'))
-        extension.remove(0, 1);
-    // The dialog adds the extension before it checks for an existing file, so the
-    // overwrite question is about the name that will be used.
-    dialog.setDefaultSuffix(extension);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return Chosen(dialog.selectedFiles().constFirst());
-}
-
-PromptAnswer ShowOpenPicker(const PromptRequest& request)
-{
-    QFileDialog dialog(request.owner, QString::fromStdString(request.text), QString(),
-                       QString::fromStdString(PickerFilterToQt(request.filter)));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (request.kind == PromptKind::SaveFile)
+    {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        QString extension = QString::fromStdString(request.defaultExtension);
+        if (extension.startsWith('.'))
+            extension.remove(0, 1);
+        // The dialog adds the extension before it checks for an existing file, so the
+        // overwrite question is about the name that will be used.
+        dialog.setDefaultSuffix(extension);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    }
+    else
+    {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().constFirst();
@@ -117,9 +116,8 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
     case PromptKind::Question:
         return ShowBox(request);
     case PromptKind::OpenFile:
-        return ShowOpenPicker(request);
     case PromptKind::SaveFile:
-        return ShowSavePicker(request);
+        return ShowFilePicker(request);
     case PromptKind::Folder:
         return Chosen(QFileDialog::getExistingDirectory(request.owner, title, QString(),
                                                         QFileDialog::ShowDirsOnly));
