@@ -1,5 +1,6 @@
 #include "simulator/core/Cp936.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -10,8 +11,10 @@ namespace
 
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view text)
 {
-    if (text.empty())
-        return std::string();
+    // ASCII is the same in both encodings, and most texts are nothing else.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;

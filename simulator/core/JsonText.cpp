@@ -22,8 +22,16 @@ std::optional<Json::Value> ParseJson(std::string_view text)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+    // The reader throws instead of failing on some inputs (nesting too deep).
+    try
+    {
+        if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+            return std::nullopt;
+    }
+    catch (const Json::Exception&)
+    {
         return std::nullopt;
+    }
     return value;
 }
 

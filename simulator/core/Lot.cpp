@@ -16,19 +16,9 @@ CLot::CLot(int taskCount, int cycleTimeMs, double failRate, std::uint64_t seed,
 bool CLot::ProcessDevice(CSocket& socket)
 {
     const bool pass = m_random.NextUnit() >= m_dFailRate;
-    ++socket.m_nCurrent;
+    socket.Take(pass);
     ++m_counts.m_nTotal;
-    if (pass)
-    {
-        ++m_counts.m_nPass;
-        socket.m_nErrCode = 0;
-    }
-    else
-    {
-        ++socket.m_nFail;
-        ++m_counts.m_nFail;
-        socket.m_nErrCode = kFailErrCode;
-    }
+    ++(pass ? m_counts.m_nPass : m_counts.m_nFail);
     return pass;
 }
 

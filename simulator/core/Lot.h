@@ -24,8 +24,6 @@ public:
     // With a cycle time of 0, one Advance processes at most this many devices,
     // so a caller holding a lock lets go now and then.
     static constexpr int kMaxDevicesPerAdvance = 1 << 16;
-    // The error code a socket shows after a failed device.
-    static constexpr int kFailErrCode = 0x001F;
 
     CLot(int taskCount, int cycleTimeMs, double failRate, std::uint64_t seed,
          Clock::time_point start);

@@ -43,6 +43,12 @@ std::string Text(const Json::Value& object, const char* key, const std::string& 
     return value.isString() ? value.asString() : fallback;
 }
 
+bool Flag(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object[key];
+    return value.isBool() && value.asBool();
+}
+
 // A number member, clamped to its range; the fallback when missing or no number.
 long long Integer(const Json::Value& object, const char* key, long long fallback, long long low,
                   long long high)
@@ -84,14 +90,14 @@ CFaultSwitch ReadFault(const Json::Value& entry)
     CFaultSwitch fault;
     if (!entry.isObject())
         return fault;
-    fault.m_bFail = entry["Fail"].isBool() && entry["Fail"].asBool();
+    fault.m_bFail = Flag(entry, "Fail");
     fault.m_strErrorText = Text(entry, "ErrorText", "");
     if (entry["Malformed"].isString())
         fault.m_eMalformed =
             MalformedFromName(entry["Malformed"].asString()).value_or(EMalformed::None);
     fault.m_nDelayMs = static_cast<int>(Integer(entry, "DelayMs", 0, 0, 600000));
-    fault.m_bDropConnection = entry["DropConnection"].isBool() && entry["DropConnection"].asBool();
-    fault.m_bExitMidJob = entry["ExitMidJob"].isBool() && entry["ExitMidJob"].asBool();
+    fault.m_bDropConnection = Flag(entry, "DropConnection");
+    fault.m_bExitMidJob = Flag(entry, "ExitMidJob");
     return fault;
 }
 

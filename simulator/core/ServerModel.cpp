@@ -1,5 +1,7 @@
 #include "simulator/core/ServerModel.h"
 
+#include "simulator/core/Checksum64.h"
+
 #include <algorithm>
 
 namespace sim
@@ -16,10 +18,9 @@ std::uint64_t Derived(std::uint64_t seed, std::uint64_t salt)
 
 std::uint64_t AliasSalt(std::string_view alias)
 {
-    std::uint64_t salt = 0xcbf29ce484222325ULL;
-    for (const char c : alias)
-        salt = (salt ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return salt;
+    CChecksum64 salt;
+    salt.Update(alias);
+    return salt.Value();
 }
 
 } // namespace

@@ -34,13 +34,9 @@ bool CSiteJob::Advance(CSite& site, CRandom& random, Clock::time_point now)
             continue;
         any = true;
         const bool pass = random.NextUnit() >= m_dFailRate;
-        ++socket.m_nCurrent;
-        socket.m_nErrCode = pass ? 0 : CLot::kFailErrCode;
+        socket.Take(pass);
         if (!pass)
-        {
-            ++socket.m_nFail;
             m_nResult |= 1 << i;
-        }
         m_outcomes[i] = pass ? EOutcome::Pass : EOutcome::Fail;
     }
     if (!any)

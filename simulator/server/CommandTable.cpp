@@ -142,8 +142,7 @@ SCommandReply CCommandTable::SiteScanAndConnect(CWireReader& input, const CFault
             return Refused();
 
     m_model.ConnectSites(m_bDemo);
-    if (!aliases.empty())
-        m_model.KeepSites(aliases);
+    m_model.KeepSites(aliases);
     m_envReady.clear();
     m_snEnabled.clear();
 

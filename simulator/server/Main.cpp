@@ -33,7 +33,7 @@ int main(int argc, char** argv)
 
     const std::string folder =
         options->m_strScenarioDir.empty() ? sim::FolderOfExecutable() : options->m_strScenarioDir;
-    sim::CScenario scenario = sim::CScenario::FromFolder(folder);
+    const sim::CScenario scenario = sim::CScenario::FromFolder(folder);
 
     if (const sim::CFaultSwitch* fault = scenario.Fault("StartServer"))
     {
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    sim::CSimServer server(*options, std::move(scenario));
+    sim::CSimServer server(*options, scenario);
     if (!server.Listen(&error))
     {
         std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());

@@ -31,10 +31,9 @@ const CFaultSwitch& FaultOf(const CScenario& scenario, std::string_view operatio
 
 } // namespace
 
-CSimServer::CSimServer(const CServerOptions& options, CScenario scenario)
-    : m_options(options), m_scenario(std::move(scenario)), m_model(m_scenario),
-      m_commands(m_model, options.m_bDemo), m_pListener(new QTcpServer(this)),
-      m_nParent(static_cast<long>(getppid()))
+CSimServer::CSimServer(const CServerOptions& options, const CScenario& scenario)
+    : m_options(options), m_model(scenario), m_commands(m_model, options.m_bDemo),
+      m_pListener(new QTcpServer(this)), m_nParent(static_cast<long>(getppid()))
 {
     connect(m_pListener, &QTcpServer::newConnection, this, &CSimServer::OnNewConnection);
 
@@ -49,7 +48,7 @@ CSimServer::CSimServer(const CServerOptions& options, CScenario scenario)
             });
     m_parentTimer.start(kParentCheckMs);
 
-    const int cycle = m_scenario.CycleTimeMs();
+    const int cycle = m_model.Scenario().CycleTimeMs();
     m_jobTimer.setInterval(std::clamp(cycle / 10, 1, 50));
     connect(&m_jobTimer, &QTimer::timeout, this, &CSimServer::OnJobTick);
     connect(&m_monitorTimer, &QTimer::timeout, this, &CSimServer::OnMonitorTick);
@@ -200,7 +199,7 @@ void CSimServer::HandleCall(const std::string& body)
 void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const FWork& work,
                         bool bWantOutput, bool bStop)
 {
-    const CFaultSwitch& fault = FaultOf(m_scenario, operation);
+    const CFaultSwitch& fault = FaultOf(m_model.Scenario(), operation);
     if (fault.m_bDropConnection)
     {
         DropClient();

@@ -29,7 +29,7 @@ class CSimServer : public QObject
     Q_OBJECT
 
 public:
-    CSimServer(const CServerOptions& options, CScenario scenario);
+    CSimServer(const CServerOptions& options, const CScenario& scenario);
     ~CSimServer() override;
 
     // Starts listening; false with the reason when the port cannot be had.
@@ -66,7 +66,6 @@ private:
     void Finish(int exitCode);
 
     CServerOptions m_options;
-    CScenario m_scenario;
     CServerModel m_model;
     CCommandTable m_commands;
     QTcpServer* m_pListener;

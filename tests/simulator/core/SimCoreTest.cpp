@@ -38,11 +38,13 @@ TEST(SimScenario, MissingOrBrokenFileGivesTheDefaults)
     EXPECT_DOUBLE_EQ(missing.FailRate(), 0.05);
     EXPECT_EQ(missing.Fault("VX_GetStatus"), nullptr);
 
-    for (const char* text : {"{ not json", "[1, 2]"})
+    // Nesting deeper than the JSON reader takes makes it throw; that is a broken file too.
+    for (const std::string& text :
+         {std::string("{ not json"), std::string("[1, 2]"), std::string(5000, '[')})
     {
         std::string error;
         const CScenario broken = CScenario::FromText(text, &error);
-        EXPECT_NE(error, "") << text;
+        EXPECT_NE(error, "") << text.substr(0, 20);
         EXPECT_EQ(broken.Sites().size(), 2u);
         EXPECT_EQ(broken.CycleTimeMs(), 200);
     }
@@ -225,7 +227,7 @@ TEST(SimLot, EndsWhenNoSocketCanTakeADevice)
     EXPECT_FALSE(model.Lot()->Running());
     EXPECT_NE(model.Lot()->EndReason(), "");
     EXPECT_EQ(model.Lot()->Counts().m_nFail, 6);
-    EXPECT_EQ(model.Sites()[0].m_sockets[0].m_nErrCode, CLot::kFailErrCode);
+    EXPECT_EQ(model.Sites()[0].m_sockets[0].m_nErrCode, CSocket::kFailErrCode);
 
     std::string error;
     CServerModel none(ScenarioOf(R"({"Sites": [{"SocketEnable": 0}]})"));

@@ -179,7 +179,7 @@ bool CSimClient::TakeFrame()
 {
     if (m_strPending.size() < 4)
         return false;
-    CPayloadReader head(m_strPending);
+    CPayloadReader head(std::string_view(m_strPending).substr(0, 4));
     const std::uint32_t length = head.U32();
     if (m_strPending.size() < 4 + static_cast<std::size_t>(length))
         return false;
