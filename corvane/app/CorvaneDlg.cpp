@@ -54,7 +54,6 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     {
         auto* placeholder = new QWidget(this);
         PlaceControl(placeholder, *FindControlTemplate(tmpl, id), units, &tmpl);
-        placeholder->hide();
         m_controls[id] = placeholder;
     }
 

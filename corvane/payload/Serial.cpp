@@ -111,6 +111,16 @@ void CSerial::Store(const void* pData, std::uint32_t n)
     }
 }
 
+void CSerial::StoreValue(std::uint64_t value, std::uint32_t width)
+{
+    std::uint8_t bytes[8];
+    for (std::uint32_t i = 0; i < width; ++i)
+    {
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    Store(bytes, width);
+}
+
 CSerial& CSerial::AppendBuffer(const void* pData, std::uint32_t n)
 {
     Store(pData, n);
@@ -130,21 +140,13 @@ CSerial& CSerial::operator<<(std::int32_t value)
 
 CSerial& CSerial::operator<<(std::uint32_t value)
 {
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    Store(bytes, 4);
+    StoreValue(value, 4);
     return *this;
 }
 
 CSerial& CSerial::operator<<(std::uint64_t value)
 {
-    std::uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-    Store(bytes, 8);
+    StoreValue(value, 8);
     return *this;
 }
 
@@ -171,8 +173,9 @@ CSerial& CSerial::operator<<(std::string_view text)
     return *this;
 }
 
-std::uint32_t CSerial::TakeValue(std::uint32_t width)
+template <typename T> void CSerial::TakeValue(T& value)
 {
+    constexpr std::uint32_t width = sizeof(T);
     if (m_pBuffer == nullptr || m_dwResidue < width)
     {
         WriteLog(2, "SerialOut Error: Buffer=%p,BytesResidue=%d OutBytes=%d",
@@ -180,43 +183,33 @@ std::uint32_t CSerial::TakeValue(std::uint32_t width)
                  static_cast<int>(width));
         throw CVXException();
     }
-    std::uint32_t value = 0;
+    std::uint32_t read = 0;
     for (std::uint32_t i = 0; i < width; ++i)
     {
-        value |= std::uint32_t(m_pBuffer[m_dwOffset + i]) << (8 * i);
+        read |= std::uint32_t(m_pBuffer[m_dwOffset + i]) << (8 * i);
     }
-    return value;
+    value = static_cast<T>(read);
+    if (DeleteBuffer(width) != 0)
+    {
+        throw CVXException();
+    }
 }
 
 CSerial& CSerial::operator>>(std::uint8_t& value)
 {
-    const std::uint32_t read = TakeValue(1);
-    value = static_cast<std::uint8_t>(read);
-    if (DeleteBuffer(1) != 0)
-    {
-        throw CVXException();
-    }
+    TakeValue(value);
     return *this;
 }
 
 CSerial& CSerial::operator>>(std::uint16_t& value)
 {
-    const std::uint32_t read = TakeValue(2);
-    value = static_cast<std::uint16_t>(read);
-    if (DeleteBuffer(2) != 0)
-    {
-        throw CVXException();
-    }
+    TakeValue(value);
     return *this;
 }
 
 CSerial& CSerial::operator>>(std::uint32_t& value)
 {
-    value = TakeValue(4);
-    if (DeleteBuffer(4) != 0)
-    {
-        throw CVXException();
-    }
+    TakeValue(value);
     return *this;
 }
 

@@ -70,8 +70,11 @@ private:
     void Release();
     // Stores n bytes right after the unread ones, growing first.
     void Store(const void* pData, std::uint32_t n);
-    // Reads a little-endian value of `width` bytes from the front.
-    std::uint32_t TakeValue(std::uint32_t width);
+    // Stores the low `width` bytes of `value`, little-endian.
+    void StoreValue(std::uint64_t value, std::uint32_t width);
+    // Reads a little-endian value of its own width from the front into `value`,
+    // then drops those bytes; when only the drop fails, `value` is already set.
+    template <typename T> void TakeValue(T& value);
 
     std::uint8_t* m_pBuffer = nullptr;
     std::uint32_t m_dwOffset = 0;

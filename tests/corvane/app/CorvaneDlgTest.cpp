@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 namespace
@@ -47,21 +46,6 @@ protected:
     static void Click(const QDialog& dlg, const char* name)
     {
         QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
-    }
-
-    static qint64 ServerPid(const CServerScript& script, quint16 port, int demo)
-    {
-        const std::regex start("start port=" + std::to_string(port) +
-                               " demo=" + std::to_string(demo) + R"( pid=(\d+))");
-        for (const std::string& line : script.LogLines())
-        {
-            std::smatch match;
-            if (std::regex_match(line, match, start))
-            {
-                return std::stoll(match[1]);
-            }
-        }
-        return 0;
     }
 
     QTemporaryDir m_dir;
@@ -151,9 +135,9 @@ TEST_F(CorvaneDlgTest, StartsAndStopsBothServersWithTheirPortsAndDemoModes)
     EXPECT_EQ(Find<QAbstractButton>(dlg, "1005")->text(), "关闭服务器");
     EXPECT_EQ(dlg.Server(1).m_bStarted, 1);
     EXPECT_EQ(dlg.Server(2).m_bStarted, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerPid(script, port2, 1) != 0; }, 5000));
-    const qint64 pid1 = ServerPid(script, port1, 0);
-    const qint64 pid2 = ServerPid(script, port2, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.StartedPid(port2, 1) != 0; }, 5000));
+    const qint64 pid1 = script.StartedPid(port1, 0);
+    const qint64 pid2 = script.StartedPid(port2, 1);
     ASSERT_NE(pid1, 0);
     EXPECT_EQ(pid1, dlg.Server(1).Svc().ServerProcessId());
     EXPECT_EQ(pid2, dlg.Server(2).Svc().ServerProcessId());

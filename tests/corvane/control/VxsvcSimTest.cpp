@@ -3,7 +3,6 @@
 #include "tests/corvane/control/VxsvcTestSupport.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,10 +45,8 @@ protected:
         const std::string folder = m_dir.path().toStdString();
         std::ofstream(folder + "/orvanta-sim.json") << scenario;
         const std::string starter = folder + "/orvanta-sim.sh";
-        std::ofstream(starter) << "#!/bin/sh\nexec '" << ORVANTA_SIM_PATH << "' --scenario-dir '"
-                               << folder << "' \"$@\"\n";
-        QFile::setPermissions(QString::fromStdString(starter),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CServerScript::WriteStarter(starter, std::string("'") + ORVANTA_SIM_PATH +
+                                                 "' --scenario-dir '" + folder + "'");
         return starter;
     }
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,21 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Short bounds keep the failure cases quick; the contract's are longer.
 constexpr CVxsvc::Timeouts kTestTimeouts{1500, 3000, 1500};
-
-// The process id the scripted server logged at its start; 0 when it did not.
-qint64 LoggedPid(const CServerScript& script)
-{
-    static const std::regex start(R"(start port=\d+ demo=\d+ pid=(\d+))");
-    for (const std::string& line : script.LogLines())
-    {
-        std::smatch match;
-        if (std::regex_match(line, match, start))
-        {
-            return std::stoll(match[1]);
-        }
-    }
-    return 0;
-}
 
 class VxsvcTest : public testing::Test
 {
@@ -284,8 +268,9 @@ TEST_F(VxsvcTest, AStartThatCannotConnectFailsAndLeavesNoProcess)
         EXPECT_FALSE(m_svc.IsConnected());
         if (c.pScript != nullptr)
         {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPid(*c.pScript) != 0; }, 5000));
-            EXPECT_TRUE(CServerScript::WaitForProcessEnd(LoggedPid(*c.pScript)));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return c.pScript->StartedPid(m_port, 0) != 0; }, 5000));
+            EXPECT_TRUE(CServerScript::WaitForProcessEnd(c.pScript->StartedPid(m_port, 0)));
         }
         EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), -1);
     }

@@ -7,15 +7,20 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 
 CServerScript::CServerScript(const std::string& script)
 {
     const std::string folder = Folder();
     std::ofstream(folder + "/script.txt") << script;
-    const std::string starter = Program();
-    std::ofstream(starter) << "#!/bin/sh\nexec '" << SCRIPTED_SERVER_PATH << "' --script '"
-                           << folder << "/script.txt' --log '" << folder << "/server.log' \"$@\"\n";
-    QFile::setPermissions(QString::fromStdString(starter),
+    WriteStarter(Program(), std::string("'") + SCRIPTED_SERVER_PATH + "' --script '" + folder +
+                                "/script.txt' --log '" + folder + "/server.log'");
+}
+
+void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand)
+{
+    std::ofstream(strPath) << "#!/bin/sh\nexec " << strCommand << " \"$@\"\n";
+    QFile::setPermissions(QString::fromStdString(strPath),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -39,6 +44,21 @@ std::vector<std::string> CServerScript::LogLines() const
         lines.push_back(line);
     }
     return lines;
+}
+
+qint64 CServerScript::StartedPid(quint16 port, int demo) const
+{
+    const std::regex start("start port=" + std::to_string(port) + " demo=" + std::to_string(demo) +
+                           R"( pid=(\d+))");
+    for (const std::string& line : LogLines())
+    {
+        std::smatch match;
+        if (std::regex_match(line, match, start))
+        {
+            return std::stoll(match[1]);
+        }
+    }
+    return 0;
 }
 
 bool CServerScript::WaitForLogLine(const std::string& line, int timeoutMs) const

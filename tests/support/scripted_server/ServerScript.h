@@ -20,9 +20,15 @@ public:
     std::string Folder() const;
 
     std::vector<std::string> LogLines() const;
+    // The process id of the server started with this port and demo mode, from its
+    // log; 0 when none was.
+    qint64 StartedPid(quint16 port, int demo) const;
     // Processes events until the log holds `line`; false after `timeoutMs`.
     bool WaitForLogLine(const std::string& line, int timeoutMs = 5000) const;
 
+    // Writes an executable shell script at `strPath` that runs `strCommand` with
+    // the arguments the script is given.
+    static void WriteStarter(const std::string& strPath, const std::string& strCommand);
     // A loopback port that nothing listens on at the moment.
     static quint16 FreePort();
     // True when the process no longer runs (gone, or a zombie waiting to be reaped).
