@@ -1,7 +1,6 @@
 #include "tessaly/mes/MesWorkflow.h"
 
 #include "common/log/DlgLog.h"
-#include "common/platform/Cp936Codec.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
@@ -85,10 +84,7 @@ int CMesWorkflow::StartServer()
 
     if (m_bUseCallback)
     {
-        Log("设置消息回调函数...");
-        const bool registered = m_api.m_pfnSetMsgHandle != nullptr &&
-                                m_api.m_pfnSetMsgHandle(&CMesWorkflow::OnServerMessage, this) == 1;
-        Log(std::string("设置消息回调函数 ") + (registered ? "成功" : "失败"));
+        RegisterCallback();
     }
 
     if (m_bAutoInitAutomation)
@@ -107,14 +103,14 @@ void CMesWorkflow::InitAutomationTaskData()
     }
 
     bool accepted = false;
-    const CodecResult taskData = Utf8ToCp936(m_strAutoTaskText);
-    if (!taskData.ok)
+    const std::optional<std::string> taskData = Utf8ToLibraryText(m_strAutoTaskText);
+    if (!taskData)
     {
         Log("设置失败:自动化设备任务数据中有代码页936（GBK）无法表示的字符，请修改任务数据");
     }
     else if (m_api.m_pfnLoadTaskDataToAutomatic != nullptr)
     {
-        accepted = m_api.m_pfnLoadTaskDataToAutomatic(1, taskData.text.c_str()) == 1;
+        accepted = m_api.m_pfnLoadTaskDataToAutomatic(1, taskData->c_str()) == 1;
     }
 
     if (accepted)
@@ -125,6 +121,14 @@ void CMesWorkflow::InitAutomationTaskData()
     {
         Log("自动化设备任务数据设置失败，请确认自动化软件是否已经启动");
     }
+}
+
+void CMesWorkflow::RegisterCallback()
+{
+    Log("设置消息回调函数...");
+    const bool registered = m_api.m_pfnSetMsgHandle != nullptr &&
+                            m_api.m_pfnSetMsgHandle(&CMesWorkflow::OnServerMessage, this) == 1;
+    Log(std::string("设置消息回调函数 ") + (registered ? "成功" : "失败"));
 }
 
 void CMesWorkflow::StopServer()

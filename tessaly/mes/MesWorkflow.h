@@ -48,6 +48,9 @@ public:
     // Closes the server and logs the outcome.
     void StopServer();
 
+    // Registers OnServerMessage with the library and logs the outcome.
+    void RegisterCallback();
+
     // Stops the server through the binding when that is bound, without logging:
     // the last step of closing the dialog.
     void StopServiceOnClose();

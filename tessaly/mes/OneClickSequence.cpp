@@ -18,16 +18,12 @@ constexpr int kRepeatCycles = 20;
 
 void COneClickSequence::OneClickTest(const TaskConfig& task)
 {
-    CBrenlowApi& api = m_workflow.m_api;
     if (m_workflow.m_bUseCallback)
     {
-        m_workflow.Log("设置消息回调函数...");
-        const bool registered =
-            api.m_pfnSetMsgHandle != nullptr &&
-            api.m_pfnSetMsgHandle(&CMesWorkflow::OnServerMessage, &m_workflow) == 1;
-        m_workflow.Log(std::string("设置消息回调函数 ") + (registered ? "成功" : "失败"));
+        m_workflow.RegisterCallback();
     }
     RunSteps(task);
+    const CBrenlowApi& api = m_workflow.m_api;
     if (api.m_pfnStopService != nullptr)
     {
         api.m_pfnStopService();

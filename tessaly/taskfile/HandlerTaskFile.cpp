@@ -78,8 +78,16 @@ std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+    // The reader throws instead of failing on some texts, such as nesting too deep.
+    try
+    {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+            return std::nullopt;
+    }
+    catch (const Json::Exception&)
+    {
         return std::nullopt;
+    }
     if (!root.isObject())
         return std::nullopt;
 

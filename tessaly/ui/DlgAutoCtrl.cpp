@@ -44,25 +44,13 @@ std::string FileTitle(const std::string& path)
     return std::filesystem::path(path).stem().string();
 }
 
-// All or nothing: the record's texts in UTF-8, or nothing when one of them is no
-// code page 936.
-std::optional<HandlerTask> TextsToUtf8(HandlerTask task)
+// All or nothing: the record with its texts converted, or nothing when one of
+// them does not convert.
+std::optional<HandlerTask> ConvertTexts(HandlerTask task, CodecResult (*convert)(std::string_view))
 {
     for (std::string* text : {&task.strAdapterData, &task.strTrayData, &task.strTapeData})
     {
-        CodecResult converted = Cp936ToUtf8(*text);
-        if (!converted.ok)
-            return std::nullopt;
-        *text = std::move(converted.text);
-    }
-    return task;
-}
-
-std::optional<HandlerTask> TextsToCp936(HandlerTask task)
-{
-    for (std::string* text : {&task.strAdapterData, &task.strTrayData, &task.strTapeData})
-    {
-        CodecResult converted = Utf8ToCp936(*text);
+        CodecResult converted = convert(*text);
         if (!converted.ok)
             return std::nullopt;
         *text = std::move(converted.text);
@@ -199,8 +187,9 @@ void CDlgAutoCtrl::OnSaveSettings()
 {
     UpdateData(true);
     const std::optional<HandlerTask> task =
-        TextsToCp936(HandlerTask{m_nTotalPass, m_bTapeEnable, m_strAdapterData, m_strTrayData,
-                                 m_strTapeData, m_nXPos, m_nYPos});
+        ConvertTexts(HandlerTask{m_nTotalPass, m_bTapeEnable, m_strAdapterData, m_strTrayData,
+                                 m_strTapeData, m_nXPos, m_nYPos},
+                     &Utf8ToCp936);
 
     std::string path = PickSaveFile(this, kHandlerTaskFilter, {}, true).value_or(std::string());
     if (!path.empty() && !std::filesystem::path(path).has_extension())
@@ -221,7 +210,7 @@ void CDlgAutoCtrl::OnLoadSettings()
     {
         std::optional<HandlerTask> task = CHandlerTaskFile::Read(path);
         if (task)
-            task = TextsToUtf8(std::move(*task));
+            task = ConvertTexts(std::move(*task), &Cp936ToUtf8);
         if (!task)
         {
             message = "Load Task Setting Fail";

@@ -1,7 +1,6 @@
 #include "tessaly/ui/ListCtrlST.h"
 
 #include "tessaly/ui/DialogKeys.h"
-
 #include "tessaly/ui/ListEditST.h"
 
 #include <QFontMetrics>

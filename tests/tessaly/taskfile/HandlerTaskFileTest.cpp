@@ -162,7 +162,8 @@ TEST(HandlerTaskFileTest, ReadingIgnoresOrderLayoutAndComments)
     ExpectSame(*task, DefaultTask());
 }
 
-// Not JSON, no object at the top, members of other types, texts missing.
+// Not JSON, no object at the top, members of other types, texts missing, nesting
+// deeper than the reader takes.
 TEST(HandlerTaskFileTest, BadTextsAreRefused)
 {
     const std::string bad[] = {
@@ -183,6 +184,7 @@ TEST(HandlerTaskFileTest, BadTextsAreRefused)
         "{\"TryData\":\"t\",\"TapeData\":\"r\"}",
         "{\"AdapterData\":\"a\",\"TapeData\":\"r\"}",
         "{\"AdapterData\":\"a\",\"TryData\":\"t\"}",
+        std::string(5000, '['),
     };
     for (const std::string& text : bad)
     {
