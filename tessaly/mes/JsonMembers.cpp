@@ -1,9 +1,6 @@
 #include "tessaly/mes/JsonMembers.h"
 
-#include <json/reader.h>
-
 #include <limits>
-#include <memory>
 
 namespace
 {
@@ -15,27 +12,6 @@ const Json::Value* FindMember(const Json::Value& object, const char* name)
 }
 
 } // namespace
-
-std::optional<Json::Value> ParseJson(std::string_view text)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    try
-    {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-        {
-            return std::nullopt;
-        }
-    }
-    catch (const Json::Exception&)
-    {
-        return std::nullopt;
-    }
-    return root;
-}
 
 std::optional<std::int32_t> Int32Member(const Json::Value& object, const char* name)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/taskfile/JsonText.h"
+
 #include <json/value.h>
 
 #include <cstdint>
@@ -9,9 +11,6 @@
 
 // Reading the JSON documents that the library returns, which are outside input:
 // nothing here throws, whatever the text holds.
-
-// The parsed text; nullopt when it is not JSON.
-std::optional<Json::Value> ParseJson(std::string_view text);
 
 // A member read as a 32-bit signed integer: 0 when `object` has no such member;
 // nullopt when `object` is not an object, or the member is not a number or lies

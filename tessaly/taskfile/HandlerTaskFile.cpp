@@ -1,10 +1,11 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
+#include "tessaly/taskfile/JsonText.h"
+
 #include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace
 {
@@ -74,20 +75,10 @@ std::string CHandlerTaskFile::Render(const HandlerTask& task)
 
 std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
 {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    // The reader throws instead of failing on some texts, such as nesting too deep.
-    try
-    {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-            return std::nullopt;
-    }
-    catch (const Json::Exception&)
-    {
+    const std::optional<Json::Value> parsed = ParseJson(text);
+    if (!parsed)
         return std::nullopt;
-    }
+    const Json::Value& root = *parsed;
     if (!root.isObject())
         return std::nullopt;
 
