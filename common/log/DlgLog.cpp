@@ -31,7 +31,7 @@ class CDlgLog::CImpl
 public:
     explicit CImpl(const DialogTemplate& tmpl) : m_tmpl(tmpl), m_queue(WM_ADDLOG) {}
 
-    bool Create();
+    bool Create(QWidget* pOwner);
     void DestroyWindow();
     void OnAddLog(WindowMessage& message);
     void TakeInQueuedLines();
@@ -50,12 +50,14 @@ public:
     QTimer* m_timerIntake = nullptr;
 };
 
-bool CDlgLog::CImpl::Create()
+bool CDlgLog::CImpl::Create(QWidget* pOwner)
 {
     if (m_window)
         return false;
     m_store = std::make_unique<CLogLineStore>();
     m_window = std::make_unique<CLogWindow>();
+    if (pOwner)
+        m_window->setParent(pOwner, m_window->windowFlags() | Qt::Window);
     BuildDialog(m_window.get(), m_tmpl);
     m_listLog = new CLogListView(*m_store, m_window.get());
     if (const ControlTemplate* ctl = FindControlTemplate(m_tmpl, IDC_LIST_LOG))
@@ -138,9 +140,9 @@ CDlgLog::~CDlgLog()
     m_impl->DestroyWindow();
 }
 
-bool CDlgLog::Create()
+bool CDlgLog::Create(QWidget* pOwner)
 {
-    return m_impl->Create();
+    return m_impl->Create(pOwner);
 }
 
 void CDlgLog::DestroyWindow()

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QDialog;
+class QWidget;
 class CLogListView;
 
 // Adds a line to a log window: posted, never waited for. Without a payload it
@@ -30,8 +31,9 @@ public:
     CDlgLog(const CDlgLog&) = delete;
     CDlgLog& operator=(const CDlgLog&) = delete;
 
-    // Creates the window hidden, with no parent. False when it already exists.
-    bool Create();
+    // Creates the window hidden. An owner keeps it above itself and lets it take
+    // input while the owner runs modal. False when it already exists.
+    bool Create(QWidget* pOwner = nullptr);
     void DestroyWindow();
 
     // The window's handle; 0 while there is no window. Safe from any thread.

@@ -68,10 +68,29 @@ PromptAnswer ShowBox(const PromptRequest& request)
     return {box.exec() == QMessageBox::Ok, {}};
 }
 
+// Where a picker opens: the named folder, the folder of a named file, or the
+// nearest folder above it that exists; empty for the toolkit's choice.
+QString StartFolder(const std::string& initialDir)
+{
+    if (initialDir.empty())
+        return {};
+    const QFileInfo info(QString::fromStdString(initialDir));
+    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    while (!QFileInfo(folder).isDir())
+    {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
+}
+
 // The open and save pickers. A chosen name is taken only when its folder exists.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
-    QFileDialog dialog(request.owner, QString::fromStdString(request.text), QString(),
+    QFileDialog dialog(request.owner, QString::fromStdString(request.text),
+                       StartFolder(request.initialDir),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
     if (request.kind == PromptKind::SaveFile)
     {
@@ -119,8 +138,8 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
     case PromptKind::SaveFile:
         return ShowFilePicker(request);
     case PromptKind::Folder:
-        return Chosen(QFileDialog::getExistingDirectory(request.owner, title, QString(),
-                                                        QFileDialog::ShowDirsOnly));
+        return Chosen(QFileDialog::getExistingDirectory(
+            request.owner, title, StartFolder(request.initialDir), QFileDialog::ShowDirsOnly));
     }
     return {};
 }
@@ -222,34 +241,40 @@ bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& cap
 }
 
 std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
-                                        const std::string& title, bool fileMustExist)
+                                        const std::string& title, bool fileMustExist,
+                                        const std::string& initialDir)
 {
     PromptRequest request;
     request.kind = PromptKind::OpenFile;
     request.text = title;
     request.fileMustExist = fileMustExist;
     request.filter = filter;
+    request.initialDir = initialDir;
     request.owner = owner;
     return PathIfAccepted(AskPrompt(request));
 }
 
 std::optional<std::string> PickSaveFile(QWidget* owner, const std::string& filter,
-                                        const std::string& defaultExtension, bool confirmOverwrite)
+                                        const std::string& defaultExtension, bool confirmOverwrite,
+                                        const std::string& initialDir)
 {
     PromptRequest request;
     request.kind = PromptKind::SaveFile;
     request.filter = filter;
     request.defaultExtension = defaultExtension;
     request.confirmOverwrite = confirmOverwrite;
+    request.initialDir = initialDir;
     request.owner = owner;
     return PathIfAccepted(AskPrompt(request));
 }
 
-std::optional<std::string> PickFolder(QWidget* owner, const std::string& title)
+std::optional<std::string> PickFolder(QWidget* owner, const std::string& title,
+                                      const std::string& initialDir)
 {
     PromptRequest request;
     request.kind = PromptKind::Folder;
     request.text = title;
+    request.initialDir = initialDir;
     request.owner = owner;
     return PathIfAccepted(AskPrompt(request));
 }

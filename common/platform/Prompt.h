@@ -31,6 +31,9 @@ struct PromptRequest
     // Open picker: when false, a typed name of a file that does not exist is taken
     // too, as long as its folder exists.
     bool fileMustExist = true;
+    // Pickers: the folder they open in, or the folder of the file named here;
+    // empty: the toolkit's choice.
+    std::string initialDir;
     QWidget* owner = nullptr; // window that the prompt is modal to
 };
 
@@ -51,11 +54,16 @@ PromptAnswer AskPrompt(const PromptRequest& request);
 
 void ShowMessageBox(QWidget* owner, const std::string& text);
 bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption);
+// `initialDir`: the folder the picker opens in, or a file in it (the field's
+// current value); empty: the toolkit's choice.
 std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
-                                        const std::string& title = {}, bool fileMustExist = true);
+                                        const std::string& title = {}, bool fileMustExist = true,
+                                        const std::string& initialDir = {});
 std::optional<std::string> PickSaveFile(QWidget* owner, const std::string& filter,
-                                        const std::string& defaultExtension, bool confirmOverwrite);
-std::optional<std::string> PickFolder(QWidget* owner, const std::string& title);
+                                        const std::string& defaultExtension, bool confirmOverwrite,
+                                        const std::string& initialDir = {});
+std::optional<std::string> PickFolder(QWidget* owner, const std::string& title,
+                                      const std::string& initialDir = {});
 
 // A picker filter "Data File(*.bin)|*.bin|All Files(*.*)|*.*||" in the toolkit's
 // form "Data File(*.bin) (*.bin);;All Files(*.*) (*)": patterns separated by ';'

@@ -73,7 +73,7 @@ QWidget* CCorvaneDlg::Control(int id) const
 void CCorvaneDlg::OnInitDialog()
 {
     m_config.ReadDemoConfig(m_strConfigPath);
-    m_dlgLog.Create();
+    m_dlgLog.Create(this);
 
     m_strServerPath = m_config.ServerPath;
     m_server1.m_nPort = kServer1Port;

@@ -35,7 +35,7 @@ CTessalyDlg::~CTessalyDlg() = default;
 
 void CTessalyDlg::OnInitDialog()
 {
-    m_dlgLog.Create();
+    m_dlgLog.Create(this);
     m_workflow.m_bLoadDirect = false;
     m_workflow.m_task.ResetTask();
     m_settings.ReadSettings(m_strSettingsPath);

@@ -20,24 +20,6 @@ namespace
 
 constexpr const char* kHandlerTaskFilter = "HandlerTask(*.htask)|*.htask||";
 
-// An unsigned decimal integer of 32 bits, spaces around it allowed.
-std::optional<std::uint32_t> ParseUnsigned(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::nullopt;
-    const std::size_t last = text.find_last_not_of(' ');
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    if (*begin < '0' || *begin > '9')
-        return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
-
 // The chosen file's name without folder and extension.
 std::string FileTitle(const std::string& path)
 {
@@ -116,23 +98,7 @@ QLineEdit* CDlgAutoCtrl::Edit(int id) const
 bool CDlgAutoCtrl::ExchangeNumber(int id, const char* label, std::uint32_t& value,
                                   bool bSaveAndValidate)
 {
-    QLineEdit* edit = Edit(id);
-    if (!bSaveAndValidate)
-    {
-        edit->setText(QString::number(value));
-        return true;
-    }
-    const std::optional<std::uint32_t> parsed = ParseUnsigned(edit->text().toStdString());
-    if (!parsed)
-    {
-        ShowMessageBox(this, std::string("“") + label +
-                                 "”只接受 0 到 4294967295 之间的十进制整数，请重新输入。");
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-        return false;
-    }
-    value = *parsed;
-    return true;
+    return ExchangeUInt(Edit(id), value, bSaveAndValidate, label);
 }
 
 void CDlgAutoCtrl::ExchangeText(int id, std::string& value, bool bSaveAndValidate)

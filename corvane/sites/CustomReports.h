@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CDlgLog;
+class QWidget;
+
+// The reports of the custom command results that the event dispatch hands to the
+// main dialog. Lines go to `pLog` at level 0; message boxes are owned by `pOwner`.
+
+// Unique IDs (tag 0x20000300): the handler of WM_CUSTOM_UID.
+void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& block);
+
+// Margin test (tag 0x20000800): the handler of WM_CUSTOM_MARGIN.
+void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block);
+
+// Appends "%02X" of each of the n bytes, first byte first. Returns 1.
+int BytesToHex(const void* data, std::size_t n, std::string& text);
