@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,24 @@ int MulDiv(int number, int numerator, int denominator)
     const std::int64_t half = denominator / 2;
     const std::int64_t rounded = product >= 0 ? product + half : product - half;
     return static_cast<int>(rounded / denominator);
+}
+
+// The original platform's dialog base units for its 9-point dialog font at 96 dpi,
+// which is 12 pixels high.
+constexpr int kPlatformBaseX = 6;
+constexpr int kPlatformBaseY = 12;
+constexpr int kPlatformFontPixels = 12;
+
+// The face that 宋体 and the shell dialog font stand for here, and that stands in
+// for any other missing face, as the original platform draws Chinese text in a
+// Latin dialog font with 宋体: a Song-style face whose metrics give the original
+// base units. The faces after it only draw glyphs when it is missing.
+const QStringList& SongFaces()
+{
+    static const QStringList faces{QStringLiteral("AR PL UMing CN"), QStringLiteral("SimSun"),
+                                   QStringLiteral("Noto Serif CJK SC"),
+                                   QStringLiteral("Noto Sans CJK SC")};
+    return faces;
 }
 
 bool HasOwnCaption(ControlKind kind)
@@ -97,8 +116,10 @@ QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
 {
     if (!ctl.accessibleName.empty())
         return QString::fromStdString(ctl.accessibleName);
-    if (HasOwnCaption(ctl.kind) && !ctl.caption.empty())
-        return WithoutMnemonic(QString::fromStdString(ctl.caption));
+    // The toolkit announces such a control by its current text, so a caption that
+    // changes later is heard as it is.
+    if (HasOwnCaption(ctl.kind))
+        return {};
     if (!index)
         return {};
     for (std::size_t i = *index; i-- > 0;)
@@ -123,6 +144,11 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     // is as tall as the toolkit draws it.
     if (ctl.kind == ControlKind::DropDownList || qobject_cast<QComboBox*>(control))
         rect.setHeight(control->sizeHint().height());
+    // Chinese glyphs here can be a pixel or two wider than the rectangle the
+    // template allowed them; a label shows its whole caption rather than cut its
+    // last character, and a control after it still covers it where they meet.
+    if (qobject_cast<QLabel*>(control))
+        rect.setWidth(std::max(rect.width(), control->sizeHint().width()));
     control->setGeometry(rect);
     if (!ctl.visible)
         control->hide();
@@ -176,6 +202,18 @@ QWidget* CreateControl(const ControlTemplate& ctl, QWidget* parent)
 
 CDialogUnits::CDialogUnits(const QFont& font)
 {
+    // A stand-in for the named face (a CJK face with a far taller line, or whatever
+    // the machine picked) would give other sizes than the operator knows, so then
+    // the original base units are taken, scaled to the font's pixel size.
+    const QStringList families = font.families();
+    const QFontInfo info(font);
+    if (!families.isEmpty() && info.family().compare(families.first(), Qt::CaseInsensitive) != 0)
+    {
+        const int pixels = info.pixelSize() > 0 ? info.pixelSize() : kPlatformFontPixels;
+        m_baseX = std::max(1, MulDiv(kPlatformBaseX, pixels, kPlatformFontPixels));
+        m_baseY = std::max(1, MulDiv(kPlatformBaseY, pixels, kPlatformFontPixels));
+        return;
+    }
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -206,13 +244,13 @@ QFont TemplateFont(const DialogTemplate& tmpl)
 {
     QFont font;
     const QString face = QString::fromStdString(tmpl.fontFace);
+    // The Chinese platform draws its shell dialog font with 宋体 as well.
     if (face == QStringLiteral("宋体") ||
-        face.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0)
-        font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                          QStringLiteral("Noto Sans CJK SC")});
-    else if (!face.isEmpty() && !face.startsWith(QStringLiteral("MS Shell Dlg")))
-        font.setFamilies(
-            {face, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+        face.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0 ||
+        face.startsWith(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive))
+        font.setFamilies(SongFaces());
+    else if (!face.isEmpty())
+        font.setFamilies(QStringList{face} + SongFaces());
     if (tmpl.pointSize > 0)
         font.setPointSize(tmpl.pointSize);
     return font;

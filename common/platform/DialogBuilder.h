@@ -10,7 +10,9 @@
 class QWidget;
 
 // Dialog units of a font: one unit across is a quarter of the font's average
-// character width, one unit down an eighth of its height.
+// character width, one unit down an eighth of its height. When the machine lacks
+// the face the font names first, the units are the original platform's (6x12
+// pixels for a 12-pixel font), scaled to the font's size.
 class CDialogUnits
 {
 public:
@@ -28,15 +30,19 @@ private:
     int m_baseY = 1;
 };
 
-// The font a template names, mapped to what this machine has ("MS Shell Dlg" to
-// the system's dialog font, 宋体 to a CJK serif face, falling back to any CJK face).
+// The font a template names, mapped to what this machine has: 宋体 (SimSun) and
+// "MS Shell Dlg" to "AR PL UMing CN", whose metrics match the original dialog font,
+// then to other CJK faces; any other face is asked for first, with those after it.
 QFont TemplateFont(const DialogTemplate& tmpl);
 
 // Gives `dialog` the template's caption, font and size, and creates its controls
 // (every kind except Custom) at their places. Each control gets the objectName of
 // its decimal id ("1003"; controls with IDC_STATIC "static<N>", N counting them
 // from 0 in template order) and, where it has no caption of its own, an
-// accessible name. Returns the controls by id; statics are not in the map.
+// accessible name: the template's, or that of the nearest label before it. A
+// control with a caption (label, button, check box, group box) is announced by its
+// current text, unless the template names it. Returns the controls by id; statics are not in the
+// map.
 std::map<int, QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tmpl);
 
 // Places a control made by the dialog itself at its template rectangle, with the

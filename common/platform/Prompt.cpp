@@ -5,9 +5,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -57,15 +63,27 @@ PromptAnswer Chosen(const QString& path)
     return {true, QFile::encodeName(path).toStdString()};
 }
 
+// A window manager draws the caption in a bold title font beside the window's icon
+// and three buttons, and cuts a caption that does not fit ("C…"). The toolkit
+// leaves only 50 pixels for all of that, so the box is widened to make room.
+void WidenForCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int button =
+        std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), 28);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 4 * button;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 PromptAnswer ShowBox(const PromptRequest& request)
 {
-    const QString caption = request.caption.empty() ? QApplication::applicationDisplayName()
-                                                    : QString::fromStdString(request.caption);
-    const bool question = request.kind == PromptKind::Question;
-    QMessageBox box(QMessageBox::NoIcon, caption, QString::fromStdString(request.text),
-                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    request.owner);
-    return {box.exec() == QMessageBox::Ok, {}};
+    const std::unique_ptr<QMessageBox> box = CreatePromptBox(request);
+    return {box->exec() == QMessageBox::Ok, {}};
 }
 
 // Where a picker opens: the named folder, the folder of a named file, or the
@@ -168,6 +186,18 @@ std::optional<std::string> PathIfAccepted(const PromptAnswer& answer)
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> CreatePromptBox(const PromptRequest& request)
+{
+    const QString caption = request.caption.empty() ? QApplication::applicationDisplayName()
+                                                    : QString::fromStdString(request.caption);
+    const bool question = request.kind == PromptKind::Question;
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::NoIcon, caption, QString::fromStdString(request.text),
+        question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, request.owner);
+    WidenForCaption(*box);
+    return box;
+}
 
 PromptHandler SetPromptHandler(PromptHandler handler)
 {

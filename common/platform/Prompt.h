@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 // Every operator prompt goes through one replaceable handler, so that a test can
@@ -48,6 +50,10 @@ using PromptHandler = std::function<PromptAnswer(const PromptRequest&)>;
 // Installs a handler and returns the previous one; an empty handler restores the
 // built-in one, which shows the platform's own boxes and pickers.
 PromptHandler SetPromptHandler(PromptHandler handler);
+
+// The built-in handler's box for a message or a question, not yet shown: OK (and
+// Cancel for a question), at least as wide as its caption.
+std::unique_ptr<QMessageBox> CreatePromptBox(const PromptRequest& request);
 
 // Asks through the current handler, on the user interface thread.
 PromptAnswer AskPrompt(const PromptRequest& request);

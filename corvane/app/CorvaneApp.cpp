@@ -1,5 +1,6 @@
 #include "corvane/app/CorvaneApp.h"
 
+#include "common/platform/ToolkitTranslation.h"
 #include "corvane/app/CorvaneDlg.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int CCorvaneApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");
+    InstallToolkitTranslation(app);
     // The application wizard's registry key; nothing reads it.
     QApplication::setOrganizationName("应用程序向导生成的本地应用程序");
     CCorvaneDlg dlg;

@@ -1,5 +1,6 @@
 #include "tessaly/app/TessalyApp.h"
 
+#include "common/platform/ToolkitTranslation.h"
 #include "tessaly/app/TessalyDlg.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int CTessalyApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessaly");
+    InstallToolkitTranslation(app);
     CTessalyDlg dlg;
     dlg.exec();
     return 0;

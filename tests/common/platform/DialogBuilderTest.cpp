@@ -1,5 +1,6 @@
 #include "common/platform/DialogBuilder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,12 @@ DialogTemplate SampleTemplate()
     return tmpl;
 }
 
+QString HeardName(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
 template <typename T> T* ControlAs(const std::map<int, QWidget*>& controls, int id)
 {
     const auto found = controls.find(id);
@@ -76,23 +83,67 @@ TEST(DialogUnits, ScaleWithTheFontAndKeepEdgesTogether)
     EXPECT_EQ(left.y() + left.height(), right.y());
 }
 
-TEST(DialogBuilder, TemplateFontMapsFacesToThisMachinesFonts)
+TEST(DialogUnits, AreTheOriginalPlatformsForItsDialogFont)
 {
+    // With the mapped face installed the units are measured, and they come out as
+    // the 6x12 base that the original 9-point dialog font gives; without it they are
+    // that base outright.
     DialogTemplate tmpl;
-    tmpl.fontFace = "MS Shell Dlg";
-    tmpl.pointSize = 8;
-    QFont font = TemplateFont(tmpl);
-    EXPECT_EQ(font.family(), QApplication::font().family());
-    EXPECT_EQ(font.pointSize(), 8);
-
     tmpl.fontFace = "宋体";
     tmpl.pointSize = 9;
-    font = TemplateFont(tmpl);
-    EXPECT_EQ(font.families(), (QStringList{"SimSun", "Noto Serif CJK SC", "Noto Sans CJK SC"}));
-    EXPECT_EQ(font.pointSize(), 9);
+    const CDialogUnits units(TemplateFont(tmpl));
+    EXPECT_NEAR(units.BaseX(), 6, 1);
+    EXPECT_NEAR(units.BaseY(), 12, 1);
+}
 
-    tmpl.fontFace = "Tahoma";
-    EXPECT_EQ(TemplateFont(tmpl).families().value(0), "Tahoma");
+TEST(DialogUnits, FallBackToTheOriginalBaseWhenTheFaceIsMissing)
+{
+    struct Case
+    {
+        int pixelSize;
+        int baseX;
+        int baseY;
+    };
+    const Case cases[] = {{12, 6, 12}, {11, 6, 11}, {24, 12, 24}, {16, 8, 16}};
+    for (const Case& c : cases)
+    {
+        // A CJK face stands in for the missing one; its 17-pixel line must not count.
+        QFont font;
+        font.setFamilies({"No Such Face Here", "Noto Sans CJK SC"});
+        font.setPixelSize(c.pixelSize);
+        const CDialogUnits units(font);
+        EXPECT_EQ(units.BaseX(), c.baseX) << c.pixelSize;
+        EXPECT_EQ(units.BaseY(), c.baseY) << c.pixelSize;
+    }
+}
+
+TEST(DialogBuilder, TemplateFontMapsFacesToThisMachinesFonts)
+{
+    struct Case
+    {
+        const char* face;
+        int pointSize;
+        const char* firstFamily;
+    };
+    const Case cases[] = {
+        {"宋体", 9, "AR PL UMing CN"},
+        {"SimSun", 9, "AR PL UMing CN"},
+        {"MS Shell Dlg", 8, "AR PL UMing CN"},
+        {"MS Shell Dlg 2", 8, "AR PL UMing CN"},
+        {"Tahoma", 9, "Tahoma"},
+        {"Consolas", 9, "Consolas"},
+    };
+    for (const Case& c : cases)
+    {
+        DialogTemplate tmpl;
+        tmpl.fontFace = c.face;
+        tmpl.pointSize = c.pointSize;
+        const QFont font = TemplateFont(tmpl);
+        EXPECT_EQ(font.families().value(0), c.firstFamily) << c.face;
+        EXPECT_TRUE(font.families().contains("AR PL UMing CN"))
+            << c.face << ": Chinese text needs a face with its glyphs and the dialog metrics";
+        EXPECT_EQ(font.pointSize(), c.pointSize) << c.face;
+    }
 }
 
 TEST(DialogBuilder, CreatesEveryControlKindWithItsNames)
@@ -114,24 +165,67 @@ TEST(DialogBuilder, CreatesEveryControlKindWithItsNames)
     EXPECT_FALSE(ControlAs<QComboBox>(controls, 1010)->isEditable());
     EXPECT_EQ(dialog.findChild<QWidget*>("1099"), nullptr);
 
+    // What a screen reader hears; a fixed name only where the control has no
+    // caption of its own.
     struct Naming
     {
         const char* objectName;
-        const char* accessibleName;
+        const char* heard;
+        const char* fixedName;
     };
     const Naming namings[] = {
-        {"static0", "参数"}, {"static1", "服务器路径："}, {"1003", "服务器路径"},
-        {"1004", "浏览(B)"}, {"1019", "直接加载"},        {"static2", "功能:"},
-        {"1010", "功能"},    {"1011", "站点列表"},        {"1012", "功能"},
+        {"static0", "参数", ""},
+        {"static1", "服务器路径：", ""},
+        {"1003", "服务器路径", "服务器路径"},
+        {"1004", "浏览(B)", ""},
+        {"1019", "直接加载", ""},
+        {"static2", "功能:", ""},
+        {"1010", "功能", "功能"},
+        {"1011", "站点列表", "站点列表"},
+        {"1012", "功能", "功能"},
     };
     for (const Naming& n : namings)
     {
-        const QWidget* control = dialog.findChild<QWidget*>(n.objectName);
+        QWidget* control = dialog.findChild<QWidget*>(n.objectName);
         ASSERT_NE(control, nullptr) << n.objectName;
-        EXPECT_EQ(control->accessibleName(), n.accessibleName) << n.objectName;
+        EXPECT_EQ(HeardName(control), n.heard) << n.objectName;
+        EXPECT_EQ(control->accessibleName(), n.fixedName) << n.objectName;
     }
     EXPECT_NE(dialog.findChild<QGroupBox*>("static0"), nullptr);
     EXPECT_NE(dialog.findChild<QLabel*>("static1"), nullptr);
+}
+
+TEST(DialogBuilder, CaptionedControlsAreHeardByTheirCurrentCaption)
+{
+    DialogTemplate tmpl = SampleTemplate();
+    tmpl.controls.push_back(
+        TemplateControl(1037, ControlKind::Button, "显示日志窗口", 200, 166, 60, 12));
+    QDialog dialog;
+    const std::map<int, QWidget*> controls = BuildDialog(&dialog, tmpl);
+
+    struct Change
+    {
+        int id;
+        const char* before;
+        const char* caption;
+        const char* after;
+    };
+    const Change changes[] = {
+        {1037, "显示日志窗口", "关闭日志窗口", "关闭日志窗口"},
+        {1004, "浏览(B)", "停止(&S)", "停止(S)"},
+        {1019, "直接加载", "不加载", "不加载"},
+    };
+    for (const Change& c : changes)
+    {
+        QWidget* control = controls.at(c.id);
+        EXPECT_EQ(HeardName(control), c.before) << c.id;
+        control->setProperty("text", QString::fromUtf8(c.caption));
+        EXPECT_EQ(HeardName(control), c.after) << c.id;
+    }
+
+    auto* group = dialog.findChild<QGroupBox*>("static0");
+    group->setTitle("服务器2");
+    EXPECT_EQ(HeardName(group), "服务器2");
 }
 
 TEST(DialogBuilder, PlacesControlsAtTheirTemplateRectangles)
@@ -150,6 +244,17 @@ TEST(DialogBuilder, PlacesControlsAtTheirTemplateRectangles)
         << "a drop-down list's template height is its opened height";
     EXPECT_TRUE(controls.at(1014)->isHidden());
     EXPECT_FALSE(controls.at(1003)->isHidden());
+
+    // A label keeps its template width unless its caption needs more.
+    const auto* wide = dialog.findChild<QLabel*>("static1");
+    EXPECT_EQ(wide->geometry(), units.ToPixels(10, 16, 50, 8));
+    QDialog narrowDialog;
+    DialogTemplate narrow = tmpl;
+    narrow.controls[1].cx = 20;
+    BuildDialog(&narrowDialog, narrow);
+    const auto* cut = narrowDialog.findChild<QLabel*>("static1");
+    EXPECT_EQ(cut->geometry().topLeft(), units.ToPixels(10, 16, 20, 8).topLeft());
+    EXPECT_GE(cut->width(), cut->fontMetrics().horizontalAdvance(cut->text()));
 
     // The group box lies beneath the controls it frames.
     EXPECT_EQ(dialog.children().value(0), dialog.findChild<QGroupBox*>("static0"));

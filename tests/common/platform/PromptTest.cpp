@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QThread>
 #include <QWidget>
 
@@ -108,6 +111,40 @@ TEST(Prompt, PromptFromAWorkerIsAnsweredOnTheUserInterfaceThread)
     EXPECT_EQ(picked, "/data/image.bin");
     EXPECT_EQ(prompts.Threads(),
               (std::vector<QThread*>(2, QCoreApplication::instance()->thread())));
+}
+
+TEST(Prompt, MessageBoxIsAtLeastAsWideAsItsCaption)
+{
+    struct Case
+    {
+        PromptKind kind;
+        const char* caption;
+        const char* text;
+        int buttons;
+    };
+    const Case cases[] = {
+        {PromptKind::Message, "Corvane 服务器启动失败提示信息", "OK", 1},
+        {PromptKind::Question, "提示：是否继续烧录这一批芯片", "是?", 2},
+        {PromptKind::Message, "提示", "服务器启动失败", 1},
+    };
+    for (const Case& c : cases)
+    {
+        PromptRequest request;
+        request.kind = c.kind;
+        request.caption = c.caption;
+        request.text = c.text;
+        const std::unique_ptr<QMessageBox> box = CreatePromptBox(request);
+        box->show();
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8(c.caption));
+        // Room for the caption in a bold title font, the window's icon and its
+        // three title bar buttons.
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 100)
+            << c.caption;
+        EXPECT_EQ(box->buttons().size(), c.buttons) << c.caption;
+        box->close();
+    }
 }
 
 TEST(Prompt, PickerFilterBecomesTheToolkitsForm)

@@ -1,0 +1,26 @@
+#include "common/platform/ToolkitTranslation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+
+bool InstallToolkitTranslation(QCoreApplication& app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Owned by the application, so the texts stay for its whole life.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder) ||
+        !QCoreApplication::installTranslator(translator))
+    {
+        delete translator;
+        std::fprintf(stderr,
+                     "The toolkit's Chinese texts were not found in \"%s\" (Debian package "
+                     "qt6-translations-l10n), so its buttons and pickers speak English.\n",
+                     QFile::encodeName(folder).constData());
+        return false;
+    }
+    return true;
+}
