@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 
 // The one translation unit that holds SimpleIni's implementation.
@@ -21,8 +26,8 @@
 namespace
 {
 
-// Every call reads and writes the whole file, so calls are serialised to keep one
-// thread's write from being lost under another's.
+// A write reads and replaces the whole file, so reads and writes are serialised
+// to keep one thread's write from being lost under another's.
 std::mutex& ProfileMutex()
 {
     static std::mutex mutex;
@@ -33,7 +38,13 @@ enum class FileState
 {
     Loaded,
     Missing,
-    Unreadable,
+    Refused, // not readable, not a regular file, too large, or out of memory
+};
+
+struct LoadResult
+{
+    FileState state = FileState::Missing;
+    std::string reason; // a sentence when refused
 };
 
 // Case-insensitive names, one value per key, and "key=value" lines when written.
@@ -44,22 +55,80 @@ std::unique_ptr<CSimpleIniA> NewProfile()
     return ini;
 }
 
-FileState LoadProfile(const std::string& filePath, CSimpleIniA& ini)
+LoadResult Refused(std::string reason)
 {
-    std::FILE* file = std::fopen(filePath.c_str(), "rb");
-    if (!file)
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    return {FileState::Refused, std::move(reason)};
+}
 
-    std::string data;
-    char chunk[8192];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        data.append(chunk, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || ini.LoadData(data.data(), data.size()) < 0)
-        return FileState::Unreadable;
-    return FileState::Loaded;
+// The whole file, at most kMaxProfileBytes of it. Opened without waiting, so a
+// named pipe in its place cannot hold the program up.
+LoadResult ReadBounded(const std::string& filePath, std::string& data)
+{
+    const int fd = ::open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return {};
+        return Refused(std::string("It cannot be opened: ") + std::strerror(errno) + ".");
+    }
+    struct stat info
+    {
+    };
+    LoadResult result{FileState::Loaded, {}};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        result = Refused("It is not a regular file.");
+    else if (static_cast<unsigned long long>(info.st_size) > kMaxProfileBytes)
+        result = Refused("It holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                         std::to_string(kMaxProfileBytes) + " a settings file may hold.");
+    else
+    {
+        // Reading stops one chunk past the limit, which tells a file that grew
+        // since fstat.
+        char chunk[8192];
+        while (data.size() <= kMaxProfileBytes)
+        {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+            {
+                result = Refused(std::string("It cannot be read: ") + std::strerror(errno) + ".");
+                break;
+            }
+            if (got == 0)
+                break;
+            data.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (result.state == FileState::Loaded && data.size() > kMaxProfileBytes)
+            result = Refused("It grew beyond the " + std::to_string(kMaxProfileBytes) +
+                             " bytes a settings file may hold while it was read.");
+    }
+    ::close(fd);
+    return result;
+}
+
+LoadResult LoadProfile(const std::string& filePath, CSimpleIniA& ini)
+{
+    try
+    {
+        std::string data;
+        LoadResult result = ReadBounded(filePath, data);
+        if (result.state != FileState::Loaded)
+            return result;
+        if (ini.LoadData(data.data(), data.size()) < 0)
+            return Refused("Its contents cannot be parsed.");
+        return result;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Refused("There is not enough memory to read it.");
+    }
+}
+
+void ReportRefused(const std::string& filePath, const std::string& reason)
+{
+    std::fprintf(stderr, "The settings file \"%s\" is not read, so the defaults are used. %s\n",
+                 filePath.c_str(), reason.c_str());
 }
 
 // A name or value as the file holds it; nothing when it has no code page 936 form.
@@ -71,24 +140,6 @@ std::optional<std::string> ToFile(const std::string& utf8)
     return std::move(converted.text);
 }
 
-// The stored bytes of a key; nothing when the file, section or key is missing.
-std::optional<std::string> ReadStored(const std::string& section, const std::string& key,
-                                      const std::string& filePath)
-{
-    const std::optional<std::string> fileSection = ToFile(section);
-    const std::optional<std::string> fileKey = ToFile(key);
-    if (!fileSection || !fileKey)
-        return std::nullopt;
-
-    const auto ini = NewProfile();
-    if (LoadProfile(filePath, *ini) != FileState::Loaded)
-        return std::nullopt;
-    const char* value = ini->GetValue(fileSection->c_str(), fileKey->c_str(), nullptr);
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
-}
-
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -96,45 +147,113 @@ bool HasLineBreak(const std::string& text)
 
 } // namespace
 
+struct CProfileReader::Content
+{
+    std::unique_ptr<CSimpleIniA> ini = NewProfile();
+
+    // The stored bytes of a key; nothing when the section or key is missing.
+    std::optional<std::string> Stored(const std::string& section, const std::string& key) const
+    {
+        const std::optional<std::string> fileSection = ToFile(section);
+        const std::optional<std::string> fileKey = ToFile(key);
+        if (!fileSection || !fileKey)
+            return std::nullopt;
+        const char* value = ini->GetValue(fileSection->c_str(), fileKey->c_str(), nullptr);
+        if (!value)
+            return std::nullopt;
+        return std::string(value);
+    }
+};
+
+CProfileReader::CProfileReader(const std::string& filePath) : m_filePath(filePath)
+{
+    try
+    {
+        auto content = std::make_unique<Content>();
+        LoadResult loaded;
+        {
+            const std::lock_guard lock(ProfileMutex());
+            loaded = LoadProfile(filePath, *content->ini);
+        }
+        if (loaded.state == FileState::Refused)
+            ReportRefused(filePath, loaded.reason);
+        if (loaded.state == FileState::Loaded)
+            m_content = std::move(content);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportRefused(filePath, "There is not enough memory to read it.");
+    }
+}
+
+CProfileReader::~CProfileReader() = default;
+
+std::string CProfileReader::ReadString(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue,
+                                       std::size_t bufferSize) const
+{
+    try
+    {
+        const std::optional<std::string> stored =
+            m_content ? m_content->Stored(section, key) : std::nullopt;
+        if (!stored)
+            return defaultValue;
+
+        const std::size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
+        const std::string_view kept(stored->data(), Cp936PrefixLength(*stored, limit));
+        CodecResult converted = Cp936ToUtf8(kept);
+        if (!converted.ok)
+        {
+            std::fprintf(stderr,
+                         "The value of key \"%s\" in section \"%s\" of \"%s\" is not code "
+                         "page 936 text, so the default is used. %s\n",
+                         key.c_str(), section.c_str(), m_filePath.c_str(), converted.error.c_str());
+            return defaultValue;
+        }
+        return std::move(converted.text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return defaultValue;
+    }
+}
+
+int CProfileReader::ReadInt(const std::string& section, const std::string& key,
+                            int defaultValue) const
+{
+    try
+    {
+        const std::optional<std::string> stored =
+            m_content ? m_content->Stored(section, key) : std::nullopt;
+        if (!stored)
+            return defaultValue;
+
+        // strtol reads the leading number and saturates at the range of long, which
+        // is then narrowed with the same saturation.
+        const long value = std::strtol(stored->c_str(), nullptr, 10);
+        if (value > INT_MAX)
+            return INT_MAX;
+        if (value < INT_MIN)
+            return INT_MIN;
+        return static_cast<int>(value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return defaultValue;
+    }
+}
+
 std::string ReadProfileString(const std::string& section, const std::string& key,
                               const std::string& defaultValue, std::size_t bufferSize,
                               const std::string& filePath)
 {
-    const std::lock_guard lock(ProfileMutex());
-    const std::optional<std::string> stored = ReadStored(section, key, filePath);
-    if (!stored)
-        return defaultValue;
-
-    const std::size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
-    const std::string_view kept(stored->data(), Cp936PrefixLength(*stored, limit));
-    CodecResult converted = Cp936ToUtf8(kept);
-    if (!converted.ok)
-    {
-        std::fprintf(stderr,
-                     "The value of key \"%s\" in section \"%s\" of \"%s\" is not code "
-                     "page 936 text, so the default is used. %s\n",
-                     key.c_str(), section.c_str(), filePath.c_str(), converted.error.c_str());
-        return defaultValue;
-    }
-    return std::move(converted.text);
+    return CProfileReader(filePath).ReadString(section, key, defaultValue, bufferSize);
 }
 
 int ReadProfileInt(const std::string& section, const std::string& key, int defaultValue,
                    const std::string& filePath)
 {
-    const std::lock_guard lock(ProfileMutex());
-    const std::optional<std::string> stored = ReadStored(section, key, filePath);
-    if (!stored)
-        return defaultValue;
-
-    // strtol reads the leading number and saturates at the range of long, which
-    // is then narrowed with the same saturation.
-    const long value = std::strtol(stored->c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return CProfileReader(filePath).ReadInt(section, key, defaultValue);
 }
 
 bool WriteProfileString(const std::string& section, const std::string& key,
@@ -143,31 +262,38 @@ bool WriteProfileString(const std::string& section, const std::string& key,
     // A line break would end the line early and turn the rest into another entry.
     if (key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
         return false;
-    const std::optional<std::string> fileSection = ToFile(section);
-    const std::optional<std::string> fileKey = ToFile(key);
-    const std::optional<std::string> fileValue = ToFile(value);
-    if (!fileSection || !fileKey || !fileValue)
-        return false;
-
-    const std::lock_guard lock(ProfileMutex());
-    const auto ini = NewProfile();
-    // A file that exists but cannot be read is left alone rather than replaced.
-    if (LoadProfile(filePath, *ini) == FileState::Unreadable)
-        return false;
-    if (ini->SetValue(fileSection->c_str(), fileKey->c_str(), fileValue->c_str()) < 0)
-        return false;
-    std::string content;
-    if (ini->Save(content) < 0)
-        return false;
-
-    QSaveFile file(QFile::decodeName(filePath.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto size = static_cast<qint64>(content.size());
-    if (file.write(content.data(), size) != size)
+    try
     {
-        file.cancelWriting();
+        const std::optional<std::string> fileSection = ToFile(section);
+        const std::optional<std::string> fileKey = ToFile(key);
+        const std::optional<std::string> fileValue = ToFile(value);
+        if (!fileSection || !fileKey || !fileValue)
+            return false;
+
+        const std::lock_guard lock(ProfileMutex());
+        const auto ini = NewProfile();
+        // A file that exists but is not read is left alone rather than replaced.
+        if (LoadProfile(filePath, *ini).state == FileState::Refused)
+            return false;
+        if (ini->SetValue(fileSection->c_str(), fileKey->c_str(), fileValue->c_str()) < 0)
+            return false;
+        std::string content;
+        if (ini->Save(content) < 0)
+            return false;
+
+        QSaveFile file(QFile::decodeName(filePath.c_str()));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const auto size = static_cast<qint64>(content.size());
+        if (file.write(content.data(), size) != size)
+        {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
-    return file.commit();
 }

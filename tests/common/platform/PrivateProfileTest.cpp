@@ -1,13 +1,21 @@
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/Cp936Codec.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -208,6 +216,183 @@ TEST_F(PrivateProfileTest, WritesFromSeveralThreadsAreAllKept)
             EXPECT_EQ(ReadProfileInt("T" + std::to_string(t), "K" + std::to_string(i), -1, Path()),
                       t * 100 + i);
     }
+}
+
+TEST_F(PrivateProfileTest, ReaderReadsTheFileOnceForAllItsKeys)
+{
+    WriteRaw("[Config]\nServerPath=/opt/orvanta\nFuncMode=3\n");
+    const CProfileReader reader(Path());
+    // What a reader answers was read when it was made.
+    WriteRaw("[Config]\nServerPath=/elsewhere\n");
+    EXPECT_EQ(reader.ReadString("config", "serverpath", "", 260), "/opt/orvanta");
+    EXPECT_EQ(reader.ReadInt("Config", "FuncMode", 0), 3);
+    EXPECT_EQ(reader.ReadInt("Config", "LotNum", 1000), 1000);
+    EXPECT_EQ(reader.ReadString("Config", "ServerPath", "", 4), "/op");
+
+    const CProfileReader missing(Path("none.ini"));
+    EXPECT_EQ(missing.ReadString("Config", "ServerPath", "default", 260), "default");
+    EXPECT_EQ(missing.ReadInt("Config", "FuncMode", -1), -1);
+}
+
+TEST_F(PrivateProfileTest, FileOverTheLimitIsRefusedWithOneLineAndKept)
+{
+    struct Case
+    {
+        std::size_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {kMaxProfileBytes, true}, {kMaxProfileBytes + 1, false}, {100 * kMaxProfileBytes, false}};
+    for (const Case& c : cases)
+    {
+        const std::string head = "[Config]\nFuncMode=3\n;";
+        const std::string bytes = head + std::string(c.size - head.size() - 1, 'x') + "\n";
+        ASSERT_EQ(bytes.size(), c.size);
+        WriteRaw(bytes);
+
+        testing::internal::CaptureStderr();
+        {
+            const CProfileReader reader(Path());
+            EXPECT_EQ(reader.ReadInt("Config", "FuncMode", 0), c.read ? 3 : 0) << c.size;
+            EXPECT_EQ(reader.ReadInt("Config", "LotNum", 1000), 1000) << c.size;
+        }
+        const bool written = WriteProfileString("Config", "FuncMode", "4", Path());
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(written, c.read) << c.size;
+        if (c.read)
+        {
+            EXPECT_EQ(said, "") << c.size;
+            continue;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(Path()), std::string::npos) << said;
+        EXPECT_EQ(ReadRaw(), bytes) << "a refused file is not replaced";
+    }
+}
+
+TEST_F(PrivateProfileTest, MalformedFileGivesWhatCanBeReadAndDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int funcMode; // read back, 7 being the default
+    };
+    const Case cases[] = {
+        {"empty", "", 7},
+        {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x7F", 9), 7},
+        {"no section", "FuncMode=3\n", 7},
+        {"unclosed section", "[Config\nFuncMode=3\n", 7},
+        {"lines without equals", "[Config]\nFuncMode\n===\n", 7},
+        {"zero byte in a value", std::string("[Config]\nFuncMode=5\0 9\n", 23), 5},
+        {"byte order mark", "\xEF\xBB\xBF[Config]\nFuncMode=3\n", 3},
+        {"no final line break", "[Config]\nFuncMode=3", 3},
+        {"many sections",
+         []
+         {
+             std::string many;
+             for (int i = 0; i < 20000; ++i)
+                 many += "[S" + std::to_string(i) + "]\nK=V\n";
+             return many + "[Config]\nFuncMode=3\n";
+         }(),
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        WriteRaw(c.bytes);
+        EXPECT_EQ(ReadProfileInt("Config", "FuncMode", 7, Path()), c.funcMode) << c.name;
+        EXPECT_EQ(ReadProfileString("Config", "ServerPath", "d", 260, Path()), "d") << c.name;
+        EXPECT_TRUE(WriteProfileString("Config", "ServerPath", "/srv", Path())) << c.name;
+        EXPECT_EQ(ReadProfileString("Config", "ServerPath", "", 260, Path()), "/srv") << c.name;
+    }
+}
+
+TEST_F(PrivateProfileTest, FolderOrPipeInThePlaceOfTheFileGivesDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        bool (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }},
+        {"named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Path(std::string(c.name) + ".ini");
+        ASSERT_TRUE(c.make(path)) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadProfileString("Config", "ServerPath", "default", 260, path), "default")
+            << c.name;
+        EXPECT_FALSE(WriteProfileString("Config", "ServerPath", "/srv", path)) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode)) << c.name << " was replaced";
+    }
+}
+
+TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
+{
+    // Writers may replace each other's keys, but a torn or interleaved file would
+    // show a missing or doubled key, or a value that no writer stored.
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 20;
+    constexpr int kKeys = 8;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w)
+    {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            bool ok = true;
+            for (int r = 0; r < kRounds; ++r)
+            {
+                for (int k = 0; k < kKeys; ++k)
+                    ok = WriteProfileString("Config", "K" + std::to_string(k),
+                                            std::to_string(w) + std::string(200, 'v'), Path()) &&
+                         ok;
+            }
+            std::_Exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children)
+    {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "[Config]");
+    std::set<std::string> keys;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const std::size_t equals = line.find('=');
+        ASSERT_NE(equals, std::string::npos) << line;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        EXPECT_TRUE(keys.insert(key).second) << "doubled " << key;
+        EXPECT_EQ(key.size(), 2u) << line;
+        EXPECT_EQ(key[0], 'K') << line;
+        ASSERT_EQ(value.size(), 201u) << line;
+        EXPECT_TRUE(value[0] >= '0' && value[0] < '0' + kWriters) << line;
+        EXPECT_EQ(value.substr(1), std::string(200, 'v')) << line;
+    }
+    EXPECT_TRUE(keys.count("K" + std::to_string(kKeys - 1)))
+        << "the last key every writer stores is there";
+    const QDir folder(QFileInfo(QString::fromStdString(Path())).absolutePath());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Cfg.ini"})
+        << "no temporary file is left behind";
 }
 
 } // namespace
