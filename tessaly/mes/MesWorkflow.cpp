@@ -206,7 +206,11 @@ int CMesWorkflow::HandleServerMessage(const char* type, const char* data)
 {
     const char* typeText = type != nullptr ? type : "";
     const std::string dataText = data != nullptr ? data : "";
-    const std::string line = "[" + LibraryTextToUtf8(typeText) + "]:" + LibraryTextToUtf8(dataText);
+    // Appended piece by piece: the chained form makes the optimiser warn wrongly.
+    std::string line = "[";
+    line += LibraryTextToUtf8(typeText);
+    line += "]:";
+    line += LibraryTextToUtf8(dataText);
 
     if (SameType(typeText, "YieldChange"))
     {

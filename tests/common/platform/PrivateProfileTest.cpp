@@ -24,6 +24,15 @@
 namespace
 {
 
+// A prefix and a number, built without the literal-plus-temporary form for which
+// the optimiser warns wrongly.
+std::string Numbered(const char* prefix, int number)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 class PrivateProfileTest : public testing::Test
 {
 protected:
@@ -204,7 +213,7 @@ TEST_F(PrivateProfileTest, WritesFromSeveralThreadsAreAllKept)
             [this, t]
             {
                 for (int i = 0; i < 10; ++i)
-                    WriteProfileString("T" + std::to_string(t), "K" + std::to_string(i),
+                    WriteProfileString(Numbered("T", t), Numbered("K", i),
                                        std::to_string(t * 100 + i), Path());
             });
     }
@@ -213,8 +222,7 @@ TEST_F(PrivateProfileTest, WritesFromSeveralThreadsAreAllKept)
     for (int t = 0; t < 4; ++t)
     {
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(ReadProfileInt("T" + std::to_string(t), "K" + std::to_string(i), -1, Path()),
-                      t * 100 + i);
+            EXPECT_EQ(ReadProfileInt(Numbered("T", t), Numbered("K", i), -1, Path()), t * 100 + i);
     }
 }
 
@@ -293,7 +301,7 @@ TEST_F(PrivateProfileTest, MalformedFileGivesWhatCanBeReadAndDefaults)
          {
              std::string many;
              for (int i = 0; i < 20000; ++i)
-                 many += "[S" + std::to_string(i) + "]\nK=V\n";
+                 many += Numbered("[S", i) + "]\nK=V\n";
              return many + "[Config]\nFuncMode=3\n";
          }(),
          3},
@@ -355,7 +363,7 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
             for (int r = 0; r < kRounds; ++r)
             {
                 for (int k = 0; k < kKeys; ++k)
-                    ok = WriteProfileString("Config", "K" + std::to_string(k),
+                    ok = WriteProfileString("Config", Numbered("K", k),
                                             std::to_string(w) + std::string(200, 'v'), Path()) &&
                          ok;
             }
@@ -388,7 +396,7 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
         EXPECT_TRUE(value[0] >= '0' && value[0] < '0' + kWriters) << line;
         EXPECT_EQ(value.substr(1), std::string(200, 'v')) << line;
     }
-    EXPECT_TRUE(keys.count("K" + std::to_string(kKeys - 1)))
+    EXPECT_TRUE(keys.count(Numbered("K", kKeys - 1)))
         << "the last key every writer stores is there";
     const QDir folder(QFileInfo(QString::fromStdString(Path())).absolutePath());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Cfg.ini"})

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# scripts/bootstrap against stand-ins for dpkg-query, id, sudo and apt-get: what it
+# says and what it runs, as root, with sudo, without either, and with nothing missing.
+#   BootstrapTest.sh <checkout>
+set -uo pipefail
+top=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+bin="$work/bin"
+mkdir -p "$bin"
+ln -s "$(command -v grep)" "$bin/grep"
+cat > "$bin/dpkg-query" <<'STUB'
+#!/bin/bash
+# The last argument is the package; it is missing when FAKE_MISSING names it.
+for p in $FAKE_MISSING; do [ "$p" = "${!#}" ] && exit 1; done
+printf 'install ok installed'
+STUB
+cat > "$bin/id" <<'STUB'
+#!/bin/bash
+echo "$FAKE_UID"
+STUB
+cat > "$bin/apt-get" <<'STUB'
+#!/bin/bash
+echo "apt-get $*" >> "$FAKE_LOG"
+STUB
+cat > "$bin/sudo" <<'STUB'
+#!/bin/bash
+echo "sudo" >> "$FAKE_LOG"
+"$@"
+STUB
+chmod +x "$bin"/*
+nosudo="$work/nosudo"
+mkdir -p "$nosudo"
+for tool in grep dpkg-query id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; done
+
+failures=0
+fail() {
+  echo "FAIL [$1]: $2" >&2
+  failures=$((failures + 1))
+}
+
+# name | uid | PATH | missing packages | exit code | stdout | stderr | commands run
+cases=(
+  "user without sudo|1000|$nosudo|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install --no-install-recommends ccache fonts-arphic-uming|"
+  "user with sudo|1000|$bin|qt6-translations-l10n|0|bootstrap: installing qt6-translations-l10n||sudo;apt-get update -q;sudo;apt-get install -y -q --no-install-recommends qt6-translations-l10n"
+  "root|0|$nosudo|ccache|0|bootstrap: installing ccache||apt-get update -q;apt-get install -y -q --no-install-recommends ccache"
+  "nothing missing|1000|$nosudo||0|||"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name uid path missing code out err ran <<< "$entry"
+  log="$work/log"
+  : > "$log"
+  PATH="$path" FAKE_UID="$uid" FAKE_MISSING="$missing" FAKE_LOG="$log" \
+    "$BASH" "$top/scripts/bootstrap" > "$work/out" 2> "$work/err"
+  got=$?
+  [ "$got" -eq "$code" ] || fail "$name" "exit code $got, expected $code"
+  [ "$(cat "$work/out")" = "$out" ] || fail "$name" "said on stdout: $(cat "$work/out")"
+  [ "$(cat "$work/err")" = "$err" ] || fail "$name" "said on stderr: $(cat "$work/err")"
+  [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "$name" "ran: $(paste -sd ';' "$log")"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "bootstrap: all cases passed"

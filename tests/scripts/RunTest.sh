@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# scripts/run with a stand-in for cmake: the first start configures and builds,
+# later starts only build; each start writes no settings file over the operator's.
+#   RunTest.sh <checkout>
+set -uo pipefail
+top=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+checkout="$work/checkout"
+mkdir -p "$checkout/scripts" "$work/bin"
+cp "$top/scripts/run" "$top/scripts/build-env" "$checkout/scripts/"
+printf '#!/bin/bash\nexit 0\n' > "$checkout/scripts/bootstrap"
+cat > "$work/bin/cmake" <<'STUB'
+#!/bin/bash
+# Records each call; configuring leaves a cache, building leaves the programs.
+echo "cmake $*" >> "$FAKE_LOG"
+if [ "$1" = "--build" ]; then
+  mkdir -p "$2/bin"
+  for p in tessaly corvane; do printf '#!/bin/bash\necho started %s\n' "$p" > "$2/bin/$p"; done
+  chmod +x "$2/bin/"*
+else
+  while [ $# -gt 0 ]; do
+    [ "$1" = "-B" ] && mkdir -p "$2" && touch "$2/CMakeCache.txt"
+    shift
+  done
+fi
+STUB
+chmod +x "$work/bin/cmake" "$checkout/scripts/"*
+
+failures=0
+fail() {
+  echo "FAIL [$1]: $2" >&2
+  failures=$((failures + 1))
+}
+
+# name | program | configure calls | build calls | stdout ends with
+cases=(
+  "first start|tessaly|1|1|started tessaly"
+  "second start|tessaly|0|1|started tessaly"
+  "other program|corvane|0|1|started corvane"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name program configures builds last <<< "$entry"
+  log="$work/log"
+  : > "$log"
+  PATH="$work/bin:$PATH" FAKE_LOG="$log" "$BASH" "$checkout/scripts/run" "$program" \
+    > "$work/out" 2> "$work/err" || fail "$name" "failed: $(cat "$work/err")"
+  got=$(grep -c -v -- '--build' "$log")
+  [ "$got" -eq "$configures" ] || fail "$name" "configured $got times: $(cat "$log")"
+  got=$(grep -c -- '--build' "$log")
+  [ "$got" -eq "$builds" ] || fail "$name" "built $got times: $(cat "$log")"
+  [ "$(tail -n 1 "$work/out")" = "$last" ] || fail "$name" "said: $(cat "$work/out")"
+done
+
+settings="$checkout/build/release/bin/TessalyCfg.ini"
+grep -q "^ServerPath=$checkout/build/release/server$" "$settings" ||
+  fail "settings" "the first start's settings file does not name the simulator"
+echo "ServerPath=/operators/own" > "$settings"
+PATH="$work/bin:$PATH" FAKE_LOG="$work/log" "$BASH" "$checkout/scripts/run" tessaly > /dev/null
+[ "$(cat "$settings")" = "ServerPath=/operators/own" ] ||
+  fail "settings" "an existing settings file was replaced"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "run: all cases passed"
