@@ -4,8 +4,7 @@
 #   BootstrapTest.sh <checkout>
 set -uo pipefail
 top=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/ScriptTest.sh"
 
 bin="$work/bin"
 mkdir -p "$bin"
@@ -34,12 +33,6 @@ nosudo="$work/nosudo"
 mkdir -p "$nosudo"
 for tool in grep dpkg-query id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; done
 
-failures=0
-fail() {
-  echo "FAIL [$1]: $2" >&2
-  failures=$((failures + 1))
-}
-
 # name | uid | PATH | missing packages | exit code | stdout | stderr | commands run
 cases=(
   "user without sudo|1000|$nosudo|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install --no-install-recommends ccache fonts-arphic-uming|"
@@ -60,5 +53,4 @@ for entry in "${cases[@]}"; do
   [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "$name" "ran: $(paste -sd ';' "$log")"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "bootstrap: all cases passed"
+finish bootstrap

@@ -4,8 +4,7 @@
 #   RunTest.sh <checkout>
 set -uo pipefail
 top=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/ScriptTest.sh"
 
 checkout="$work/checkout"
 mkdir -p "$checkout/scripts" "$work/bin"
@@ -27,12 +26,6 @@ else
 fi
 STUB
 chmod +x "$work/bin/cmake" "$checkout/scripts/"*
-
-failures=0
-fail() {
-  echo "FAIL [$1]: $2" >&2
-  failures=$((failures + 1))
-}
 
 # name | program | configure calls | build calls | stdout ends with
 cases=(
@@ -61,5 +54,4 @@ PATH="$work/bin:$PATH" FAKE_LOG="$work/log" "$BASH" "$checkout/scripts/run" tess
 [ "$(cat "$settings")" = "ServerPath=/operators/own" ] ||
   fail "settings" "an existing settings file was replaced"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "run: all cases passed"
+finish run
