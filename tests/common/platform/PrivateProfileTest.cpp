@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -401,6 +403,44 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
     const QDir folder(QFileInfo(QString::fromStdString(Path())).absolutePath());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Cfg.ini"})
         << "no temporary file is left behind";
+}
+
+TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
+{
+    // A full-size file of many keys, read and written in a child whose address space
+    // ends a little beyond what it already uses; a bad_alloc that escaped would end
+    // it with an abort.
+    std::string bytes = "[Config]\nFuncMode=3\n";
+    for (int i = 0; bytes.size() + 100 < kMaxProfileBytes; ++i)
+        bytes += Numbered("K", i) + "=" + std::string(90, 'v') + "\n";
+    WriteRaw(bytes);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1 << 20);
+        const rlimit bound{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0)
+            std::_Exit(2);
+        const int funcMode = ReadProfileInt("Config", "FuncMode", 7, Path());
+        WriteProfileString("Config", "FuncMode", "4", Path());
+        std::_Exit(funcMode == 3 || funcMode == 7 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string kept = ReadRaw();
+    EXPECT_TRUE(kept == bytes || kept.find("FuncMode=4\n") != std::string::npos)
+        << "the file is whole, old or new";
 }
 
 } // namespace
