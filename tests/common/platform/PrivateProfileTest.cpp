@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +34,32 @@ std::string Numbered(const char* prefix, int number)
     std::string name(prefix);
     name += std::to_string(number);
     return name;
+}
+
+// Runs `body` in a child process, whose exit code is what it returns. Anything it
+// throws ends the child with code 3 instead of running the other tests there.
+pid_t StartChild(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    try
+    {
+        std::_Exit(body());
+    }
+    catch (...)
+    {
+        std::_Exit(3);
+    }
+}
+
+// How a child ended: its exit code, or -1 when a signal ended it.
+int WaitChild(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class PrivateProfileTest : public testing::Test
@@ -357,28 +384,25 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
     std::vector<pid_t> children;
     for (int w = 0; w < kWriters; ++w)
     {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-        {
-            bool ok = true;
-            for (int r = 0; r < kRounds; ++r)
+        const pid_t pid = StartChild(
+            [this, w]
             {
-                for (int k = 0; k < kKeys; ++k)
-                    ok = WriteProfileString("Config", Numbered("K", k),
-                                            std::to_string(w) + std::string(200, 'v'), Path()) &&
-                         ok;
-            }
-            std::_Exit(ok ? 0 : 1);
-        }
+                bool ok = true;
+                for (int r = 0; r < kRounds; ++r)
+                {
+                    for (int k = 0; k < kKeys; ++k)
+                        ok =
+                            WriteProfileString("Config", Numbered("K", k),
+                                               std::to_string(w) + std::string(200, 'v'), Path()) &&
+                            ok;
+                }
+                return ok ? 0 : 1;
+            });
+        ASSERT_GE(pid, 0);
         children.push_back(pid);
     }
     for (const pid_t pid : children)
-    {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        EXPECT_EQ(WaitChild(pid), 0);
 
     const std::vector<std::string> lines = Lines();
     ASSERT_FALSE(lines.empty());
@@ -415,29 +439,26 @@ TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
         bytes += Numbered("K", i) + "=" + std::string(90, 'v') + "\n";
     WriteRaw(bytes);
 
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+    const pid_t pid = StartChild(
+        [this]
         {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1 << 20);
-        const rlimit bound{limit, limit};
-        if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0)
-            std::_Exit(2);
-        const int funcMode = ReadProfileInt("Config", "FuncMode", 7, Path());
-        WriteProfileString("Config", "FuncMode", "4", Path());
-        std::_Exit(funcMode == 3 || funcMode == 7 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+            {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1 << 20);
+            const rlimit bound{limit, limit};
+            if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0)
+                return 2;
+            const int funcMode = ReadProfileInt("Config", "FuncMode", 7, Path());
+            WriteProfileString("Config", "FuncMode", "4", Path());
+            return funcMode == 3 || funcMode == 7 ? 0 : 1;
+        });
+    ASSERT_GE(pid, 0);
+    EXPECT_EQ(WaitChild(pid), 0) << "3: an exception escaped; -1: ended by a signal";
     const std::string kept = ReadRaw();
     EXPECT_TRUE(kept == bytes || kept.find("FuncMode=4\n") != std::string::npos)
         << "the file is whole, old or new";
