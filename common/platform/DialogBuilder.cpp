@@ -118,7 +118,7 @@ QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
         return QString::fromStdString(ctl.accessibleName);
     // The toolkit announces such a control by its current text, so a caption that
     // changes later is heard as it is.
-    if (HasOwnCaption(ctl.kind))
+    if (HasOwnCaption(ctl.kind) && !ctl.caption.empty())
         return {};
     if (!index)
         return {};

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -40,6 +42,7 @@ DialogTemplate SampleTemplate()
         TemplateControl(1013, ControlKind::ProgressBar, "", 4, 156, 292, 8),
         TemplateControl(1014, ControlKind::Edit, "", 4, 166, 50, 12),
         TemplateControl(1099, ControlKind::Custom, "", 60, 166, 100, 12),
+        TemplateControl(1020, ControlKind::CheckBox, "", 170, 166, 10, 10),
     };
     tmpl.controls[7].accessibleName = "站点列表";
     tmpl.controls[10].visible = false;
@@ -154,7 +157,7 @@ TEST(DialogBuilder, CreatesEveryControlKindWithItsNames)
 
     EXPECT_EQ(dialog.windowTitle(), "自动化任务数据");
     EXPECT_EQ(dialog.font().pointSize(), 9);
-    EXPECT_EQ(controls.size(), 8u) << "statics and the custom control are not in the map";
+    EXPECT_EQ(controls.size(), 9u) << "statics and the custom control are not in the map";
     EXPECT_NE(ControlAs<QLineEdit>(controls, 1003), nullptr);
     EXPECT_NE(ControlAs<QPushButton>(controls, 1004), nullptr);
     EXPECT_NE(ControlAs<QCheckBox>(controls, 1019), nullptr);
@@ -183,6 +186,7 @@ TEST(DialogBuilder, CreatesEveryControlKindWithItsNames)
         {"1010", "功能", "功能"},
         {"1011", "站点列表", "站点列表"},
         {"1012", "功能", "功能"},
+        {"1020", "功能", "功能"}, // no caption of its own: the label's
     };
     for (const Naming& n : namings)
     {
@@ -274,7 +278,9 @@ TEST(DialogBuilder, ResizableTemplateSetsOnlyTheStartingSize)
 TEST(DialogBuilder, PlaceControlNamesAndPlacesTheDialogsOwnControl)
 {
     DialogTemplate tmpl = SampleTemplate();
-    tmpl.controls.insert(tmpl.controls.end() - 1,
+    const auto ownPlace = std::find_if(tmpl.controls.begin(), tmpl.controls.end(),
+                                       [](const ControlTemplate& ctl) { return ctl.id == 1099; });
+    tmpl.controls.insert(ownPlace,
                          TemplateControl(IDC_STATIC, ControlKind::Label, "日志：", 4, 166, 50, 8));
     QDialog dialog;
     BuildDialog(&dialog, tmpl);
