@@ -1,17 +1,10 @@
 #include "tessaly/taskfile/TaskFile.h"
 
 #include "tessaly/taskfile/ByteBuffer.h"
+#include "tessaly/taskfile/WholeFile.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <random>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -47,60 +40,6 @@ void BuildFile(CByteBuffer& buffer, const TaskFileRecord& task)
     buffer.AppendInt(task.bLoadDirect);
     buffer.AppendInt(task.bCreateWithJson);
     buffer.AppendString(task.strJsonFile);
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// The file the save replaces: the target of a link, so the link stays.
-std::filesystem::path FinalPath(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::filesystem::path(path) : resolved;
-}
-
-// Creates a new file of its own beside `target`; -1 when none can be made.
-int CreateTemporary(const std::filesystem::path& target, std::string& tempPath)
-{
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 16; ++attempt)
-    {
-        tempPath = target.string() + "." + std::to_string(random() % 1000000u) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-bool PutInPlace(const std::filesystem::path& target, std::string_view bytes)
-{
-    std::string tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0)
-        return false;
-    // A file replaced keeps its access rights.
-    struct stat existing = {};
-    bool ok = ::stat(target.c_str(), &existing) != 0 || ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(tempPath.c_str());
-    return ok;
 }
 
 // -1 when the data ends inside a field; the error is sticky, so the reads stay
@@ -182,38 +121,22 @@ int WriteTaskFile(const std::string& path, const TaskFileRecord& task)
     {
         return -1;
     }
-    return PutInPlace(FinalPath(path), buffer.Unread()) ? 0 : -2;
+    return ReplaceWholeFile(path, buffer.Unread()) ? 0 : -2;
 }
 
 int ReadTaskFile(const std::string& path, TaskFileRecord& task, WrongMagicProc onWrongMagic,
                  void* user)
 {
-    // Only a regular file: opening a pipe blocks, and a device may never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return -2;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return -2;
-    if (size > kMaxTaskFileSize)
-        return -3;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return -2;
-
     std::string content;
-    try
+    switch (ReadWholeFile(path, kMaxTaskFileSize, content))
     {
-        content.resize(static_cast<std::size_t>(size));
-    }
-    catch (const std::bad_alloc&)
-    {
+    case WholeFileError::None:
+        break;
+    case WholeFileError::NotReadable:
+        return -2;
+    case WholeFileError::TooLarge:
         return -3;
     }
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad())
-        return -2;
-    content.resize(static_cast<std::size_t>(file.gcount()));
 
     try
     {
