@@ -11,14 +11,10 @@ namespace
 
 constexpr std::string_view kMagic = "VXTK";
 
-std::int32_t MagicValue()
-{
-    CByteBuffer buffer;
-    buffer.AppendBytes(kMagic);
-    std::int32_t value = 0;
-    buffer.ReadInt(value);
-    return value;
-}
+// The magic as ReadInt gives it: its four bytes, little-endian.
+constexpr std::int32_t kMagicValue =
+    static_cast<std::int32_t>(std::uint32_t{'V'} | std::uint32_t{'X'} << 8 |
+                              std::uint32_t{'T'} << 16 | std::uint32_t{'K'} << 24);
 
 // Fields 2 to 8 and the texts of one row, the same for writing and reading.
 template <typename Record, typename Io> void LeadingFields(Record& task, Io& io)
@@ -87,7 +83,7 @@ int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrong
     if (!buffer.ReadInt(magic))
         return -1;
     int result = 0;
-    if (magic != MagicValue())
+    if (magic != kMagicValue)
     {
         if (onWrongMagic != nullptr)
             onWrongMagic(user);

@@ -103,8 +103,9 @@ TEST_F(TaskConfigFileTest, BytesThatAreNotCodePage936AreDamagedData)
 TEST_F(TaskConfigFileTest, FileResultsReachTheCaller)
 {
     CScriptedPrompts prompts;
-    TaskConfig read;
+    TaskConfig read = ChineseTask();
     EXPECT_EQ(LoadTaskConfig((m_dir / "missing.vzt").string(), read, nullptr), -2);
+    ExpectSameTask(read, ChineseTask());
     WriteBytes(m_dir / "empty.vzt", "");
     EXPECT_EQ(LoadTaskConfig((m_dir / "empty.vzt").string(), read, nullptr), -1);
     TaskConfig mismatched = ChineseTask();
