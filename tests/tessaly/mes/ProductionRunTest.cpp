@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 
 namespace
@@ -357,6 +360,34 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
     EXPECT_EQ(CProductionRun(Workflow()).SaveReport(), 1);
 
     EXPECT_EQ(m_capture.Lines(), (Lines{"获取报告失败", "保存报告失败"}));
+}
+
+// Writes beyond 4096 bytes fail, whoever runs the test: the new report does not
+// fit, and the one of the earlier run stays as it was.
+TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
+{
+    {
+        QFile old(QString::fromStdString(ReportPath()));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    m_full.SetOutput("VX_GetReport_Json", std::string(20000, 'r'));
+
+    struct rlimit limit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = CProductionRun(Workflow()).SaveReport();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadReport(), "earlier");
+    EXPECT_EQ(m_capture.Lines(), Lines{"保存报告失败"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
 }
 
 // Runs on the worker as the start-task button does: a stop ends polling, the
