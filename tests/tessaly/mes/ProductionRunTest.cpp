@@ -1,14 +1,12 @@
 #include "tessaly/mes/ProductionRun.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 
 namespace
@@ -362,8 +360,8 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
     EXPECT_EQ(m_capture.Lines(), (Lines{"获取报告失败", "保存报告失败"}));
 }
 
-// Writes beyond 4096 bytes fail, whoever runs the test: the new report does not
-// fit, and the one of the earlier run stays as it was.
+// The new report does not fit below the file size limit; the one of the earlier
+// run stays as it was.
 TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
 {
     {
@@ -373,15 +371,12 @@ TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
     }
     m_full.SetOutput("VX_GetReport_Json", std::string(20000, 'r'));
 
-    struct rlimit limit = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = limit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = CProductionRun(Workflow()).SaveReport();
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, handler);
+    int result = 0;
+    {
+        const CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        result = CProductionRun(Workflow()).SaveReport();
+    }
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadReport(), "earlier");

@@ -1,15 +1,14 @@
 #include "tessaly/taskfile/TaskFile.h"
 #include "tessaly/taskfile/ByteBuffer.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tessaly/taskfile/TaskFileTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,16 +322,12 @@ TEST_F(TaskFileTest, AFailedSaveLeavesTheEarlierFileWhole)
     TaskFileRecord big = SampleTask();
     big.strDataFile = std::string(20000, 'x');
 
-    // Writes beyond 4096 bytes fail, whoever runs the test.
-    struct rlimit old = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = WriteTaskFile(path.string(), big);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        const CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        result = WriteTaskFile(path.string(), big);
+    }
 
     EXPECT_EQ(result, -2);
     EXPECT_EQ(ReadBytes(path), before);
