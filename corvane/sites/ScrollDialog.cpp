@@ -34,6 +34,8 @@ QScrollBar* CScrollDialog::VerticalScrollBar() const
 
 void CScrollDialog::InitScrollBars()
 {
+    // A second call brings the content back with the position.
+    const int scrolled = (m_nScrollBars & 1) != 0 ? m_pBar->value() : 0;
     m_nScrollBars |= 1;
     // The platform keeps the position between the minimum and the maximum less
     // the page plus one: that is the bar's own maximum here.
@@ -41,7 +43,8 @@ void CScrollDialog::InitScrollBars()
     m_pBar->setPageStep(kPage);
     m_pBar->setSingleStep(1);
     m_pBar->setValue(0);
-    if (!m_pBar->isVisible())
+    MoveContent(scrolled * m_nLineStep);
+    if (m_pBar->isHidden())
     {
         const int width = m_pBar->sizeHint().width();
         if (minimumWidth() == maximumWidth())
