@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -177,6 +179,23 @@ TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)
     QTest::mouseClick(&Bar(), Qt::LeftButton, {}, QPoint(bar.center().x(), bar.bottom() - 40));
     EXPECT_EQ(Bar().value(), 6);
     EXPECT_EQ(Moved(), -30);
+
+    // Dragging the thumb: the content follows the bar all the way.
+    QStyleOptionSlider option;
+    option.initFrom(&Bar());
+    option.orientation = Qt::Vertical;
+    option.minimum = Bar().minimum();
+    option.maximum = Bar().maximum();
+    option.pageStep = Bar().pageStep();
+    option.sliderPosition = option.sliderValue = Bar().value();
+    const QRect thumb = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, &Bar());
+    QTest::mousePress(&Bar(), Qt::LeftButton, {}, thumb.center());
+    QTest::mouseMove(&Bar(), thumb.center() + QPoint(0, 60));
+    QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, thumb.center() + QPoint(0, 60));
+    EXPECT_GT(Bar().value(), 6);
+    EXPECT_EQ(Moved(), -5 * Bar().value());
+    m_dlg.OnVScroll(SB::SB_THUMBTRACK, 6);
 
     // The wheel over the dialog turns the bar (the toolkit hands it on from the
     // controls that do not take it); the content follows the bar.
