@@ -3,8 +3,7 @@
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/MesWorkflow.h"
-
-#include <QFile>
+#include "tessaly/taskfile/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,6 +53,22 @@ void ScanPlainStatus(std::string_view text, std::int32_t* counts[3])
         *counts[i] = value;
         at = static_cast<std::size_t>(end - text.data());
     }
+}
+
+// A status or programmer-information document: an object, or null, which reads as
+// an object without members; nullopt for anything else.
+std::optional<Json::Value> ParseDocument(const char* buffer)
+{
+    std::optional<Json::Value> document = ParseJson(BufferText(buffer, kTextBufferSize));
+    if (document && document->isNull())
+    {
+        return Json::Value(Json::objectValue);
+    }
+    if (!document || !document->isObject())
+    {
+        return std::nullopt;
+    }
+    return document;
 }
 
 // "SiteSN:[%s],SiteType:[%s],SlotNum:%d" for each site and a line per socket;
@@ -230,8 +245,8 @@ int CProductionRun::GetStatusJson(std::int32_t& total, std::int32_t& pass, std::
     {
         return result;
     }
-    const std::optional<Json::Value> status = ParseJson(BufferText(buffer.get(), kTextBufferSize));
-    if (!status || !status->isObject())
+    const std::optional<Json::Value> status = ParseDocument(buffer.get());
+    if (!status)
     {
         return 0;
     }
@@ -265,8 +280,8 @@ int CProductionRun::GetProgrammerInfoJson()
     {
         return result;
     }
-    const std::optional<Json::Value> info = ParseJson(BufferText(buffer.get(), kTextBufferSize));
-    if (!info || !info->isObject())
+    const std::optional<Json::Value> info = ParseDocument(buffer.get());
+    if (!info)
     {
         return 0;
     }
@@ -297,9 +312,9 @@ int CProductionRun::SaveReport()
         return result;
     }
     length = std::clamp(length, 0, kReportBufferSize);
-    QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(buffer.get(), length) != length)
+    // The report of an earlier run stays whole when this one cannot be written.
+    if (!ReplaceWholeFile(fileName,
+                          std::string_view(buffer.get(), static_cast<std::size_t>(length))))
     {
         m_workflow.Log("保存报告失败");
     }

@@ -1,5 +1,6 @@
 #include "tessaly/mes/ProductionRun.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
 #include <QDir>
@@ -212,7 +213,12 @@ TEST_F(ProductionRunTest, StatusJsonIsReadOnlyWhenEveryMemberFits)
          INT32_MAX, 0},
         {"FractionCutOff", "{\"Total\":7.9,\"Pass\":1,\"Fail\":0}", 1, 1, 7, 1, 0},
         {"NotJson", "Total=1", 1, 0, -9, -9, -9},
+        {"NullReadsAsNoMembers", "null", 1, 1, 0, 0, 0},
+        {"ObjectWithoutMembers", " { } ", 1, 1, 0, 0, 0},
         {"NotAnObject", "[1,2,3]", 1, 0, -9, -9, -9},
+        {"EmptyArray", "[]", 1, 0, -9, -9, -9},
+        {"Number", "5", 1, 0, -9, -9, -9},
+        {"Text", "\"Total\"", 1, 0, -9, -9, -9},
         {"TextMember", "{\"Total\":1,\"Pass\":\"2\",\"Fail\":0}", 1, 0, 1, -9, -9},
         {"BoolMember", "{\"Total\":true}", 1, 0, -9, -9, -9},
         {"AboveRange", "{\"Total\":1,\"Pass\":2147483648}", 1, 0, 1, -9, -9},
@@ -273,6 +279,9 @@ TEST_F(ProductionRunTest, ProgrammerInfoLogsEverySiteAndSocket)
          1,
          {"SiteSN:[" + longSerialUtf8 + "],SiteType:[],SlotNum:1"}},
         {"NoSites", "{}", 1, 1, {}},
+        {"NullHasNoSites", "null", 1, 1, {}},
+        {"EmptyArray", "[]", 1, 0, {}},
+        {"Number", "5", 1, 0, {}},
         {"SiteInfoAnObject", "{\"SiteInfo\":{\"SiteSN\":\"A\"}}", 1, 1, {}},
         {"SlotNumNotANumber",
          "{\"SiteInfo\":[{\"SiteSN\":\"A\",\"SlotNum\":\"2\"},{\"SiteSN\":\"B\"}]}",
@@ -349,6 +358,31 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
     EXPECT_EQ(CProductionRun(Workflow()).SaveReport(), 1);
 
     EXPECT_EQ(m_capture.Lines(), (Lines{"获取报告失败", "保存报告失败"}));
+}
+
+// The new report does not fit below the file size limit; the one of the earlier
+// run stays as it was.
+TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
+{
+    {
+        QFile old(QString::fromStdString(ReportPath()));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    m_full.SetOutput("VX_GetReport_Json", std::string(20000, 'r'));
+
+    int result = 0;
+    {
+        const CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        result = CProductionRun(Workflow()).SaveReport();
+    }
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadReport(), "earlier");
+    EXPECT_EQ(m_capture.Lines(), Lines{"保存报告失败"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
 }
 
 // Runs on the worker as the start-task button does: a stop ends polling, the
