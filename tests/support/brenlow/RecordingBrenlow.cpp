@@ -397,7 +397,10 @@ BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
 BRENLOW_EXPORT int Rec_SendMessageFromThreads(const char* type, const char* data, int threads,
                                               int count)
 {
-    const auto [proc, user] = RegisteredCallback();
+    // Copies, not a structured binding, so that the senders' lambda can capture them.
+    const auto registered = RegisteredCallback();
+    const auto proc = registered.first;
+    void* const user = registered.second;
     if (proc == nullptr)
     {
         return -1;
