@@ -217,10 +217,17 @@ PromptAnswer AskPrompt(const PromptRequest& request)
     // call, so a call that is dropped unrun breaks it instead of leaving us waiting.
     auto promise = std::make_shared<std::promise<PromptAnswer>>();
     std::future<PromptAnswer> answer = promise->get_future();
+    // The toolkit's queue hands the call over under a lock that race detectors do
+    // not see; taking this one on both sides makes the hand-over visible to them.
+    static std::mutex handOver;
+    std::unique_lock handOverLock(handOver);
     const bool queued = QMetaObject::invokeMethod(
         app,
         [promise, request]
         {
+            {
+                const std::lock_guard arrived(handOver);
+            }
             try
             {
                 promise->set_value(CallHandler(request));
@@ -231,6 +238,7 @@ PromptAnswer AskPrompt(const PromptRequest& request)
             }
         },
         Qt::QueuedConnection);
+    handOverLock.unlock();
     promise.reset();
     if (!queued)
         return {};
