@@ -1,10 +1,10 @@
-#include "corvane/app/CorvaneDlg.h"
 #include "common/log/DlgLog.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/res/CorvaneTemplates.h"
+#include "tests/corvane/app/DialogFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -24,33 +24,6 @@
 
 namespace
 {
-
-// Each test reads its own settings file from a folder of its own.
-class CorvaneDlgTest : public testing::Test
-{
-protected:
-    std::string ConfigPath() const { return m_dir.path().toStdString() + "/DemoCfg.ini"; }
-
-    template <typename T = QWidget> static T* Find(const QDialog& dlg, const char* name)
-    {
-        T* widget = dlg.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    static void Type(const QDialog& dlg, const char* name, const std::string& text)
-    {
-        Find<QLineEdit>(dlg, name)->setText(QString::fromStdString(text));
-    }
-
-    static void Click(const QDialog& dlg, const char* name)
-    {
-        QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
-    }
-
-    QTemporaryDir m_dir;
-    CScriptedPrompts m_prompts;
-};
 
 TEST_F(CorvaneDlgTest, IsTitledCorvaneAndOwnsAHiddenLogWindow)
 {
@@ -164,11 +137,12 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         const char* name;
         std::string path;
         const char* box;
+        std::size_t logLines; // the reason, when the start was tried
     };
     const Case cases[] = {
-        {"no server path", "", "请先选择Orvanta的路径"},
-        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败"},
-        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败"},
+        {"no server path", "", "请先选择Orvanta的路径", 0},
+        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败", 1},
+        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败", 1},
     };
     for (const Case& c : cases)
     {
@@ -183,7 +157,13 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         EXPECT_EQ(prompts.Texts()[0], c.box);
         EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
         EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
-        EXPECT_TRUE(capture.Lines().empty());
+        const std::vector<std::string> lines = capture.Lines();
+        ASSERT_EQ(lines.size(), c.logLines);
+        if (c.logLines > 0)
+        {
+            EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        }
     }
 }
 
