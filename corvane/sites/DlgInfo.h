@@ -4,8 +4,10 @@
 
 #include <string>
 
+class QPlainTextEdit;
+
 // The Information dialog (template 134): one read-only multi-line field that
-// shows m_strInfo unchanged.
+// shows m_strInfo unchanged and can be scrolled with the keyboard.
 class CDlgInfo : public QDialog
 {
     Q_OBJECT
@@ -14,4 +16,15 @@ public:
     ~CDlgInfo() override;
 
     std::string m_strInfo; // UTF-8; set before the dialog runs
+
+    QPlainTextEdit* InfoField() const { return m_editInfo; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+
+    QPlainTextEdit* m_editInfo = nullptr; // 1067
+    bool m_bInitialised = false;
 };

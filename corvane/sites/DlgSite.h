@@ -3,18 +3,24 @@
 #include "common/platform/WindowMessage.h"
 #include "corvane/sites/SiteInfo.h"
 
-#include <QWidget>
+#include <QFrame>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
+class CSerial;
 class CVxsvc;
+class QComboBox;
+class QProgressBar;
 
 // The panel of one connected site (template 130): a borderless child of the main
 // dialog that shows the site's title and its job's progress, status and result,
 // and sends the site commands through its server's service control. Every payload
-// starts with the site's Alias; every message box is owned by the panel.
-class CDlgSite : public QWidget
+// starts with the site's Alias; every message box is owned by the panel. No
+// payload error escapes a handler: a reply that ends early is dropped with a
+// message.
+class CDlgSite : public QFrame
 {
     Q_OBJECT
 public:
@@ -40,7 +46,40 @@ public:
     // The control with template id `id`, for the dialog's tests.
     QWidget* Control(int id) const;
 
+    std::string m_strFunction; // the function last run by "DoJob"
+
 private:
+    void OnInitDialog();
+    void DoDataExchange(bool bSaveAndValidate);
+    void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
+    void OnMessage(WindowMessage& message);
+
+    void OnDoJob();
+    void OnGetAdapterEn();
+    void OnSetAdapterEn();
+    void OnSetSN();
+    void OnGetUniqueID();
+    void OnCustomCommand();
+    void OnInterfaceCommand();
+    // Socket counters or error codes: the reply's text in one message box.
+    void ShowSocketReport(const char* pszCommand, const char* pszFailure,
+                          std::string (*format)(CSerial&));
+
+    bool HasSite();
+    void Message(const std::string& text);
+    QComboBox* Combo(int id) const;
+    std::uint32_t SocketMaskFromBoxes() const;
+    void SocketMaskToBoxes(std::uint32_t mask);
+
     SiteInfo* m_pSite;
     CVxsvc* m_pSvc;
+    std::map<int, QWidget*> m_controls;
+    QProgressBar* m_progress = nullptr;
+    std::string m_strTitle; // UTF-8, as shown
+    QComboBox* m_comboFunction = nullptr;
+    std::string m_strStatus;
+    std::string m_strResult;
+    QComboBox* m_comboCustom = nullptr;
+    QComboBox* m_comboInterface = nullptr;
+    CMessageTarget m_target;
 };

@@ -1,17 +1,178 @@
 #include "corvane/sites/ScrollDialog.h"
 
-CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent) {}
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kRangeMax = 200;
+constexpr int kPage = 50;
+constexpr int kPageUnits = 5;
+
+} // namespace
+
+CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent)
+{
+    m_pBar = new QScrollBar(Qt::Vertical, this);
+    m_pBar->setObjectName(QStringLiteral("verticalScrollBar"));
+    m_pBar->setAccessibleName(QStringLiteral("垂直滚动条"));
+    m_pBar->hide();
+    connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CScrollDialog::OnBarAction);
+}
 
 CScrollDialog::~CScrollDialog() = default;
+
+QScrollBar* CScrollDialog::VerticalScrollBar() const
+{
+    return m_pBar;
+}
 
 void CScrollDialog::InitScrollBars()
 {
     m_nScrollBars |= 1;
+    // The platform keeps the position between the minimum and the maximum less
+    // the page plus one: that is the bar's own maximum here.
+    m_pBar->setRange(0, kRangeMax - kPage + 1);
+    m_pBar->setPageStep(kPage);
+    m_pBar->setSingleStep(1);
+    m_pBar->setValue(0);
+    if (!m_pBar->isVisible())
+    {
+        const int width = m_pBar->sizeHint().width();
+        if (minimumWidth() == maximumWidth())
+            setFixedWidth(width + maximumWidth());
+        else
+            resize(this->width() + width, height());
+    }
+    PlaceBar();
+    m_pBar->show();
 }
 
-void CScrollDialog::OnVScroll(int, int) {}
-
-QScrollBar* CScrollDialog::VerticalScrollBar() const
+void CScrollDialog::OnVScroll(int nSBCode, int nPos)
 {
-    return nullptr;
+    if ((m_nScrollBars & 1) == 0)
+        return;
+    const int step = m_nLineStep;
+    const int minimum = m_pBar->minimum();
+    const int maximum = m_pBar->maximum();
+    const int p = m_pBar->value();
+
+    // Codes that ask for a position beyond the range move to its end, and the
+    // content moves by what the position really changed, so that it always
+    // matches the bar.
+    int target = p;
+    switch (nSBCode)
+    {
+    case SB_LINEUP:
+        target = p - 1;
+        break;
+    case SB_LINEDOWN:
+        target = p + 1;
+        break;
+    case SB_PAGEUP:
+        target = p - kPageUnits;
+        break;
+    case SB_PAGEDOWN:
+        target = p + kPageUnits;
+        break;
+    case SB_THUMBTRACK:
+        target = nPos;
+        break;
+    case SB_TOP:
+        target = minimum;
+        break;
+    case SB_BOTTOM:
+        target = maximum;
+        break;
+    default:
+        return;
+    }
+    const bool bStepCode = nSBCode <= SB_PAGEDOWN;
+    if (bStepCode && (target < minimum || target > maximum))
+        return;
+    target = std::clamp(target, minimum, maximum);
+    m_pBar->setValue(target);
+    MoveContent((p - target) * step);
+}
+
+void CScrollDialog::OnBarAction(int action)
+{
+    // The bar has already moved its slider for the action; OnVScroll decides the
+    // position from the value it had before.
+    const int track = m_pBar->sliderPosition();
+    m_pBar->setSliderPosition(m_pBar->value());
+    switch (action)
+    {
+    case QAbstractSlider::SliderSingleStepSub:
+        OnVScroll(SB_LINEUP, 0);
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        OnVScroll(SB_LINEDOWN, 0);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        OnVScroll(SB_PAGEUP, 0);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        OnVScroll(SB_PAGEDOWN, 0);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        OnVScroll(SB_TOP, 0);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        OnVScroll(SB_BOTTOM, 0);
+        break;
+    case QAbstractSlider::SliderMove:
+        OnVScroll(SB_THUMBTRACK, track);
+        break;
+    default:
+        break;
+    }
+}
+
+void CScrollDialog::MoveContent(int dy)
+{
+    if (dy == 0)
+        return;
+    for (QObject* child : children())
+    {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget != m_pBar && !widget->isWindow())
+            widget->move(widget->x(), widget->y() + dy);
+    }
+    update();
+}
+
+void CScrollDialog::PlaceBar()
+{
+    const int width = m_pBar->sizeHint().width();
+    m_pBar->setGeometry(this->width() - width, 0, width, height());
+    m_pBar->raise();
+}
+
+void CScrollDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceBar();
+}
+
+void CScrollDialog::wheelEvent(QWheelEvent* event)
+{
+    // The wheel anywhere over the content turns the bar.
+    if ((m_nScrollBars & 1) != 0)
+        QCoreApplication::sendEvent(m_pBar, event);
+    else
+        QDialog::wheelEvent(event);
+}
+
+void CScrollDialog::childEvent(QChildEvent* event)
+{
+    QDialog::childEvent(event);
+    // Controls made later must not cover the bar.
+    if (event->added() && m_pBar != nullptr && event->child() != m_pBar)
+        m_pBar->raise();
 }

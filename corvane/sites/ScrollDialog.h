@@ -6,7 +6,9 @@ class QScrollBar;
 
 // A dialog whose whole content, every child window included, moves up and down
 // under a vertical scroll bar of its own, so that site panels below the visible
-// area can be reached without the dialog growing.
+// area can be reached without the dialog growing. The bar stays at the right
+// edge, above the content, and works with the mouse and the wheel; every action
+// on it goes through OnVScroll.
 class CScrollDialog : public QDialog
 {
     Q_OBJECT
@@ -28,14 +30,30 @@ public:
     explicit CScrollDialog(QWidget* parent = nullptr);
     ~CScrollDialog() override;
 
-    // Turns scrolling on: range 0 to 200, page 50, position 0.
+    // Turns scrolling on: range 0 to 200, page 50, position 0. The bar takes its
+    // width beside the content: a dialog of fixed size grows by it.
     void InitScrollBars();
 
     // The vertical scroll notification: `nPos` is the track position.
     void OnVScroll(int nSBCode, int nPos);
 
+    // The bar; hidden until InitScrollBars. Its maximum is the highest position
+    // (the range's maximum less the page, plus one).
     QScrollBar* VerticalScrollBar() const;
 
     int m_nScrollBars = 0; // bit 0: vertical scrolling is on
     int m_nLineStep = 5;   // pixels per unit of scroll position
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    void OnBarAction(int action);
+    // Moves every child window except the bar by `dy` pixels (down when positive).
+    void MoveContent(int dy);
+    void PlaceBar();
+
+    QScrollBar* m_pBar = nullptr;
 };

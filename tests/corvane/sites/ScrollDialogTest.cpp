@@ -1,0 +1,174 @@
+#include "corvane/sites/ScrollDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using SB = CScrollDialog;
+
+// A dialog with content above and far below its visible area.
+struct CScrolledContent
+{
+    CScrolledContent()
+    {
+        m_dlg.setFixedSize(400, 300);
+        m_top = new QLabel("top", &m_dlg);
+        m_top->move(10, 10);
+        m_bottom = new QLabel("bottom", &m_dlg);
+        m_bottom->move(10, 700);
+    }
+
+    // How far the content moved down since the start (negative: up).
+    int Moved() const
+    {
+        EXPECT_EQ(m_bottom->y() - 700, m_top->y() - 10) << "all content moves together";
+        return m_top->y() - 10;
+    }
+
+    QScrollBar& Bar() const { return *m_dlg.VerticalScrollBar(); }
+
+    CScrollDialog m_dlg;
+    QLabel* m_top = nullptr;
+    QLabel* m_bottom = nullptr;
+};
+
+class ScrollDialogTest : public testing::Test, public CScrolledContent
+{
+};
+
+TEST_F(ScrollDialogTest, NothingMovesBeforeInitScrollBars)
+{
+    EXPECT_EQ(m_dlg.m_nScrollBars, 0);
+    EXPECT_EQ(m_dlg.m_nLineStep, 5);
+    m_dlg.show();
+    EXPECT_FALSE(Bar().isVisible());
+    for (int code : {SB::SB_LINEDOWN, SB::SB_PAGEDOWN, SB::SB_THUMBTRACK, SB::SB_BOTTOM})
+    {
+        m_dlg.OnVScroll(code, 40);
+        EXPECT_EQ(Moved(), 0) << code;
+    }
+    EXPECT_EQ(m_dlg.width(), 400);
+}
+
+TEST_F(ScrollDialogTest, InitScrollBarsSetsTheRangePageAndPosition)
+{
+    m_dlg.show();
+    m_dlg.InitScrollBars();
+    EXPECT_EQ(m_dlg.m_nScrollBars & 1, 1);
+    EXPECT_TRUE(Bar().isVisible());
+    EXPECT_EQ(Bar().minimum(), 0);
+    // Range 0 to 200 with a page of 50: the highest position is 151.
+    EXPECT_EQ(Bar().maximum(), 151);
+    EXPECT_EQ(Bar().pageStep(), 50);
+    EXPECT_EQ(Bar().value(), 0);
+    // The bar takes its width beside the content, at the right edge.
+    EXPECT_EQ(m_dlg.width(), 400 + Bar().width());
+    EXPECT_EQ(Bar().geometry(), QRect(400, 0, Bar().width(), 300));
+}
+
+TEST_F(ScrollDialogTest, EachCodeMovesTheContentByItsPixels)
+{
+    struct Case
+    {
+        const char* name;
+        int start; // position reached by dragging the thumb first
+        int code;
+        int track;
+        int position;
+        int moved; // pixels down from the start position
+    };
+    const Case cases[] = {
+        {"line down", 0, SB::SB_LINEDOWN, 0, 1, -5},
+        {"line up", 1, SB::SB_LINEUP, 0, 0, 5},
+        {"line up at the top", 0, SB::SB_LINEUP, 0, 0, 0},
+        {"page down", 0, SB::SB_PAGEDOWN, 0, 5, -25},
+        {"page up", 7, SB::SB_PAGEUP, 0, 2, 25},
+        {"page up too near the top", 3, SB::SB_PAGEUP, 0, 3, 0},
+        {"thumb track", 0, SB::SB_THUMBTRACK, 40, 40, -200},
+        {"thumb track back", 40, SB::SB_THUMBTRACK, 10, 10, 150},
+        {"top", 12, SB::SB_TOP, 0, 0, 60},
+        {"bottom", 0, SB::SB_BOTTOM, 0, 151, -755},
+        {"line down at the bottom", 151, SB::SB_LINEDOWN, 0, 151, 0},
+        {"page down near the bottom", 148, SB::SB_PAGEDOWN, 0, 148, 0},
+        {"thumb track beyond the end", 0, SB::SB_THUMBTRACK, 500, 151, -755},
+        {"thumb position", 20, SB::SB_THUMBPOSITION, 90, 20, 0},
+        {"end of scrolling", 20, SB::SB_ENDSCROLL, 0, 20, 0},
+        {"an unknown code", 20, 42, 0, 20, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScrolledContent fresh;
+        fresh.m_dlg.InitScrollBars();
+        fresh.m_dlg.OnVScroll(SB::SB_THUMBTRACK, c.start);
+        ASSERT_EQ(fresh.Bar().value(), c.start);
+        const int before = fresh.Moved();
+        ASSERT_EQ(before, -5 * c.start);
+        fresh.m_dlg.OnVScroll(c.code, c.track);
+        EXPECT_EQ(fresh.Bar().value(), c.position);
+        EXPECT_EQ(fresh.Moved() - before, c.moved);
+    }
+}
+
+TEST_F(ScrollDialogTest, AddingPanelsKeepsTheRangeAndTheBarOnTop)
+{
+    m_dlg.show();
+    m_dlg.InitScrollBars();
+    m_dlg.OnVScroll(SB::SB_THUMBTRACK, 30);
+    std::vector<QLabel*> panels;
+    for (int i = 0; i < 10; ++i)
+    {
+        auto* panel = new QLabel("panel", &m_dlg);
+        panel->setGeometry(0, 60 * i, m_dlg.width(), 60);
+        panel->show();
+        panels.push_back(panel);
+    }
+    EXPECT_EQ(Bar().minimum(), 0);
+    EXPECT_EQ(Bar().maximum(), 151);
+    EXPECT_EQ(Bar().pageStep(), 50);
+    EXPECT_EQ(Bar().value(), 30);
+    EXPECT_EQ(m_dlg.childAt(Bar().geometry().center()), &Bar());
+
+    // Panels added while scrolled move with the rest from then on.
+    m_dlg.OnVScroll(SB::SB_TOP, 0);
+    EXPECT_EQ(panels[0]->y(), 150);
+    EXPECT_EQ(Moved(), 0);
+    EXPECT_EQ(Bar().y(), 0) << "the bar itself never moves";
+}
+
+TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)
+{
+    m_dlg.show();
+    m_dlg.InitScrollBars();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    const QRect bar = Bar().rect();
+
+    // The arrow at the bottom: one line.
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, QPoint(bar.center().x(), bar.bottom() - 2));
+    EXPECT_EQ(Bar().value(), 1);
+    EXPECT_EQ(Moved(), -5);
+
+    // The trough below the thumb: a page of five units, not the page size.
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, QPoint(bar.center().x(), bar.bottom() - 40));
+    EXPECT_EQ(Bar().value(), 6);
+    EXPECT_EQ(Moved(), -30);
+
+    // The wheel over the content turns the bar; the content follows it.
+    const QPoint at(50, 50);
+    QWheelEvent wheel(at, m_dlg.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&m_dlg, &wheel);
+    EXPECT_GT(Bar().value(), 6);
+    EXPECT_EQ(Moved(), -5 * Bar().value());
+}
+
+} // namespace
