@@ -139,10 +139,11 @@ void CServerPanel::StartServer(const std::string& strServerPath)
     }
     else
     {
+        const std::string& reason = m_svc.LastStartError();
         PostLogLine(m_pLog, 2,
-                    "服务器" + std::to_string(m_traits.nServer) + "启动失败：服务器程序“" +
-                        strServerPath + "”没有运行起来，或没有在端口" + std::to_string(m_nPort) +
-                        "上接受连接。");
+                    "服务器" + std::to_string(m_traits.nServer) + "启动失败（" + strServerPath +
+                        "，端口" + std::to_string(m_nPort) + "）：" +
+                        (reason.empty() ? "服务器程序没有运行起来。" : reason));
         Message("服务器启动失败");
     }
 }
