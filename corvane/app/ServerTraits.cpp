@@ -26,7 +26,7 @@ const ServerTraits& Server1Traits()
         .idDemo = 1056,
         .idProgress = 1038,
         .idAnchorLine = 1014,
-        .portLabel = "服务器1的端口号",
+        .portLabel = "服务器1的连接端口号",
     };
     return traits;
 }
@@ -55,7 +55,7 @@ const ServerTraits& Server2Traits()
         .idDemo = 1057,
         .idProgress = 1041,
         .idAnchorLine = 1017,
-        .portLabel = "服务器2的端口号",
+        .portLabel = "服务器2的连接端口号",
     };
     return traits;
 }
