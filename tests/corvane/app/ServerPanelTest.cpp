@@ -4,7 +4,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
 
+#include "corvane/control/VariantBytes.h"
+
 #include <QCheckBox>
+#include <QProgressBar>
 
 #include <algorithm>
 
@@ -388,6 +391,53 @@ TEST_F(CorvaneDlgTest, TheMonitorButtonSwitchesAndSaysWhatItWillDo)
     EXPECT_EQ(LogLinesStartingWith(script, "call SetMonitor"),
               std::vector<std::string>({"call SetMonitor on=1", "call SetMonitor on=0"}));
     EXPECT_EQ(Find<QAbstractButton>(dlg, "1004")->text(), "打开服务器监测");
+}
+
+// Raises a ServiceEvent of server `nServer` with these payload fields.
+template <typename... T>
+std::int32_t Raise(CCorvaneDlg& dlg, int nServer, const char* pszEvent, const T&... fields)
+{
+    CSerial payload;
+    (payload << ... << fields);
+    automation::Variant data;
+    EXPECT_EQ(BytesToVariant(payload, data), 0);
+    std::int32_t result = 7;
+    dlg.Dispatch(nServer).OnServiceEvent(pszEvent, &data, &result);
+    automation::VariantClear(&data);
+    return result;
+}
+
+TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)
+{
+    const CServerScript script1(ConnectScript({"S1", "S2"}));
+    const CServerScript script2(ConnectScript({"S1"}));
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    StartServer(dlg, 1, script1);
+    StartServer(dlg, 2, script2);
+    Click(dlg, "1010");
+    Click(dlg, "1015");
+    CDlgSite* s2 = dlg.Server(1).m_sites.back().Panel;
+    CDlgSite* other = dlg.Server(2).m_sites.front().Panel;
+    auto* progress = qobject_cast<QProgressBar*>(s2->Control(1011));
+    auto* status = qobject_cast<QLineEdit*>(s2->Control(1017));
+    auto* result = qobject_cast<QLineEdit*>(s2->Control(1024));
+
+    EXPECT_EQ(Raise(dlg, 1, "SetProgress", "S2", std::int32_t{1}, std::int32_t{3}), 0);
+    EXPECT_EQ(Raise(dlg, 1, "SetStatus", "S2", std::int32_t{0}, std::int32_t{26}), 0);
+    EXPECT_EQ(Raise(dlg, 1, "SetJobResult", "S2", "x", std::int32_t{0}, std::int32_t{-1}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !result->text().isEmpty(); }, 5000));
+    EXPECT_EQ(progress->value(), 33);
+    EXPECT_EQ(status->text(), "0000001A");
+    EXPECT_EQ(result->text(), "FFFFFFFF");
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(other->Control(1017))->text().isEmpty())
+        << "server 2's site of the same name is another site";
+
+    // Once the panels are gone, events for their sites are dropped.
+    Click(dlg, "1021");
+    ASSERT_TRUE(dlg.Server(1).m_sites.empty());
+    EXPECT_EQ(Raise(dlg, 1, "SetStatus", "S2", std::int32_t{0}, std::int32_t{5}), 0);
+    EXPECT_EQ(Raise(dlg, 1, "SetProgress", "S2", std::int32_t{1}, std::int32_t{2}), 0);
 }
 
 } // namespace
