@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -34,6 +35,8 @@ QScrollBar* CScrollDialog::VerticalScrollBar() const
 
 void CScrollDialog::InitScrollBars()
 {
+    // A second call brings the content back with the position.
+    const int scrolled = (m_nScrollBars & 1) != 0 ? m_pBar->value() : 0;
     m_nScrollBars |= 1;
     // The platform keeps the position between the minimum and the maximum less
     // the page plus one: that is the bar's own maximum here.
@@ -41,7 +44,8 @@ void CScrollDialog::InitScrollBars()
     m_pBar->setPageStep(kPage);
     m_pBar->setSingleStep(1);
     m_pBar->setValue(0);
-    if (!m_pBar->isVisible())
+    MoveContent(scrolled * m_nLineStep);
+    if (m_pBar->isHidden())
     {
         const int width = m_pBar->sizeHint().width();
         if (minimumWidth() == maximumWidth())
@@ -102,35 +106,24 @@ void CScrollDialog::OnVScroll(int nSBCode, int nPos)
 
 void CScrollDialog::OnBarAction(int action)
 {
+    // The bar's actions as the scroll codes they stand for.
+    static constexpr std::pair<int, int> kCodes[] = {
+        {QAbstractSlider::SliderSingleStepSub, SB_LINEUP},
+        {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+        {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},
+        {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+        {QAbstractSlider::SliderToMinimum, SB_TOP},
+        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+        {QAbstractSlider::SliderMove, SB_THUMBTRACK},
+    };
     // The bar has already moved its slider for the action; OnVScroll decides the
     // position from the value it had before.
     const int track = m_pBar->sliderPosition();
     m_pBar->setSliderPosition(m_pBar->value());
-    switch (action)
+    for (const auto& [barAction, code] : kCodes)
     {
-    case QAbstractSlider::SliderSingleStepSub:
-        OnVScroll(SB_LINEUP, 0);
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        OnVScroll(SB_LINEDOWN, 0);
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        OnVScroll(SB_PAGEUP, 0);
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        OnVScroll(SB_PAGEDOWN, 0);
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        OnVScroll(SB_TOP, 0);
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        OnVScroll(SB_BOTTOM, 0);
-        break;
-    case QAbstractSlider::SliderMove:
-        OnVScroll(SB_THUMBTRACK, track);
-        break;
-    default:
-        break;
+        if (barAction == action)
+            OnVScroll(code, track);
     }
 }
 

@@ -397,6 +397,17 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
         EXPECT_TRUE(qobject_cast<QLineEdit*>(panel.Control(id))->isReadOnly()) << id;
 }
 
+TEST_F(DlgSiteTest, APanelThatIsGoneReceivesNothing)
+{
+    auto panel = std::make_unique<CDlgSite>(&m_site, &m_svc, nullptr);
+    const WindowHandle handle = panel->Handle();
+    EXPECT_NE(handle, 0u);
+    EXPECT_TRUE(PostWindowMessage(handle, WM_SITE_STATUS, 0, 1));
+    panel.reset();
+    EXPECT_FALSE(PostWindowMessage(handle, WM_SITE_STATUS, 0, 2));
+    QCoreApplication::processEvents();
+}
+
 TEST_F(DlgSiteTest, JobMessagesSetProgressStatusAndResult)
 {
     CDlgSite panel(&m_site, &m_svc, nullptr);

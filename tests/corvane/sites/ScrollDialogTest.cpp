@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -73,6 +75,22 @@ TEST_F(ScrollDialogTest, InitScrollBarsSetsTheRangePageAndPosition)
     // The bar takes its width beside the content, at the right edge.
     EXPECT_EQ(m_dlg.width(), 400 + Bar().width());
     EXPECT_EQ(Bar().geometry(), QRect(400, 0, Bar().width(), 300));
+
+    // It stays at the right edge when the dialog changes its size.
+    m_dlg.setFixedSize(500, 200);
+    EXPECT_EQ(Bar().geometry(), QRect(500 - Bar().width(), 0, Bar().width(), 200));
+}
+
+TEST_F(ScrollDialogTest, ASecondInitScrollBarsWidensOnceAndBringsTheContentBack)
+{
+    m_dlg.InitScrollBars();
+    const int width = m_dlg.width();
+    m_dlg.OnVScroll(SB::SB_THUMBTRACK, 20);
+    ASSERT_EQ(Moved(), -100);
+    m_dlg.InitScrollBars();
+    EXPECT_EQ(m_dlg.width(), width);
+    EXPECT_EQ(Bar().value(), 0);
+    EXPECT_EQ(Moved(), 0);
 }
 
 TEST_F(ScrollDialogTest, EachCodeMovesTheContentByItsPixels)
@@ -162,7 +180,25 @@ TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)
     EXPECT_EQ(Bar().value(), 6);
     EXPECT_EQ(Moved(), -30);
 
-    // The wheel over the content turns the bar; the content follows it.
+    // Dragging the thumb: the content follows the bar all the way.
+    QStyleOptionSlider option;
+    option.initFrom(&Bar());
+    option.orientation = Qt::Vertical;
+    option.minimum = Bar().minimum();
+    option.maximum = Bar().maximum();
+    option.pageStep = Bar().pageStep();
+    option.sliderPosition = option.sliderValue = Bar().value();
+    const QRect thumb = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, &Bar());
+    QTest::mousePress(&Bar(), Qt::LeftButton, {}, thumb.center());
+    QTest::mouseMove(&Bar(), thumb.center() + QPoint(0, 60));
+    QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, thumb.center() + QPoint(0, 60));
+    EXPECT_GT(Bar().value(), 6);
+    EXPECT_EQ(Moved(), -5 * Bar().value());
+    m_dlg.OnVScroll(SB::SB_THUMBTRACK, 6);
+
+    // The wheel over the dialog turns the bar (the toolkit hands it on from the
+    // controls that do not take it); the content follows the bar.
     const QPoint at(50, 50);
     QWheelEvent wheel(at, m_dlg.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
