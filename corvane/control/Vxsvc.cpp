@@ -25,8 +25,10 @@ namespace
 
 // Pause between connect attempts, while watching whether the program exited.
 constexpr int kConnectRetryMs = 100;
-// Events handed on from the event loop in one go, before it runs again.
+// Events handed on from the event loop in one go, before it runs again: as many
+// as fit in the time, and not so many that cheap events add up.
 constexpr std::chrono::milliseconds kDeliverySlice{8};
+constexpr int kMostEventsPerSlice = 1000;
 
 int Remaining(const QDeadlineTimer& deadline)
 {
@@ -507,7 +509,9 @@ void CVxsvc::DeliverSlice()
     }
     Receive();
     const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
-    while (!m_queue.empty() && std::chrono::steady_clock::now() < end)
+    for (int handed = 0;
+         !m_queue.empty() && handed < kMostEventsPerSlice && std::chrono::steady_clock::now() < end;
+         ++handed)
     {
         ServerFrame frame = std::move(m_queue.front());
         m_queue.pop_front();
