@@ -77,3 +77,23 @@ inline std::vector<std::string> LogLinesStartingWith(const CServerScript& script
     }
     return lines;
 }
+
+// The reply of "SiteScanAndConnect" for these aliases: each site of `model`, its
+// detail made from its alias.
+inline std::string SitesReply(const std::vector<std::string>& aliases, const std::string& model)
+{
+    CSerial reply;
+    for (const std::string& alias : aliases)
+    {
+        reply << alias << model << ("SN-" + alias);
+    }
+    return Hex(reply);
+}
+
+// A script whose server connects these sites.
+inline std::string ConnectScript(const std::vector<std::string>& aliases,
+                                 const std::string& model = "M")
+{
+    return "on Command SiteScanAndConnect\n return " + std::to_string(aliases.size()) + " " +
+           SitesReply(aliases, model) + "\n";
+}

@@ -9,21 +9,10 @@
 namespace
 {
 
-std::string ConnectReply(const std::vector<std::string>& aliases)
-{
-    CSerial reply;
-    for (const std::string& alias : aliases)
-    {
-        reply << alias << "VX-4800" << ("SN-" + alias);
-    }
-    return "on Command SiteScanAndConnect\n return " + std::to_string(aliases.size()) + " " +
-           Hex(reply) + "\n";
-}
-
 TEST_F(CorvaneDlgTest, ScreenshotWithSitesOnBothServers)
 {
-    const CServerScript script1(ConnectReply({"Site01", "Site02", "Site03"}));
-    const CServerScript script2(ConnectReply({"Site01", "Site02"}));
+    const CServerScript script1(ConnectScript({"Site01", "Site02", "Site03"}, "VX-4800"));
+    const CServerScript script2(ConnectScript({"Site01", "Site02"}, "VX-4800"));
     CCorvaneDlg dlg(nullptr, ConfigPath());
     dlg.show();
     StartServer(dlg, 1, script1);

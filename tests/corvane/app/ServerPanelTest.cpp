@@ -14,28 +14,11 @@
 namespace
 {
 
-// The reply of "SiteScanAndConnect" for these aliases (model and detail made up).
-std::string SitesReply(const std::vector<std::string>& aliases)
-{
-    CSerial reply;
-    for (const std::string& alias : aliases)
-    {
-        reply << alias << ("M-" + alias) << ("D-" + alias);
-    }
-    return Hex(reply);
-}
-
 std::string Text(const std::string& text)
 {
     CSerial payload;
     payload << text;
     return Hex(payload);
-}
-
-std::string ConnectScript(const std::vector<std::string>& aliases)
-{
-    return "on Command SiteScanAndConnect\n return " + std::to_string(aliases.size()) + " " +
-           SitesReply(aliases) + "\n";
 }
 
 std::vector<std::string> Aliases(CServerPanel& server)
@@ -95,8 +78,8 @@ TEST_F(CorvaneDlgTest, AConnectRefusedOrFailedLeavesNoSites)
         {"an error", "on Command SiteScanAndConnect\n return -1\n", "连接站点出错"},
         {"no site", "on Command SiteScanAndConnect\n return 0\n", "没有站点被连接"},
         // Announces two sites and sends one.
-        {"a short reply", "on Command SiteScanAndConnect\n return 2 " + SitesReply({"S1"}) + "\n",
-         nullptr},
+        {"a short reply",
+         "on Command SiteScanAndConnect\n return 2 " + SitesReply({"S1"}, "M") + "\n", nullptr},
     };
     for (const Case& c : cases)
     {
