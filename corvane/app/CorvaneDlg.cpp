@@ -59,10 +59,12 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
         m_controls[id] = line;
     }
     // Enter and Escape end the dialog through its closing steps, never by a button.
+    // A button is announced by its current caption, which several of them change.
     for (QPushButton* button : findChildren<QPushButton*>())
     {
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->setAccessibleName(QString());
     }
     m_server1.SetSiteArea(Control(1014), Control(1051), Control(1017));
     m_server2.SetSiteArea(Control(1017), nullptr, nullptr);

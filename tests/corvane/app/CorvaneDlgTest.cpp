@@ -499,6 +499,10 @@ TEST_F(CorvaneDlgTest, EveryControlIsFoundByItsCaptionOrLabel)
         const QString name = AccessibleName(root, Find(dlg, id));
         EXPECT_TRUE(name.startsWith(QString::fromUtf8(label))) << id << " " << name.toStdString();
     }
+    const CServerScript script("");
+    StartServer(dlg, 2, script);
+    Click(dlg, "1037");
+    Click(dlg, "1004");
     for (QAbstractButton* button : dlg.findChildren<QAbstractButton*>())
     {
         if (!button->isVisible())
