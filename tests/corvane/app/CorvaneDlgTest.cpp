@@ -79,6 +79,10 @@ TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
         CCorvaneDlg dlg(nullptr, ConfigPath());
         EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
                   c.serverPath ? c.serverPath : "");
+        for (const char* id : {"1007", "1011", "1039", "1042", "1069"})
+        {
+            EXPECT_TRUE(Find<QLineEdit>(dlg, id)->text().isEmpty()) << id;
+        }
         EXPECT_EQ(Find<QLineEdit>(dlg, "1049")->text(), "60000");
         EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "60005");
         EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
