@@ -66,8 +66,10 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
         button->setDefault(false);
         button->setAccessibleName(QString());
     }
-    m_server1.SetSiteArea(Control(1014), Control(1051), Control(1017));
-    m_server2.SetSiteArea(Control(1017), nullptr, nullptr);
+    // Server 2's heading (label 1051 and its line) goes below server 1's panels.
+    QWidget* line2 = Control(Server2Traits().idAnchorLine);
+    m_server1.SetSiteArea(Control(Server1Traits().idAnchorLine), Control(1051), line2);
+    m_server2.SetSiteArea(line2, nullptr, nullptr);
 
     ConnectServerButtons(m_server1);
     ConnectServerButtons(m_server2);
