@@ -139,6 +139,20 @@ TEST_F(CorvaneDlgTest, StoppingDisconnectsTheSitesFirst)
     }
 }
 
+TEST_F(CorvaneDlgTest, AStopThatTheServerRefusesKeepsItStartedButRemovesTheSites)
+{
+    const CServerScript script(ConnectScript({"S1"}) + "on StopServer\n return -1\n");
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    StartServer(dlg, 1, script);
+    Click(dlg, "1010");
+    ASSERT_EQ(dlg.Server(1).m_sites.size(), 1u);
+    Click(dlg, "1002");
+    EXPECT_EQ(m_prompts.Texts().back(), "服务器关闭失败");
+    EXPECT_EQ(dlg.Server(1).m_bStarted, 1);
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "关闭服务器");
+    EXPECT_TRUE(dlg.Server(1).m_sites.empty());
+}
+
 TEST_F(CorvaneDlgTest, ADisconnectThatFailsStillRemovesTheSites)
 {
     const CServerScript script(ConnectScript({"S1"}) + "on Command SiteDisconnect\n return -1\n");
