@@ -309,6 +309,20 @@ TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)
     }
 }
 
+TEST_F(CorvaneDlgTest, Server2sInitSiteEnvSendsNoSerialNumberStrategy)
+{
+    const CServerScript script(ConnectScript({"B1"}));
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    StartServer(dlg, 2, script);
+    Click(dlg, "1015");
+    dlg.Server(2).m_bProjectLoaded = 1;
+    Find<QCheckBox>(dlg, "1071")->setChecked(true);
+    Click(dlg, "1022");
+    const std::vector<std::string> calls = LogLinesStartingWith(script, "call Command ");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], "call Command InitSiteEnv input=empty want=1");
+}
+
 TEST_F(CorvaneDlgTest, SitePanelsGoCentredUnderTheirLineAndPushServer2Down)
 {
     const CServerScript script1(ConnectScript({"A1", "A2", "A3"}));
