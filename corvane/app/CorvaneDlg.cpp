@@ -2,35 +2,24 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/Prompt.h"
 #include "corvane/res/CorvaneTemplates.h"
+#include "corvane/sites/CustomReports.h"
+#include "corvane/sites/SiteMessages.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace
 {
-
-constexpr std::uint32_t kServer1Port = 60000;
-constexpr std::uint32_t kServer2Port = 60005;
-
-// A field that does not hold an unsigned number keeps the last valid value.
-void ExchangeUInt(QWidget* control, std::uint32_t& value, bool bSaveAndValidate)
-{
-    auto* edit = qobject_cast<QLineEdit*>(control);
-    if (bSaveAndValidate)
-    {
-        bool bOk = false;
-        const uint read = edit->text().trimmed().toUInt(&bOk);
-        if (bOk)
-        {
-            value = read;
-        }
-    }
-    else
-    {
-        edit->setText(QString::number(value));
-    }
-}
 
 // Binds a service control instance to its template control, once.
 void ExchangeControl(int id, CVxsvc& svc)
@@ -44,8 +33,12 @@ void ExchangeControl(int id, CVxsvc& svc)
 } // namespace
 
 CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
-    : QDialog(parent), m_strConfigPath(std::move(strConfigPath)), m_dlgLog(CorvaneLogTemplate()),
-      m_server1(m_svc1, this), m_server2(m_svc2, this)
+    : CScrollDialog(parent), m_strConfigPath(std::move(strConfigPath)),
+      m_dlgLog(CorvaneLogTemplate()),
+      m_server1(Server1Traits(), m_svc1, this, &m_dlgLog, m_config, m_strConfigPath),
+      m_server2(Server2Traits(), m_svc2, this, &m_dlgLog, m_config, m_strConfigPath),
+      m_target([this](WindowMessage& msg) { OnWindowMessage(msg); }, this),
+      m_dispatch1(m_server1, m_target.Handle()), m_dispatch2(m_server2, m_target.Handle())
 {
     const DialogTemplate& tmpl = CorvaneMainTemplate();
     m_controls = BuildDialog(this, tmpl);
@@ -56,13 +49,58 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
         PlaceControl(placeholder, *FindControlTemplate(tmpl, id), units, &tmpl);
         m_controls[id] = placeholder;
     }
+    for (const int id : {1014, 1017})
+    {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        PlaceControl(line, *FindControlTemplate(tmpl, id), units, &tmpl);
+        line->setFixedHeight(std::max(line->height(), 2));
+        m_controls[id] = line;
+    }
+    // Enter and Escape end the dialog through its closing steps, never by a button.
+    // A button is announced by its current caption, which several of them change.
+    for (QPushButton* button : findChildren<QPushButton*>())
+    {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setAccessibleName(QString());
+    }
+    // Server 2's heading (label 1051 and its line) goes below server 1's panels.
+    QWidget* line2 = Control(Server2Traits().idAnchorLine);
+    m_server1.SetSiteArea(Control(Server1Traits().idAnchorLine), Control(1051), line2);
+    m_server2.SetSiteArea(line2, nullptr, nullptr);
 
-    connect(qobject_cast<QAbstractButton*>(Control(1002)), &QAbstractButton::clicked, this,
-            [this] { OnStartStop(1); });
-    connect(qobject_cast<QAbstractButton*>(Control(1005)), &QAbstractButton::clicked, this,
-            [this] { OnStartStop(2); });
+    ConnectServerButtons(m_server1);
+    ConnectServerButtons(m_server2);
+    const auto onClick = [this](int id, auto handler) {
+        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
+                handler);
+    };
+    onClick(1001, [this] { OnBrowseServer(); });
+    onClick(1070, [this] { OnBrowseSnc(); });
+    onClick(1037, [this] { OnShowLog(); });
+    onClick(1059,
+            [this]
+            {
+                if (UpdateData(true))
+                {
+                    m_server1.OnGetProjectInfo();
+                }
+            });
 
     OnInitDialog();
+    m_dispatch1.Attach();
+    m_dispatch2.Attach();
+}
+
+CCorvaneDlg::~CCorvaneDlg()
+{
+    // The controls still deliver events while they stop their servers.
+    m_dispatch1.Detach();
+    m_dispatch2.Detach();
+    m_server1.DeleteSites();
+    m_server2.DeleteSites();
 }
 
 QWidget* CCorvaneDlg::Control(int id) const
@@ -70,40 +108,217 @@ QWidget* CCorvaneDlg::Control(int id) const
     return m_controls.at(id);
 }
 
+void CCorvaneDlg::ConnectServerButtons(CServerPanel& server)
+{
+    const ServerTraits& traits = server.Traits();
+    // Every button first reads the fields; a field that refuses its text stops it.
+    const auto onClick = [this](int id, auto action)
+    {
+        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
+                [this, action]
+                {
+                    if (UpdateData(true))
+                    {
+                        action();
+                    }
+                });
+    };
+    const int nServer = traits.nServer;
+    onClick(traits.idStartStop,
+            [this, &server, id = traits.idStartStop]
+            {
+                server.OnStartStop(m_strServerPath);
+                SetCaption(id, server.StartStopCaption());
+            });
+    onClick(traits.idMonitor,
+            [this, &server, id = traits.idMonitor]
+            {
+                server.OnMonitor();
+                SetCaption(id, server.MonitorCaption());
+            });
+    onClick(traits.idBrowseProject,
+            [this, &server]
+            {
+                if (server.OnBrowseProject())
+                {
+                    UpdateData(false);
+                }
+            });
+    onClick(traits.idConnect, [&server] { server.OnConnect(); });
+    onClick(traits.idLoadProject, [&server] { server.OnLoadProject(); });
+    onClick(traits.idInitSiteEnv,
+            [this, &server, nServer] { server.OnInitSiteEnv(nServer == 1 ? &m_snGen : nullptr); });
+    onClick(traits.idDoJob, [&server] { server.OnDoJobHint(); });
+    onClick(traits.idDisconnect, [&server] { server.OnDisconnect(); });
+}
+
+void CCorvaneDlg::SetCaption(int id, const char* pszCaption)
+{
+    qobject_cast<QAbstractButton*>(Control(id))->setText(QString::fromUtf8(pszCaption));
+}
+
 void CCorvaneDlg::OnInitDialog()
 {
+    // No extensible system menu here: the About item is in the dialog's context menu.
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    auto* about = new QAction(QStringLiteral("关于 Corvane(&A)..."), this);
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    addAction(separator);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     m_config.ReadDemoConfig(m_strConfigPath);
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    InitScrollBars();
     m_dlgLog.Create(this);
 
+    m_server1.m_strProjPath = m_config.Svc1ProjPath;
+    m_server2.m_strProjPath = m_config.Svc2ProjPath;
     m_strServerPath = m_config.ServerPath;
-    m_server1.m_nPort = kServer1Port;
-    m_server2.m_nPort = kServer2Port;
+    m_server1.m_strSites = m_config.Svc1SitesToConnect;
+    m_server1.m_nPort = Server1Traits().nDefaultPort;
+    m_server2.m_strSites = m_config.Svc2SitesToConnect;
+    m_server2.m_nPort = Server2Traits().nDefaultPort;
     UpdateData(false);
 }
 
-void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
+bool CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
 {
     ExchangeText(Control(1000), m_strServerPath, bSaveAndValidate);
-    ExchangeUInt(Control(1049), m_server1.m_nPort, bSaveAndValidate);
-    ExchangeUInt(Control(1050), m_server2.m_nPort, bSaveAndValidate);
-    ExchangeCheck(Control(1056), m_server1.m_bDemo, bSaveAndValidate);
-    ExchangeCheck(Control(1057), m_server2.m_bDemo, bSaveAndValidate);
-    ExchangeControl(1003, m_svc1);
-    ExchangeControl(1016, m_svc2);
+    for (CServerPanel* server : {&m_server1, &m_server2})
+    {
+        const ServerTraits& traits = server->Traits();
+        ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
+        ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
+        if (!ExchangeUInt(Control(traits.idPort), server->m_nPort, bSaveAndValidate,
+                          traits.portLabel))
+        {
+            return false;
+        }
+        ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
+        ExchangeControl(traits.idSvc, server->Svc());
+    }
+    ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
+    ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);
+    return true;
 }
 
-void CCorvaneDlg::OnStartStop(int nServer)
+void CCorvaneDlg::OnBrowseServer()
 {
-    UpdateData(true);
-    CServerPanel& server = Server(nServer);
-    server.OnStartStop(m_strServerPath);
-    qobject_cast<QAbstractButton*>(Control(nServer == 1 ? 1002 : 1005))
-        ->setText(server.StartStopCaption());
+    if (!UpdateData(true))
+    {
+        return;
+    }
+    // Programs here carry no ".exe", so every file can be chosen too.
+    const std::optional<std::string> path = PickOpenFile(
+        this, "Orvanta EXE(*.exe)|*.exe|所有文件(*.*)|*.*||", {}, true, m_strServerPath);
+    if (!path)
+    {
+        return;
+    }
+    m_strServerPath = *path;
+    m_config.ServerPath = *path;
+    m_config.WriteDemoConfig(m_strConfigPath);
+    UpdateData(false);
+}
+
+void CCorvaneDlg::OnBrowseSnc()
+{
+    if (!UpdateData(true))
+    {
+        return;
+    }
+    const std::optional<std::string> path =
+        PickOpenFile(this, "SNC(*.snc)|*.snc||", {}, true, m_snGen.strSncPath);
+    if (!path)
+    {
+        return;
+    }
+    m_snGen.strSncPath = *path;
+    UpdateData(false);
+}
+
+void CCorvaneDlg::OnShowLog()
+{
+    if (m_dlgLog.IsWindowVisible())
+    {
+        m_dlgLog.ShowWindow(false);
+        SetCaption(1037, "显示日志窗口");
+    }
+    else
+    {
+        m_dlgLog.ShowWindow(true);
+        SetCaption(1037, "关闭日志窗口");
+    }
+}
+
+void CCorvaneDlg::OnWindowMessage(WindowMessage& msg)
+{
+    switch (msg.message)
+    {
+    case WM_SVC1_PROGRESS:
+        OnServerProgress(Server1Traits().idProgress, msg.wParam, msg.lParam);
+        break;
+    case WM_SVC2_PROGRESS:
+        OnServerProgress(Server2Traits().idProgress, msg.wParam, msg.lParam);
+        break;
+    case WM_CUSTOM_UID:
+        ReportCustomUid(&m_dlgLog, this, msg.payload);
+        break;
+    case WM_CUSTOM_MARGIN:
+        ReportCustomMargin(&m_dlgLog, msg.payload);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCorvaneDlg::OnServerProgress(int idProgress, std::uintptr_t current, std::intptr_t total)
+{
+    auto* progress = qobject_cast<QProgressBar*>(Control(idProgress));
+    progress->setRange(0, 100);
+    progress->setValue(
+        ProgressPercent(static_cast<std::uint32_t>(current), static_cast<std::uint32_t>(total)));
+}
+
+void CCorvaneDlg::OnSysCommand(int nID)
+{
+    if ((nID & ~0xF) != IDM_ABOUTBOX)
+    {
+        return;
+    }
+    QDialog about(this);
+    const std::map<int, QWidget*> controls = BuildDialog(&about, CorvaneAboutTemplate());
+    connect(qobject_cast<QAbstractButton*>(controls.at(1)), &QAbstractButton::clicked, &about,
+            &QDialog::accept);
+    about.exec();
+}
+
+void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        reject();
+        break;
+    default:
+        CScrollDialog::keyPressEvent(event);
+        break;
+    }
 }
 
 void CCorvaneDlg::reject()
 {
-    m_server1.StopOnClose();
-    m_server2.StopOnClose();
-    QDialog::reject();
+    if (!m_bClosed)
+    {
+        m_bClosed = true;
+        m_server1.DeleteSites();
+        m_server2.DeleteSites();
+        m_server1.StopOnClose();
+        m_server2.StopOnClose();
+    }
+    CScrollDialog::reject();
 }

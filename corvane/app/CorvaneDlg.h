@@ -1,38 +1,66 @@
 #pragma once
 
 #include "common/log/DlgLog.h"
+#include "common/platform/WindowMessage.h"
 #include "corvane/app/DemoConfig.h"
 #include "corvane/app/ServerPanel.h"
+#include "corvane/app/ServiceEventDispatch.h"
 #include "corvane/control/Vxsvc.h"
-
-#include <QDialog>
+#include "corvane/sites/ScrollDialog.h"
 
 #include <map>
 #include <string>
 
+class QKeyEvent;
+
 // Corvane's main dialog: the shared server path, the two server sections with
-// their service control instances, and the log window. What the buttons do lives
-// in the server panels.
-class CCorvaneDlg : public QDialog
+// their service control instances, the site panels under them and the log
+// window. What the buttons do lives in the server panels, what the controls'
+// events do in the event dispatch; the dialog exchanges the fields and wires up.
+class CCorvaneDlg : public CScrollDialog
 {
     Q_OBJECT
 public:
-    // `strConfigPath`: the settings file read at initialisation.
+    // The About item's command.
+    static constexpr int IDM_ABOUTBOX = 16;
+
+    // `strConfigPath`: the settings file read at initialisation and written by the
+    // browse and connect buttons.
     explicit CCorvaneDlg(QWidget* parent = nullptr, std::string strConfigPath = DemoConfigPath());
+    ~CCorvaneDlg() override;
 
     CDlgLog& Log() { return m_dlgLog; }
     // Server 1 or 2.
     CServerPanel& Server(int nServer) { return nServer == 1 ? m_server1 : m_server2; }
+    CServiceEventDispatch& Dispatch(int nServer)
+    {
+        return nServer == 1 ? m_dispatch1 : m_dispatch2;
+    }
+    WindowHandle Handle() const { return m_target.Handle(); }
+    QWidget* Control(int id) const;
 
-    // Closing: stops started servers, server 1 first, then closes.
+    // The system command of the About item (IDM_ABOUTBOX) opens the About box.
+    void OnSysCommand(int nID);
+
+    // The close box, Escape and Enter: site panels of server 1 then server 2 go,
+    // then started servers are stopped, server 1 first, and the dialog ends.
     void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnInitDialog();
-    void DoDataExchange(bool bSaveAndValidate);
-    void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
-    void OnStartStop(int nServer);
-    QWidget* Control(int id) const;
+    // False when a field holds what its member cannot take (the field said so).
+    bool DoDataExchange(bool bSaveAndValidate);
+    bool UpdateData(bool bSaveAndValidate) { return DoDataExchange(bSaveAndValidate); }
+    void ConnectServerButtons(CServerPanel& server);
+    void OnBrowseServer();
+    void OnBrowseSnc();
+    void OnShowLog();
+    void OnWindowMessage(WindowMessage& msg);
+    void OnServerProgress(int idProgress, std::uintptr_t current, std::intptr_t total);
+    void SetCaption(int id, const char* pszCaption);
 
     std::string m_strConfigPath;
     DemoConfig m_config;
@@ -42,5 +70,10 @@ private:
     CVxsvc m_svc2;
     CServerPanel m_server1;
     CServerPanel m_server2;
+    SnGenerator m_snGen; // m_strSncPath (1069), m_bUseSnGen (1071)
+    CMessageTarget m_target;
+    CServiceEventDispatch m_dispatch1;
+    CServiceEventDispatch m_dispatch2;
     std::map<int, QWidget*> m_controls;
+    bool m_bClosed = false;
 };

@@ -9,20 +9,34 @@ namespace
 constexpr const char* kSection = "Config";
 constexpr std::size_t kValueBuffer = 260;
 
+// The keys in record order, each with its field.
+constexpr std::pair<const char*, std::string DemoConfig::*> kFields[] = {
+    {"ServerPath", &DemoConfig::ServerPath},
+    {"Svc1ProjPath", &DemoConfig::Svc1ProjPath},
+    {"Svc1SitesToConnect", &DemoConfig::Svc1SitesToConnect},
+    {"Svc2ProjPath", &DemoConfig::Svc2ProjPath},
+    {"Svc2SitesToConnect", &DemoConfig::Svc2SitesToConnect},
+};
+
 } // namespace
 
 int DemoConfig::ReadDemoConfig(const std::string& strFilePath)
 {
-    const std::pair<const char*, std::string*> fields[] = {
-        {"ServerPath", &ServerPath},
-        {"Svc1ProjPath", &Svc1ProjPath},
-        {"Svc1SitesToConnect", &Svc1SitesToConnect},
-        {"Svc2ProjPath", &Svc2ProjPath},
-        {"Svc2SitesToConnect", &Svc2SitesToConnect},
-    };
-    for (const auto& [key, value] : fields)
+    for (const auto& [key, field] : kFields)
     {
-        *value = ReadProfileString(kSection, key, "", kValueBuffer, strFilePath);
+        this->*field = ReadProfileString(kSection, key, "", kValueBuffer, strFilePath);
+    }
+    return 0;
+}
+
+int DemoConfig::WriteDemoConfig(const std::string& strFilePath) const
+{
+    for (const auto& [key, field] : kFields)
+    {
+        if (!WriteProfileString(kSection, key, this->*field, strFilePath))
+        {
+            return -1;
+        }
     }
     return 0;
 }

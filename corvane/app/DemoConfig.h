@@ -14,6 +14,9 @@ struct DemoConfig
 
     // Reads every field from `strFilePath` (at most 259 characters each). Always 0.
     int ReadDemoConfig(const std::string& strFilePath);
+    // Writes all five keys in field order; stops at the first failed write and
+    // returns -1; 0 when all were written.
+    int WriteDemoConfig(const std::string& strFilePath) const;
 };
 
 // DemoCfg.ini in the folder of the running executable.

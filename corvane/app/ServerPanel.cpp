@@ -1,29 +1,107 @@
 #include "corvane/app/ServerPanel.h"
 
+#include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
+#include "corvane/app/CommandCall.h"
+#include "corvane/app/SitePlacement.h"
+#include "corvane/app/WireText.h"
 #include "corvane/control/Vxsvc.h"
+#include "corvane/payload/Serial.h"
+#include "corvane/payload/VXException.h"
+#include "corvane/sites/DlgSite.h"
+
+#include <QWidget>
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <array>
+#include <vector>
 
 using namespace automation;
+namespace command = vxsvc::command;
 
 namespace
 {
+
+constexpr std::size_t kMaxSites = 255; // site counts travel as one byte
 
 std::int32_t LongResult(ResultCode code, const Variant& result)
 {
     return code == RESULT_OK && result.vt == VT_I4 ? result.lVal : -1;
 }
 
+// Each "|" ends one alias; text after the last one is not an alias.
+std::vector<std::string> SplitAliasList(const std::string& strSites)
+{
+    std::vector<std::string> aliases;
+    std::size_t start = 0;
+    for (std::size_t bar = strSites.find('|'); bar != std::string::npos;
+         bar = strSites.find('|', start))
+    {
+        aliases.push_back(strSites.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return aliases;
+}
+
+// Styled layout, the code page 936 bytes of the path kept as they are.
+std::string SnStrategyJson(const std::string& strSncPath)
+{
+    Json::Value root(Json::objectValue);
+    root["SNCPath"] = strSncPath;
+    root["ReInitIndex"] = 1;
+    root["StartIndex"] = 1;
+    root["TotalNum"] = 99999;
+    root["ProgramIndex"] = 1;
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, root) + "\n";
+}
+
+void LogShortReply(CDlgLog* pLog, const char* pszCommand)
+{
+    PostLogLine(pLog, 2,
+                std::string("命令“") + pszCommand + "”的应答在读完之前就结束了，应答已丢弃。");
+}
+
 } // namespace
 
-CServerPanel::CServerPanel(CVxsvc& svc, QWidget* pPromptOwner)
-    : m_svc(svc), m_pPromptOwner(pPromptOwner)
+CServerPanel::CServerPanel(const ServerTraits& traits, CVxsvc& svc, QWidget* pDialog, CDlgLog* pLog,
+                           DemoConfig& config, std::string strConfigPath)
+    : m_traits(traits), m_svc(svc), m_pDialog(pDialog), m_pLog(pLog), m_config(config),
+      m_strConfigPath(std::move(strConfigPath))
 {
+}
+
+CServerPanel::~CServerPanel()
+{
+    DeleteSites();
+}
+
+void CServerPanel::SetSiteArea(QWidget* pAnchor, QWidget* pNextLabel, QWidget* pNextLine)
+{
+    m_pAnchor = pAnchor;
+    m_pNextLabel = pNextLabel;
+    m_pNextLine = pNextLine;
+}
+
+void CServerPanel::Message(const std::string& text) const
+{
+    ShowMessageBox(m_pDialog, text);
+}
+
+void CServerPanel::WriteConfig()
+{
+    m_config.WriteDemoConfig(m_strConfigPath);
 }
 
 void CServerPanel::OnStartStop(const std::string& strServerPath)
 {
     if (m_bStarted == 1)
     {
+        OnDisconnect();
         StopServer();
     }
     else
@@ -36,7 +114,7 @@ void CServerPanel::StartServer(const std::string& strServerPath)
 {
     if (strServerPath.empty())
     {
-        ShowMessageBox(m_pPromptOwner, "请先选择Orvanta的路径");
+        Message("请先选择Orvanta的路径");
         return;
     }
     Variant value;
@@ -57,11 +135,16 @@ void CServerPanel::StartServer(const std::string& strServerPath)
     if (nResult == 0)
     {
         m_bStarted = 1;
-        ShowMessageBox(m_pPromptOwner, "服务器启动成功");
+        Message("服务器启动成功");
     }
     else
     {
-        ShowMessageBox(m_pPromptOwner, "服务器启动失败");
+        const std::string& reason = m_svc.LastStartError();
+        PostLogLine(m_pLog, 2,
+                    "服务器" + std::to_string(m_traits.nServer) + "启动失败（" + strServerPath +
+                        "，端口" + std::to_string(m_nPort) + "）：" +
+                        (reason.empty() ? "服务器程序没有运行起来。" : reason));
+        Message("服务器启动失败");
     }
 }
 
@@ -73,11 +156,11 @@ void CServerPanel::StopServer()
     if (nResult == 0)
     {
         m_bStarted = 0;
-        ShowMessageBox(m_pPromptOwner, "服务器关闭成功");
+        Message("服务器关闭成功");
     }
     else
     {
-        ShowMessageBox(m_pPromptOwner, "服务器关闭失败");
+        Message("服务器关闭失败");
     }
 }
 
@@ -90,7 +173,302 @@ void CServerPanel::StopOnClose()
     }
 }
 
+void CServerPanel::OnMonitor()
+{
+    m_bMonitor = 1 - m_bMonitor;
+    Variant on;
+    on.vt = VT_I4;
+    on.lVal = m_bMonitor;
+    m_svc.InvokeHelper(vxsvc::DISPID_SetMonitor, {&on, 1}, nullptr);
+}
+
+bool CServerPanel::OnBrowseProject()
+{
+    const std::optional<std::string> path =
+        PickOpenFile(m_pDialog, "Veltrix Project(*.vzp)|*.vzp||", {}, true, m_strProjPath);
+    if (!path)
+    {
+        return false;
+    }
+    m_strProjPath = *path;
+    m_config.*m_traits.pProjPath = *path;
+    WriteConfig();
+    return true;
+}
+
+void CServerPanel::OnConnect()
+{
+    if (m_bStarted == 0)
+    {
+        Message("请先开启服务器");
+        return;
+    }
+    m_config.*m_traits.pSitesToConnect = m_strSites;
+    WriteConfig();
+    DeleteSites();
+
+    CSerial payload;
+    const std::vector<std::string> aliases = SplitAliasList(m_strSites);
+    for (const std::string& alias : aliases)
+    {
+        const std::optional<std::string> wire = PayloadText(alias);
+        if (!wire)
+        {
+            Message("站点别名“" + alias + "”含有无法发送的字符，请修改站点别名。");
+            return;
+        }
+        payload << *wire;
+    }
+    CSerial reply;
+    const CommandOutcome outcome =
+        SendCommand(m_svc, command::SiteScanAndConnect, aliases.empty() ? nullptr : &payload,
+                    ReplyUse::Read, &reply);
+    if (!outcome.bSent)
+    {
+        return;
+    }
+    if (outcome.nResult < 0)
+    {
+        Message("连接站点出错");
+        return;
+    }
+    if (outcome.nResult == 0)
+    {
+        Message("没有站点被连接");
+        return;
+    }
+    if (!outcome.bReplyRead)
+    {
+        Message("获取连接站点信息错误");
+        return;
+    }
+    SiteList sites;
+    try
+    {
+        for (std::int32_t i = 0; i < outcome.nResult; ++i)
+        {
+            SiteInfo& site = sites.emplace_back();
+            ReadText(reply, site.Alias);
+            ReadText(reply, site.Model);
+            ReadText(reply, site.Detail);
+        }
+    }
+    catch (const CVXException&)
+    {
+        LogShortReply(m_pLog, command::SiteScanAndConnect);
+        return;
+    }
+    if (sites.size() > kMaxSites)
+    {
+        PostLogLine(m_pLog, 2,
+                    "服务器" + std::to_string(m_traits.nServer) + "连接了" +
+                        std::to_string(sites.size()) + "个站点，只使用前255个。");
+        sites.resize(kMaxSites);
+    }
+    m_sites = std::move(sites);
+    CreateSitePanels();
+}
+
+void CServerPanel::CreateSitePanels()
+{
+    if (m_pAnchor == nullptr)
+    {
+        return;
+    }
+    std::vector<QSize> sizes;
+    for (SiteInfo& site : m_sites)
+    {
+        site.Panel = new CDlgSite(&site, &m_svc, m_pDialog);
+        sizes.push_back(site.Panel->size());
+    }
+    const SitePlacement placement = PlaceSitePanels(m_pAnchor->geometry(), sizes);
+    auto rect = placement.panels.begin();
+    for (SiteInfo& site : m_sites)
+    {
+        site.Panel->setGeometry(*rect++);
+        site.Panel->show();
+    }
+    if (m_pNextLabel != nullptr && m_pNextLine != nullptr)
+    {
+        const QRect label = m_pNextLabel->geometry();
+        m_pNextLabel->move(label.left(), placement.nextY + 6);
+        m_pNextLine->move(m_pNextLine->x(), placement.nextY + 6 + label.height() + 2);
+    }
+}
+
+void CServerPanel::DeleteSites()
+{
+    for (SiteInfo& site : m_sites)
+    {
+        delete site.Panel;
+        site.Panel = nullptr;
+    }
+    m_sites.clear();
+}
+
+void CServerPanel::OnLoadProject()
+{
+    if (m_bStarted == 0)
+    {
+        Message("请先启动服务器");
+        return;
+    }
+    if (m_strProjPath.empty())
+    {
+        Message("请先选择工程文件");
+        return;
+    }
+    const std::optional<std::string> wire = PayloadText(m_strProjPath);
+    if (!wire)
+    {
+        Message("启动工程加载失败");
+        return;
+    }
+    CSerial payload;
+    payload << *wire;
+    m_bProjectLoaded = 0;
+    const CommandOutcome outcome =
+        SendCommand(m_svc, command::LoadProject, &payload, ReplyUse::None);
+    if (!outcome.bSent || outcome.nResult != 0)
+    {
+        Message("启动工程加载失败");
+    }
+}
+
+std::int32_t CServerPanel::SendSnStrategy(const SnGenerator& snGen)
+{
+    if (snGen.bUseSnGen == 0)
+    {
+        return 0;
+    }
+    PostLogLine(m_pLog, 0, "使用SN产生器产生序列号");
+    const std::optional<std::string> wire = PayloadText(snGen.strSncPath);
+    if (!wire)
+    {
+        return -1;
+    }
+    CSerial payload;
+    payload << SnStrategyJson(*wire);
+    const CommandOutcome outcome =
+        SendCommand(m_svc, command::SetSNStrategy, &payload, ReplyUse::None);
+    return outcome.bSent ? outcome.nResult : -1;
+}
+
+void CServerPanel::OnInitSiteEnv(const SnGenerator* pSnGen)
+{
+    if (pSnGen != nullptr && m_bProjectLoaded == 1 && SendSnStrategy(*pSnGen) != 0)
+    {
+        Message("SN产生器设置错误");
+        return;
+    }
+    if (m_bProjectLoaded == 0)
+    {
+        Message("请先加载工程");
+        return;
+    }
+    if (m_sites.empty())
+    {
+        Message("没有站点被连接，请先建立连接");
+        return;
+    }
+    const CommandOutcome outcome = SendCommand(m_svc, command::InitSiteEnv, nullptr);
+    if (outcome.nResult != 0)
+    {
+        Message("初始化站点工作环境失败");
+    }
+}
+
+void CServerPanel::OnDoJobHint()
+{
+    Message("请点击站点控制区域中站点的命令执行按钮");
+}
+
+void CServerPanel::OnDisconnect()
+{
+    if (m_bStarted == 0)
+    {
+        Message("请先开启服务器");
+        return;
+    }
+    CSerial payload;
+    payload << static_cast<std::uint8_t>(m_sites.size());
+    for (const SiteInfo& site : m_sites)
+    {
+        payload << site.Alias;
+    }
+    const CommandOutcome outcome = SendCommand(m_svc, command::SiteDisconnect, &payload);
+    if (!outcome.bSent || outcome.nResult == -1)
+    {
+        Message("站点断开连接失败");
+    }
+    DeleteSites();
+}
+
+void CServerPanel::OnGetProjectInfo()
+{
+    if (m_bProjectLoaded == 0)
+    {
+        Message("请先执行LoadProject加载工程");
+        return;
+    }
+    DeleteSites();
+    CSerial reply;
+    const CommandOutcome outcome =
+        SendCommand(m_svc, command::GetProjectInfo, nullptr, ReplyUse::Read, &reply);
+    if (outcome.nResult != 0)
+    {
+        Message("执行GetProjectInfo出现错误");
+        return;
+    }
+    if (!outcome.bReplyRead)
+    {
+        return;
+    }
+    static constexpr std::array<const char*, 6> kLines = {
+        "CheckSum=0x", "DevName=", "AdpName=", "ICManu=", "Type=", "Package="};
+    std::array<std::string, 6> texts;
+    try
+    {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+        {
+            ReadText(reply, texts[i]);
+        }
+    }
+    catch (const CVXException&)
+    {
+        LogShortReply(m_pLog, command::GetProjectInfo);
+        return;
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        PostLogLine(m_pLog, 0, kLines[i] + ShownText(texts[i]));
+    }
+}
+
+SiteInfo* CServerPanel::FindSite(const std::string& strAlias)
+{
+    for (SiteInfo& site : m_sites)
+    {
+        if (site.Alias == strAlias)
+        {
+            return &site;
+        }
+    }
+    return nullptr;
+}
+
+CDlgSite* CServerPanel::FindSitePanel(const std::string& strAlias)
+{
+    SiteInfo* site = FindSite(strAlias);
+    return site != nullptr ? site->Panel : nullptr;
+}
+
 const char* CServerPanel::StartStopCaption() const
 {
     return m_bStarted == 1 ? "关闭服务器" : "启动服务器";
+}
+
+const char* CServerPanel::MonitorCaption() const
+{
+    return m_bMonitor == 1 ? "关闭服务器监测" : "打开服务器监测";
 }

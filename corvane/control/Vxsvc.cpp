@@ -1,12 +1,15 @@
 #include "corvane/control/Vxsvc.h"
 
-#include <QCoreApplication>
+#include "corvane/control/LoopbackListener.h"
+
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <sys/prctl.h>
@@ -22,6 +25,10 @@ namespace
 
 // Pause between connect attempts, while watching whether the program exited.
 constexpr int kConnectRetryMs = 100;
+// Events handed on from the event loop in one go, before it runs again: as many
+// as fit in the time, and not so many that cheap events add up.
+constexpr std::chrono::milliseconds kDeliverySlice{8};
+constexpr int kMostEventsPerSlice = 1000;
 
 int Remaining(const QDeadlineTimer& deadline)
 {
@@ -71,11 +78,18 @@ bool FromWire(const WireVariant& wire, Variant& value)
 
 } // namespace
 
-CVxsvc::CVxsvc() = default;
+CVxsvc::CVxsvc()
+{
+    m_deliveryTimer.setSingleShot(true);
+    m_deliveryTimer.setInterval(0);
+    QObject::connect(&m_deliveryTimer, &QTimer::timeout, [this] { DeliverSlice(); });
+}
 
 CVxsvc::~CVxsvc()
 {
     StopServer();
+    EndServer();
+    m_deliveryTimer.stop();
     delete m_pSocket;
 }
 
@@ -94,9 +108,12 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
 {
     // A server left from an earlier start would hold the port.
     StopServer();
+    EndServer();
+    m_strStartError.clear();
     if (m_nPort == 0 || m_nPort > 65535)
     {
-        qWarning("Service control: port %u cannot be used.", m_nPort);
+        m_strStartError = "The port " + std::to_string(m_nPort) + " cannot be used.";
+        qWarning("Service control: %s", m_strStartError.c_str());
         return -1;
     }
 
@@ -120,55 +137,109 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     process->start();
     if (!process->waitForStarted(std::max(1, Remaining(deadline))))
     {
-        qWarning("Service control: the server program %s could not be started: %s", strPath.c_str(),
-                 qPrintable(process->errorString()));
+        m_strStartError =
+            "The program could not be executed: " + process->errorString().toStdString() + ".";
+        qWarning("Service control: %s: %s", strPath.c_str(), m_strStartError.c_str());
         return -1;
     }
     m_pProcess = std::move(process);
+    if (!ConnectToServer(strPath, deadline))
+    {
+        qWarning("Service control: %s: %s", strPath.c_str(), m_strStartError.c_str());
+        EndProcess(QDeadlineTimer(0));
+        return -1;
+    }
+    return 0;
+}
 
+bool CVxsvc::ConnectToServer(const std::string& strPath, const QDeadlineTimer& deadline)
+{
+    const auto port = static_cast<quint16>(m_nPort);
+    const std::string strPort = std::to_string(m_nPort);
+    bool bForeignListener = false;
     while (true)
     {
-        auto* socket = new QTcpSocket;
-        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(m_nPort));
-        if (socket->waitForConnected(std::max(1, Remaining(deadline))))
+        // Whoever holds the listening socket accepts the connection: connect only
+        // when that is the program just started, not a program that took the port.
+        const std::vector<std::uint64_t> listeners = loopbacklistener::ListenerInodes(port);
+        if (loopbacklistener::HeldByProcessTree(m_pProcess->processId(), listeners))
         {
-            m_pSocket = socket;
-            m_inbox.clear();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { OnReadyRead(); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                             [this] { OnDisconnected(); });
-            return 0;
+            auto* socket = new QTcpSocket;
+            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            if (socket->waitForConnected(std::max(1, Remaining(deadline))) &&
+                m_pProcess->state() == QProcess::Running)
+            {
+                m_pSocket = socket;
+                m_inbox.clear();
+                m_queue.clear();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { OnReadyRead(); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                                 [this] { OnDisconnected(); });
+                return true;
+            }
+            delete socket;
         }
-        delete socket;
-        if (deadline.hasExpired() ||
-            m_pProcess->waitForFinished(
-                std::min(kConnectRetryMs, std::max(1, Remaining(deadline)))) ||
-            m_pProcess->state() == QProcess::NotRunning)
+        else
         {
-            break;
+            bForeignListener = bForeignListener || !listeners.empty();
+        }
+        if (m_pProcess->state() == QProcess::NotRunning ||
+            m_pProcess->waitForFinished(
+                std::min(kConnectRetryMs, std::max(1, Remaining(deadline)))))
+        {
+            m_strStartError = m_pProcess->exitStatus() == QProcess::CrashExit
+                                  ? "The program " + strPath +
+                                        " was ended by a signal before it accepted a connection."
+                                  : "The program " + strPath + " ended with exit code " +
+                                        std::to_string(m_pProcess->exitCode()) +
+                                        " before it accepted a connection.";
+            if (bForeignListener)
+            {
+                m_strStartError += " Another program listens on port " + strPort + ".";
+            }
+            return false;
+        }
+        if (deadline.hasExpired())
+        {
+            m_strStartError =
+                bForeignListener
+                    ? "Another program listens on port " + strPort + ", not " + strPath + "."
+                    : "The program " + strPath + " did not accept a connection on port " + strPort +
+                          " within " + std::to_string(m_timeouts.connectMs) + " ms.";
+            return false;
         }
     }
-    qWarning("Service control: the server program %s did not accept a connection on port %u.",
-             strPath.c_str(), m_nPort);
-    EndProcess(QDeadlineTimer(0));
-    return -1;
 }
 
 std::int32_t CVxsvc::StopServer()
 {
-    const QDeadlineTimer deadline(m_timeouts.stopMs);
     if (m_pSocket != nullptr)
     {
         const std::uint32_t seq = ++m_nSeq;
         ServerFrame ret;
-        Call(seq, serviceframe::StopServerCall(seq), deadline, ret);
+        if (Call(seq, serviceframe::StopServerCall(seq), m_timeouts.stopMs, ret) && ret.result != 0)
+        {
+            // The server declined: it goes on serving, and the caller may ask again.
+            return ret.result;
+        }
         DropConnection();
     }
+    // What a stopped server sent behind its last return is not handed on.
+    m_queue.clear();
     if (!m_pProcess)
     {
         return 0;
     }
-    return EndProcess(deadline) ? 0 : -1;
+    return EndProcess(QDeadlineTimer(m_timeouts.stopMs)) ? 0 : -1;
+}
+
+void CVxsvc::EndServer()
+{
+    DropConnection();
+    if (m_pProcess)
+    {
+        EndProcess(QDeadlineTimer(0));
+    }
 }
 
 bool CVxsvc::EndProcess(const QDeadlineTimer& deadline)
@@ -194,7 +265,7 @@ std::int32_t CVxsvc::Command(const char* pszName, Variant input, Variant* pOutpu
     const std::uint32_t seq = ++m_nSeq;
     ServerFrame ret;
     if (!Call(seq, serviceframe::CommandCall(seq, pszName, wireInput, pOutput != nullptr),
-              QDeadlineTimer(m_timeouts.callMs), ret))
+              m_timeouts.callMs, ret))
     {
         return -1;
     }
@@ -213,9 +284,7 @@ std::int32_t CVxsvc::SetMonitor(std::int32_t on)
     }
     const std::uint32_t seq = ++m_nSeq;
     ServerFrame ret;
-    return Call(seq, serviceframe::SetMonitorCall(seq, on), QDeadlineTimer(m_timeouts.callMs), ret)
-               ? 0
-               : -1;
+    return Call(seq, serviceframe::SetMonitorCall(seq, on), m_timeouts.callMs, ret) ? 0 : -1;
 }
 
 ResultCode CVxsvc::InvokeHelper(std::int32_t dispId, std::span<const Variant> args,
@@ -301,108 +370,160 @@ ResultCode CVxsvc::SetProperty(std::int32_t dispId, const Variant& value)
     return RESULT_OK;
 }
 
-bool CVxsvc::Call(std::uint32_t seq, const QByteArray& frame, const QDeadlineTimer& deadline,
-                  ServerFrame& ret)
+bool CVxsvc::Call(std::uint32_t seq, const QByteArray& frame, int waitMs, ServerFrame& ret)
 {
     m_pSocket->write(frame);
     m_pSocket->flush();
-    return WaitForReturn(seq, deadline, ret);
+    return WaitForReturn(seq, waitMs, ret);
 }
 
-bool CVxsvc::WaitForReturn(std::uint32_t seq, const QDeadlineTimer& deadline, ServerFrame& ret)
+bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
 {
-    m_pending.insert(seq);
+    // Inside the sink the events wait for it to return; handing them on here
+    // would nest handlers in handlers without bound.
+    const bool bInSink = m_nSinkDepth > 0;
+    if (bInSink)
+    {
+        m_sinkCalls.insert(seq);
+    }
     ++m_nWaitDepth;
+    // Only the time spent waiting on the server counts, not the sink's.
+    qint64 waitedMs = 0;
     bool bReturned = false;
     while (true)
     {
-        if (const auto it = m_returns.find(seq); it != m_returns.end())
+        Receive();
+        if (bInSink)
         {
-            ret = std::move(it->second);
-            m_returns.erase(it);
-            bReturned = true;
-            break;
+            if (const auto it = m_returns.find(seq); it != m_returns.end())
+            {
+                ret = std::move(it->second);
+                m_returns.erase(it);
+                bReturned = true;
+            }
         }
-        if (m_pSocket == nullptr)
+        else
         {
-            break;
+            bReturned = DeliverUntilReturn(seq, ret);
         }
-        if (ProcessOneFrame())
-        {
-            continue;
-        }
-        if (m_pSocket == nullptr || deadline.hasExpired())
+        if (bReturned || m_pSocket == nullptr)
         {
             break;
         }
         // Bytes the socket already holds would not wake a wait.
         if (m_pSocket->bytesAvailable() > 0)
         {
-            ReadSocket();
             continue;
         }
-        const bool bReady = m_pSocket->waitForReadyRead(std::max(1, Remaining(deadline)));
+        QElapsedTimer clock;
+        clock.start();
+        // A last look without waiting once the time is up: a reply that came in
+        // meanwhile is still read.
+        const bool bReady =
+            m_pSocket->waitForReadyRead(static_cast<int>(std::max<qint64>(0, waitMs - waitedMs)));
+        waitedMs += clock.elapsed();
         if (m_pSocket == nullptr)
         {
             break;
         }
-        const qsizetype before = m_inbox.size();
-        ReadSocket();
-        if (!bReady && m_inbox.size() == before &&
-            (m_pSocket->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()))
+        if (!bReady && m_pSocket->bytesAvailable() == 0 &&
+            (m_pSocket->state() != QAbstractSocket::ConnectedState || waitedMs >= waitMs))
         {
             break;
         }
     }
     --m_nWaitDepth;
-    m_pending.erase(seq);
+    m_sinkCalls.erase(seq);
+    m_returns.erase(seq);
     if (!bReturned)
     {
         DropConnection();
-        return false;
     }
     // Frames behind this return arrived after it: they wait for the event loop.
-    if (m_nWaitDepth == 0 && m_pSocket != nullptr && !m_inbox.isEmpty())
+    if (m_nWaitDepth == 0 && m_nSinkDepth == 0 && !m_queue.empty())
     {
-        QMetaObject::invokeMethod(
-            m_pSocket, [this] { ProcessInbox(); }, Qt::QueuedConnection);
+        m_deliveryTimer.start();
     }
-    return true;
+    return bReturned;
 }
 
-bool CVxsvc::ProcessOneFrame()
+bool CVxsvc::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
 {
-    ServerFrame frame;
-    switch (serviceframe::TakeServerFrame(m_inbox, frame))
+    while (!m_queue.empty())
     {
-    case serviceframe::TakeResult::Incomplete:
-        return false;
-    case serviceframe::TakeResult::Malformed:
-        qWarning("Service control: the server sent a malformed frame; the connection is dropped.");
-        DropConnection();
-        return false;
-    case serviceframe::TakeResult::Taken:
-        break;
-    }
-    if (frame.kind == serviceframe::KIND_RETURN)
-    {
+        ServerFrame frame = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (frame.kind != serviceframe::KIND_RETURN)
+        {
+            DispatchEvent(frame);
+        }
+        else if (frame.seq == seq)
+        {
+            ret = std::move(frame);
+            return true;
+        }
         // A return that no call waits for any more is dropped.
-        if (m_pending.contains(frame.seq))
+    }
+    return false;
+}
+
+void CVxsvc::Receive()
+{
+    if (m_pSocket == nullptr)
+    {
+        return;
+    }
+    m_inbox.append(m_pSocket->readAll());
+    while (true)
+    {
+        ServerFrame frame;
+        switch (serviceframe::TakeServerFrame(m_inbox, frame))
+        {
+        case serviceframe::TakeResult::Incomplete:
+            return;
+        case serviceframe::TakeResult::Malformed:
+            qWarning(
+                "Service control: the server sent a malformed frame; the connection is dropped.");
+            DropConnection();
+            return;
+        case serviceframe::TakeResult::Taken:
+            break;
+        }
+        if (frame.kind == serviceframe::KIND_RETURN && m_sinkCalls.contains(frame.seq))
         {
             m_returns[frame.seq] = std::move(frame);
         }
+        else
+        {
+            m_queue.push_back(std::move(frame));
+        }
     }
-    else
-    {
-        DispatchEvent(frame);
-    }
-    return true;
 }
 
-void CVxsvc::ProcessInbox()
+void CVxsvc::DeliverSlice()
 {
-    while (m_nWaitDepth == 0 && ProcessOneFrame())
+    if (m_nWaitDepth > 0 || m_nSinkDepth > 0)
     {
+        // The wait or the sink that runs this loop hands the frames on itself.
+        return;
+    }
+    Receive();
+    const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
+    for (int handed = 0;
+         !m_queue.empty() && handed < kMostEventsPerSlice && std::chrono::steady_clock::now() < end;
+         ++handed)
+    {
+        ServerFrame frame = std::move(m_queue.front());
+        m_queue.pop_front();
+        // No call waits between calls: a return here is a late one and dropped.
+        if (frame.kind != serviceframe::KIND_RETURN)
+        {
+            DispatchEvent(frame);
+        }
+    }
+    if (!m_queue.empty() && !m_deliveryTimer.isActive())
+    {
+        m_deliveryTimer.start();
     }
 }
 
@@ -417,7 +538,9 @@ void CVxsvc::DispatchEvent(const ServerFrame& frame)
     std::int32_t result = 0;
     if (m_eventSink != nullptr)
     {
+        ++m_nSinkDepth;
         m_eventSink(m_pEventUser, frame.strName.c_str(), &data, &result, &reserved);
+        --m_nSinkDepth;
     }
     VariantClear(&data);
     VariantClear(&reserved);
@@ -427,33 +550,33 @@ void CVxsvc::DispatchEvent(const ServerFrame& frame)
         m_pSocket->write(serviceframe::EventResult(frame.seq, result));
         m_pSocket->flush();
     }
-}
-
-void CVxsvc::ReadSocket()
-{
-    m_inbox.append(m_pSocket->readAll());
+    // What came in while the sink ran its own event loop raised no new signal.
+    if (m_nWaitDepth == 0 && m_nSinkDepth == 0 && m_pSocket != nullptr &&
+        m_pSocket->bytesAvailable() > 0 && !m_deliveryTimer.isActive())
+    {
+        m_deliveryTimer.start();
+    }
 }
 
 void CVxsvc::OnReadyRead()
 {
-    // A waiting call reads for itself, frame by frame.
-    if (m_nWaitDepth > 0 || m_pSocket == nullptr)
+    // A waiting call reads for itself; a running handler is not interrupted.
+    if (m_nWaitDepth > 0 || m_nSinkDepth > 0 || m_pSocket == nullptr)
     {
         return;
     }
-    ReadSocket();
-    ProcessInbox();
+    DeliverSlice();
 }
 
 void CVxsvc::OnDisconnected()
 {
-    if (m_nWaitDepth > 0 || m_pSocket == nullptr)
+    if (m_nWaitDepth > 0 || m_nSinkDepth > 0 || m_pSocket == nullptr)
     {
         return;
     }
-    ReadSocket();
-    ProcessInbox();
+    Receive();
     DropConnection();
+    DeliverSlice();
 }
 
 void CVxsvc::DropConnection()
@@ -464,8 +587,6 @@ void CVxsvc::DropConnection()
     }
     QTcpSocket* socket = std::exchange(m_pSocket, nullptr);
     QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    // A queued look at the inbox must not outlive the connection (or this object).
-    QCoreApplication::removePostedEvents(socket, QEvent::MetaCall);
     socket->abort();
     socket->deleteLater();
     m_inbox.clear();

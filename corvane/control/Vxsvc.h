@@ -5,9 +5,11 @@
 #include "corvane/control/VxsvcContract.h"
 
 #include <QByteArray>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,12 +29,14 @@ using ServiceEventProc = void (*)(void* pUser, const char* pszEvent, automation:
 
 // One service control instance. Underneath it is the client of the server
 // process over loopback TCP: StartServer runs the program with the port and demo
-// mode and connects; every call then waits for its return, handing the events
-// that arrive meanwhile to the sink at once, in order, without running the
-// caller's event loop. Between calls events reach the sink from the event loop.
-// A lost connection or a timeout gives -1, and so does every later call until the
-// next StartServer. The server process never outlives this object, nor this
-// program: it is stopped by the destructor and killed by the system when the
+// mode and connects, to that program only; every call then waits for its return,
+// handing the events that arrive meanwhile to the sink at once, in order, without
+// running the caller's event loop. A call made from inside the sink does not hand
+// on events: they wait, in order, until the sink returns, so handlers never nest.
+// Between calls events reach the sink from the event loop, in slices that let the
+// loop run. A lost connection or a timeout gives -1, and so does every later call
+// until the next StartServer. The server process never outlives this object, nor
+// this program: it is stopped by the destructor and killed by the system when the
 // program dies.
 class CVxsvc
 {
@@ -70,7 +74,7 @@ public:
     // Bounds of the waits, in milliseconds. Tests shorten them.
     struct Timeouts
     {
-        int callMs = 10000;    // a call's return
+        int callMs = 10000;    // the wait for a call's return; the sink's time not counted
         int connectMs = 10000; // StartServer's connect retries
         int stopMs = 5000;     // StopServer's wait for the process to end
     };
@@ -79,23 +83,38 @@ public:
     // The running server's process id; 0 when none runs.
     qint64 ServerProcessId() const;
     bool IsConnected() const { return m_pSocket != nullptr; }
+    // Why the last StartServer failed, as a sentence; empty after a start that
+    // succeeded.
+    const std::string& LastStartError() const { return m_strStartError; }
 
 private:
     std::int32_t StartServer(const std::string& strPath);
+    // Connects to the started program once it listens; false, with the reason in
+    // m_strStartError, when it ends, another program holds the port, or the
+    // deadline passes.
+    bool ConnectToServer(const std::string& strPath, const QDeadlineTimer& deadline);
+    // The server's own result when it answers; it keeps running when that is not 0.
     std::int32_t StopServer();
+    // Ends the connection and the process, whatever the server says.
+    void EndServer();
     std::int32_t SetMonitor(std::int32_t on);
 
-    // Sends a call frame and waits for its return; false when the connection is
-    // lost or the wait times out (the connection is then dropped).
-    bool Call(std::uint32_t seq, const QByteArray& frame, const QDeadlineTimer& deadline,
+    // Sends a call frame and waits for its return, for at most `waitMs` of waiting
+    // on the server; false when the connection is lost or the wait times out (the
+    // connection is then dropped).
+    bool Call(std::uint32_t seq, const QByteArray& frame, int waitMs,
               serviceframe::ServerFrame& ret);
-    bool WaitForReturn(std::uint32_t seq, const QDeadlineTimer& deadline,
-                       serviceframe::ServerFrame& ret);
-    // Handles the first whole frame of the inbox; false when there is none.
-    bool ProcessOneFrame();
-    void ProcessInbox();
+    bool WaitForReturn(std::uint32_t seq, int waitMs, serviceframe::ServerFrame& ret);
+    // Hands on the received frames in order until the return of `seq`; true when
+    // it came.
+    bool DeliverUntilReturn(std::uint32_t seq, serviceframe::ServerFrame& ret);
+    // Moves what the socket holds into the inbox and the whole frames of the inbox
+    // into the queue (or, for a call waiting inside the sink, to m_returns).
+    void Receive();
     void DispatchEvent(const serviceframe::ServerFrame& frame);
-    void ReadSocket();
+    // Hands queued frames to the sink from the event loop for one slice of time
+    // and comes back for the rest.
+    void DeliverSlice();
     void OnReadyRead();
     void OnDisconnected();
     void DropConnection();
@@ -111,9 +130,15 @@ private:
 
     std::unique_ptr<QProcess> m_pProcess;
     QTcpSocket* m_pSocket = nullptr; // deleted later: a drop may happen inside its signal
+    std::string m_strStartError;
     QByteArray m_inbox;
+    // Frames received and not yet handed on, in arrival order.
+    std::deque<serviceframe::ServerFrame> m_queue;
+    QTimer m_deliveryTimer;
     std::uint32_t m_nSeq = 0;
     int m_nWaitDepth = 0;
-    std::set<std::uint32_t> m_pending;
+    int m_nSinkDepth = 0;
+    // Calls waiting inside the sink, and the returns that came for them.
+    std::set<std::uint32_t> m_sinkCalls;
     std::map<std::uint32_t, serviceframe::ServerFrame> m_returns;
 };

@@ -1,15 +1,78 @@
 #include "corvane/res/CorvaneTemplates.h"
 
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
 // The service control instances: in the template, never shown.
-ControlTemplate HiddenControl(int id, int x, int y, const char* accessibleName)
+ControlTemplate HiddenControl(int id, int x, int y, std::string accessibleName)
 {
     ControlTemplate ctl =
-        TemplateControl(id, ControlKind::Custom, "", x, y, 16, 16, accessibleName);
+        TemplateControl(id, ControlKind::Custom, "", x, y, 16, 16, std::move(accessibleName));
     ctl.visible = false;
     return ctl;
+}
+
+// The horizontal lines of the site area: made by the dialog, placed from here.
+ControlTemplate Line(int id, int x, int y, int cx)
+{
+    return TemplateControl(id, ControlKind::Custom, "", x, y, cx, 1);
+}
+
+// One server's group of the main dialog, down to its row of operations, which
+// joins the steps from start to disconnect with arrows.
+struct ServerGroup
+{
+    int nServer;
+    int dy; // from server 1's group
+    int idProjPath, idBrowse, idSites, idDemo, idPort, idSvc;
+    int idMonitor, idStartStop, idConnect, idLoad, idInit, idDoJob, idDisconnect;
+};
+
+void AppendServerGroup(std::vector<ControlTemplate>& controls, const ServerGroup& group,
+                       int nOperationsHeight)
+{
+    using K = ControlKind;
+    const int dy = group.dy;
+    const std::string server = std::to_string(group.nServer);
+    controls.insert(
+        controls.end(),
+        {
+            TemplateControl(IDC_STATIC, K::GroupBox, "服务器" + server + "设置与操作", 7, 41 + dy,
+                            567, 134),
+            TemplateControl(IDC_STATIC, K::Label, "工程文件路径：", 15, 57 + dy, 60, 8),
+            TemplateControl(group.idProjPath, K::Edit, "", 93, 55 + dy, 460, 12),
+            TemplateControl(group.idBrowse, K::Button, "...", 556, 55 + dy, 14, 12),
+            TemplateControl(
+                IDC_STATIC, K::Label,
+                "请求连接的站点别名（不填表示全部）, 多个站点之间用\"|\"隔开,最后以\"|\"结束:", 15,
+                76 + dy, 330, 8),
+            TemplateControl(group.idSites, K::Edit, "", 348, 74 + dy, 205, 12),
+            TemplateControl(group.idDemo, K::CheckBox, "Demo模式", 15, 95 + dy, 50, 10),
+            TemplateControl(IDC_STATIC, K::Label, "连接的服务器端口号：", 75, 96 + dy, 80, 8),
+            TemplateControl(group.idPort, K::Edit, "", 157, 94 + dy, 50, 12),
+            HiddenControl(group.idSvc, 540, 94 + dy, "服务器" + server + "服务控件"),
+            TemplateControl(IDC_STATIC, K::GroupBox, "操作", 15, 110 + dy, 551, nOperationsHeight),
+            TemplateControl(group.idMonitor, K::Button, "打开服务器监测", 22, 121 + dy, 62, 14),
+        });
+    const std::tuple<int, const char*, int, int> steps[] = {
+        {group.idStartStop, "启动服务器", 90, 50}, {group.idConnect, "SiteScanAndConnect", 158, 78},
+        {group.idLoad, "LoadProject", 254, 56},    {group.idInit, "InitSiteEnv", 328, 56},
+        {group.idDoJob, "站点DoJob", 402, 56},     {group.idDisconnect, "SiteDisconnect", 476, 64},
+    };
+    for (const auto& [id, caption, x, cx] : steps)
+    {
+        if (id != group.idStartStop)
+        {
+            controls.push_back(
+                TemplateControl(IDC_STATIC, K::Label, "==>", x - 16, 124 + dy, 14, 8));
+        }
+        controls.push_back(TemplateControl(id, K::Button, caption, x, 121 + dy, cx, 14));
+    }
 }
 
 } // namespace
@@ -26,26 +89,62 @@ const DialogTemplate& CorvaneMainTemplate()
         .pointSize = 9,
         .resizable = true,
         .controls =
-            {
+            []
+        {
+            std::vector<ControlTemplate> controls = {
                 TemplateControl(IDC_STATIC, K::GroupBox, "路径选择", 7, 7, 567, 29),
                 TemplateControl(IDC_STATIC, K::Label, "请选择Orvanta路径：", 15, 19, 76, 8),
                 TemplateControl(1000, K::Edit, "", 93, 17, 460, 12),
+                TemplateControl(1001, K::Button, "...", 556, 17, 14, 12),
+            };
+            AppendServerGroup(controls,
+                              {1, 0, 1007, 1008, 1039, 1056, 1049, 1003, 1004, 1002, 1010, 1009,
+                               1019, 1020, 1021},
+                              46);
+            controls.insert(
+                controls.end(),
+                {
+                    TemplateControl(1037, K::Button, "显示日志窗口", 22, 138, 62, 14),
+                    TemplateControl(1059, K::Button, "GetProjectInfo", 90, 138, 64, 14),
+                    TemplateControl(1071, K::CheckBox, "使用序列号产生器", 162, 140, 80, 10),
+                    TemplateControl(IDC_STATIC, K::Label, "序列号SNC文件选择:", 246, 141, 76, 8),
+                    TemplateControl(1069, K::Edit, "", 324, 139, 210, 12),
+                    TemplateControl(1070, K::Button, " ...", 538, 139, 20, 12),
+                    TemplateControl(1038, K::ProgressBar, "", 15, 160, 551, 10, "服务器1的总进度"),
+                });
+            AppendServerGroup(controls,
+                              {2, 140, 1011, 1012, 1042, 1057, 1050, 1016, 1006, 1005, 1015, 1013,
+                               1022, 1023, 1024},
+                              30);
+            controls.insert(
+                controls.end(),
+                {
+                    TemplateControl(1041, K::ProgressBar, "", 15, 286, 551, 10, "服务器2的总进度"),
+                    TemplateControl(IDC_STATIC, K::Label, "服务器1的站点控制：", 7, 319, 80, 8),
+                    Line(1014, 7, 331, 561),
+                    TemplateControl(1051, K::Label, "服务器2的站点控制：", 7, 382, 80, 8),
+                    Line(1017, 8, 394, 561),
+                });
+            return controls;
+        }(),
+    };
+    return tmpl;
+}
 
-                TemplateControl(IDC_STATIC, K::GroupBox, "服务器1设置与操作", 7, 41, 567, 134),
-                TemplateControl(1056, K::CheckBox, "Demo模式", 15, 95, 50, 10),
-                TemplateControl(IDC_STATIC, K::Label, "连接的服务器端口号：", 75, 96, 80, 8),
-                TemplateControl(1049, K::Edit, "", 157, 94, 50, 12),
-                HiddenControl(1003, 540, 94, "服务器1服务控件"),
-                TemplateControl(IDC_STATIC, K::GroupBox, "操作", 15, 112, 551, 42),
-                TemplateControl(1002, K::Button, "启动服务器", 92, 126, 60, 14),
-
-                TemplateControl(IDC_STATIC, K::GroupBox, "服务器2设置与操作", 7, 181, 567, 134),
-                TemplateControl(1057, K::CheckBox, "Demo模式", 15, 235, 50, 10),
-                TemplateControl(IDC_STATIC, K::Label, "连接的服务器端口号：", 75, 236, 80, 8),
-                TemplateControl(1050, K::Edit, "", 157, 234, 50, 12),
-                HiddenControl(1016, 540, 234, "服务器2服务控件"),
-                TemplateControl(IDC_STATIC, K::GroupBox, "操作", 15, 252, 551, 42),
-                TemplateControl(1005, K::Button, "启动服务器", 92, 266, 60, 14),
+const DialogTemplate& CorvaneAboutTemplate()
+{
+    using K = ControlKind;
+    static const DialogTemplate tmpl{
+        .id = 100,
+        .caption = "关于 Corvane",
+        .cx = 170,
+        .cy = 62,
+        .fontFace = "宋体",
+        .pointSize = 9,
+        .controls =
+            {
+                TemplateControl(IDC_STATIC, K::Label, "Corvane 1.0 版", 40, 14, 119, 8),
+                TemplateControl(1, K::Button, "确定", 113, 41, 50, 14),
             },
     };
     return tmpl;

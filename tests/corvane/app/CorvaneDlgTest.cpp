@@ -1,21 +1,33 @@
-#include "corvane/app/CorvaneDlg.h"
 #include "common/log/DlgLog.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/res/CorvaneTemplates.h"
+#include "tests/corvane/app/DialogFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
+#include "common/platform/Cp936Codec.h"
+#include "corvane/sites/DlgSite.h"
+#include "corvane/sites/SiteMessages.h"
+#include "tests/support/DialogLayout.h"
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,33 +36,6 @@
 
 namespace
 {
-
-// Each test reads its own settings file from a folder of its own.
-class CorvaneDlgTest : public testing::Test
-{
-protected:
-    std::string ConfigPath() const { return m_dir.path().toStdString() + "/DemoCfg.ini"; }
-
-    template <typename T = QWidget> static T* Find(const QDialog& dlg, const char* name)
-    {
-        T* widget = dlg.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    static void Type(const QDialog& dlg, const char* name, const std::string& text)
-    {
-        Find<QLineEdit>(dlg, name)->setText(QString::fromStdString(text));
-    }
-
-    static void Click(const QDialog& dlg, const char* name)
-    {
-        QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
-    }
-
-    QTemporaryDir m_dir;
-    CScriptedPrompts m_prompts;
-};
 
 TEST_F(CorvaneDlgTest, IsTitledCorvaneAndOwnsAHiddenLogWindow)
 {
@@ -94,6 +79,10 @@ TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
         CCorvaneDlg dlg(nullptr, ConfigPath());
         EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
                   c.serverPath ? c.serverPath : "");
+        for (const char* id : {"1007", "1011", "1039", "1042", "1069"})
+        {
+            EXPECT_TRUE(Find<QLineEdit>(dlg, id)->text().isEmpty()) << id;
+        }
         EXPECT_EQ(Find<QLineEdit>(dlg, "1049")->text(), "60000");
         EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "60005");
         EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
@@ -164,11 +153,12 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         const char* name;
         std::string path;
         const char* box;
+        std::size_t logLines; // the reason, when the start was tried
     };
     const Case cases[] = {
-        {"no server path", "", "请先选择Orvanta的路径"},
-        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败"},
-        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败"},
+        {"no server path", "", "请先选择Orvanta的路径", 0},
+        {"a program that exits at once", exitsAtOnce.Program(), "服务器启动失败", 1},
+        {"a missing program", m_dir.path().toStdString() + "/missing", "服务器启动失败", 1},
     };
     for (const Case& c : cases)
     {
@@ -183,7 +173,13 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         EXPECT_EQ(prompts.Texts()[0], c.box);
         EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
         EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
-        EXPECT_TRUE(capture.Lines().empty());
+        const std::vector<std::string> lines = capture.Lines();
+        ASSERT_EQ(lines.size(), c.logLines);
+        if (c.logLines > 0)
+        {
+            EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        }
     }
 }
 
@@ -196,6 +192,335 @@ TEST_F(CorvaneDlgTest, PayloadErrorsAreNotShownInTheLogWindow)
     std::uint32_t value = 0;
     EXPECT_THROW(reply >> value, CVXException);
     EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
+{
+    const std::pair<const char*, const char*> stored[] = {
+        {"ServerPath", "/opt/服务器/orvanta-sim"},
+        {"Svc1ProjPath", "/p/一.vzp"},
+        {"Svc1SitesToConnect", "S1|S2|"},
+        {"Svc2ProjPath", "/p/二.vzp"},
+        {"Svc2SitesToConnect", "B1|"},
+    };
+    for (const auto& [key, value] : stored)
+    {
+        ASSERT_TRUE(WriteProfileString("Config", key, value, ConfigPath()));
+    }
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    const std::pair<const char*, const char*> fields[] = {
+        {"1000", "/opt/服务器/orvanta-sim"},
+        {"1007", "/p/一.vzp"},
+        {"1039", "S1|S2|"},
+        {"1011", "/p/二.vzp"},
+        {"1042", "B1|"},
+        {"1049", "60000"},
+        {"1050", "60005"},
+        {"1069", ""},
+    };
+    for (const auto& [id, text] : fields)
+    {
+        EXPECT_EQ(Find<QLineEdit>(dlg, id)->text().toStdString(), text) << id;
+    }
+
+    // A typed path is used but not stored; a browse stores every key as it stands.
+    std::remove(ConfigPath().c_str());
+    Type(dlg, "1007", "/typed/only.vzp");
+    m_prompts.Accept("/p/新.vzp");
+    Click(dlg, "1012");
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1011")->text().toStdString(), "/p/新.vzp");
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), "/typed/only.vzp");
+    const std::pair<const char*, const char*> written[] = {
+        {"ServerPath", "/opt/服务器/orvanta-sim"},
+        {"Svc1ProjPath", "/p/一.vzp"},
+        {"Svc1SitesToConnect", "S1|S2|"},
+        {"Svc2ProjPath", "/p/新.vzp"},
+        {"Svc2SitesToConnect", "B1|"},
+    };
+    for (const auto& [key, value] : written)
+    {
+        EXPECT_EQ(ReadProfileString("Config", key, "?", 260, ConfigPath()), value) << key;
+    }
+    const std::vector<PromptRequest> requests = m_prompts.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, PromptKind::OpenFile);
+    EXPECT_EQ(requests[0].filter, "Veltrix Project(*.vzp)|*.vzp||");
+    EXPECT_EQ(requests[0].initialDir, "/p/二.vzp");
+}
+
+TEST_F(CorvaneDlgTest, BrowsingForTheServerOffersAllFilesAndStoresThePath)
+{
+    m_prompts.Accept("/opt/sim/orvanta-sim");
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    Click(dlg, "1001");
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text(), "/opt/sim/orvanta-sim");
+    EXPECT_EQ(ReadProfileString("Config", "ServerPath", "", 260, ConfigPath()),
+              "/opt/sim/orvanta-sim");
+    EXPECT_EQ(ReadProfileString("Config", "Svc2SitesToConnect", "?", 260, ConfigPath()), "");
+    EXPECT_EQ(m_prompts.Requests()[0].filter, "Orvanta EXE(*.exe)|*.exe|所有文件(*.*)|*.*||");
+
+    m_prompts.Accept("/sn/a.snc");
+    Click(dlg, "1070");
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1069")->text(), "/sn/a.snc");
+    EXPECT_EQ(m_prompts.Requests()[1].filter, "SNC(*.snc)|*.snc||");
+    EXPECT_EQ(ReadProfileString("Config", "SNCPath", "none", 260, ConfigPath()), "none");
+}
+
+TEST_F(CorvaneDlgTest, AnOverLongSettingIsCutAt259BytesOnAWholeCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        std::string value;
+        std::size_t bytes; // code page 936 bytes kept
+    };
+    const Case cases[] = {
+        {"ASCII", std::string(300, 'a'), 259},
+        // A two-byte character would end at byte 260.
+        {"Chinese after an odd start",
+         "a" +
+             []
+             {
+                 std::string text;
+                 for (int i = 0; i < 150; ++i)
+                 {
+                     text += "站";
+                 }
+                 return text;
+             }(),
+         259},
+        {"Chinese from the start",
+         []
+         {
+             std::string text;
+             for (int i = 0; i < 150; ++i)
+             {
+                 text += "站";
+             }
+             return text;
+         }(),
+         258},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteProfileString("Config", "Svc1ProjPath", c.value, ConfigPath()));
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        const std::string shown = Find<QLineEdit>(dlg, "1007")->text().toStdString();
+        const CodecResult wire = Utf8ToCp936(shown);
+        ASSERT_TRUE(wire.ok);
+        EXPECT_EQ(wire.text.size(), c.bytes);
+        EXPECT_EQ(c.value.rfind(shown, 0), 0u);
+    }
+}
+
+TEST_F(CorvaneDlgTest, APortFieldRefusesWhatIsNotANumber)
+{
+    const CServerScript script("");
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        const char* button;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"1049", "abc12", "1002", "服务器1的连接端口号"},
+        {"1049", "", "1002", "服务器1的连接端口号"},
+        {"1049", "-1", "1002", "服务器1的连接端口号"},
+        {"1050", "12 34", "1005", "服务器2的连接端口号"},
+        {"1050", "99999999999", "1010", "服务器2的连接端口号"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        CScriptedPrompts prompts;
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        Type(dlg, "1000", script.Program());
+        Type(dlg, c.field, c.text);
+        Click(dlg, c.button);
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_NE(prompts.Texts()[0].find(c.named), std::string::npos) << prompts.Texts()[0];
+        EXPECT_EQ(dlg.Server(1).m_bStarted + dlg.Server(2).m_bStarted, 0);
+        EXPECT_EQ(dlg.Server(1).Svc().ServerProcessId() + dlg.Server(2).Svc().ServerProcessId(), 0);
+    }
+    EXPECT_TRUE(LogLinesStartingWith(script, "start ").empty());
+}
+
+TEST_F(CorvaneDlgTest, EnterAndEscapeCloseThroughTheClosingStepsAndPressNoButton)
+{
+    const CServerScript script("on Command SiteScanAndConnect\n return 1 5331004d00443100\n");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+    {
+        SCOPED_TRACE(key);
+        CScriptedPrompts prompts;
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        dlg.show();
+        StartServer(dlg, 1, script);
+        Click(dlg, "1010");
+        ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 1);
+        const qint64 pid = dlg.Server(1).Svc().ServerProcessId();
+        for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        {
+            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+            EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+        }
+        const std::size_t calls = LogLinesStartingWith(script, "call ").size();
+        auto* field = Find<QLineEdit>(dlg, "1049");
+        field->setFocus();
+        QTest::keyClick(field, key);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
+        EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+        const std::vector<std::string> after = LogLinesStartingWith(script, "call ");
+        ASSERT_EQ(after.size(), calls + 1) << "no button was pressed, no disconnect sent";
+        EXPECT_EQ(after.back(), "call StopServer");
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"服务器启动成功"}));
+    }
+}
+
+TEST_F(CorvaneDlgTest, ClosingWithBothServersStartedStopsBoth)
+{
+    const CServerScript script1("on Command SiteScanAndConnect\n return 1 413100410041\n");
+    const CServerScript script2("");
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    StartServer(dlg, 1, script1);
+    StartServer(dlg, 2, script2);
+    Click(dlg, "1010");
+    const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
+    const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
+    dlg.close();
+    EXPECT_TRUE(dlg.Server(1).m_sites.empty());
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid1));
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid2));
+    EXPECT_EQ(dlg.Server(1).m_bStarted, 1) << "closing leaves the flags";
+    EXPECT_TRUE(LogLinesStartingWith(script1, "call Command SiteDisconnect").empty());
+}
+
+TEST_F(CorvaneDlgTest, TheLogButtonShowsAndHidesTheLogWindow)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    Click(dlg, "1037");
+    EXPECT_TRUE(dlg.Log().IsWindowVisible());
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1037")->text(), "关闭日志窗口");
+    Click(dlg, "1037");
+    EXPECT_FALSE(dlg.Log().IsWindowVisible());
+    EXPECT_EQ(Find<QAbstractButton>(dlg, "1037")->text(), "显示日志窗口");
+}
+
+TEST_F(CorvaneDlgTest, ServerProgressMovesItsOwnBar)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    PostWindowMessage(dlg.Handle(), WM_SVC1_PROGRESS, 50, 200);
+    PostWindowMessage(dlg.Handle(), WM_SVC2_PROGRESS, 3, 4);
+    auto* bar1 = Find<QProgressBar>(dlg, "1038");
+    auto* bar2 = Find<QProgressBar>(dlg, "1041");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar2->value() == 75; }, 5000));
+    EXPECT_EQ(bar1->value(), 25);
+    PostWindowMessage(dlg.Handle(), WM_SVC1_PROGRESS, 5, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar1->value() == 0; }, 5000));
+}
+
+TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    const QList<QAction*> actions = dlg.actions();
+    const auto about =
+        std::find_if(actions.begin(), actions.end(),
+                     [](QAction* action) { return action->text() == "关于 Corvane(&A)..."; });
+    ASSERT_NE(about, actions.end());
+    ASSERT_NE(about, actions.begin());
+    EXPECT_TRUE((*(about - 1))->isSeparator());
+
+    QString caption;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&]
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (modal == nullptr || modal == &dlg)
+                         {
+                             return;
+                         }
+                         caption = modal->windowTitle();
+                         for (const QLabel* label : modal->findChildren<QLabel*>())
+                         {
+                             texts << label->text();
+                         }
+                         QTest::mouseClick(modal->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+                     });
+    timer.start();
+    (*about)->trigger();
+    timer.stop();
+    EXPECT_EQ(caption, "关于 Corvane");
+    EXPECT_TRUE(texts.contains("Corvane 1.0 版"));
+}
+
+// What a screen reader announces for a control, found from the dialog down.
+QString AccessibleName(QAccessibleInterface* root, const QWidget* control)
+{
+    for (int i = 0; i < root->childCount(); ++i)
+    {
+        QAccessibleInterface* child = root->child(i);
+        if (child == nullptr)
+        {
+            continue;
+        }
+        if (child->object() == control)
+        {
+            return child->text(QAccessible::Name);
+        }
+        const QString inner = AccessibleName(child, control);
+        if (!inner.isNull())
+        {
+            return inner;
+        }
+    }
+    return {};
+}
+
+TEST_F(CorvaneDlgTest, EveryControlIsFoundByItsCaptionOrLabel)
+{
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&dlg);
+    ASSERT_NE(root, nullptr);
+    const std::pair<const char*, const char*> labelled[] = {
+        {"1000", "请选择Orvanta路径"},  {"1007", "工程文件路径"},
+        {"1011", "工程文件路径"},       {"1049", "连接的服务器端口号"},
+        {"1050", "连接的服务器端口号"}, {"1069", "序列号SNC文件选择"},
+        {"1039", "请求连接的站点别名"}, {"1042", "请求连接的站点别名"},
+        {"1038", "服务器1的总进度"},    {"1041", "服务器2的总进度"},
+    };
+    for (const auto& [id, label] : labelled)
+    {
+        const QString name = AccessibleName(root, Find(dlg, id));
+        EXPECT_TRUE(name.startsWith(QString::fromUtf8(label))) << id << " " << name.toStdString();
+    }
+    const CServerScript script("");
+    StartServer(dlg, 2, script);
+    Click(dlg, "1037");
+    Click(dlg, "1004");
+    for (QAbstractButton* button : dlg.findChildren<QAbstractButton*>())
+    {
+        if (!button->isVisible())
+        {
+            continue;
+        }
+        EXPECT_EQ(AccessibleName(root, button), button->text())
+            << button->objectName().toStdString();
+        ExpectControlShowsItsCaption(dlg, *button);
+    }
+    for (const QLabel* label : dlg.findChildren<QLabel*>())
+    {
+        ExpectControlShowsItsCaption(dlg, *label);
+    }
 }
 
 } // namespace

@@ -2,10 +2,17 @@
 #include "tests/corvane/control/VxsvcTestSupport.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +24,23 @@ namespace
 {
 
 using Bytes = std::vector<std::uint8_t>;
+
+bool HasLogLine(const CServerScript& script, const std::string& line)
+{
+    const std::vector<std::string> lines = script.LogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The index that a "flood" event carries.
+std::uint32_t FloodIndex(const CVxsvcDriver::Event& event)
+{
+    std::uint32_t index = 0;
+    for (std::size_t i = 0; i < 4 && i < event.data.size(); ++i)
+    {
+        index |= std::uint32_t(event.data[i]) << (8 * i);
+    }
+    return index;
+}
 
 // Short bounds keep the failure cases quick; the contract's are longer.
 constexpr CVxsvc::Timeouts kTestTimeouts{1500, 3000, 1500};
@@ -252,18 +276,23 @@ TEST_F(VxsvcTest, AStartThatCannotConnectFailsAndLeavesNoProcess)
         const char* name;
         std::string program;
         const CServerScript* pScript; // whose log names the process, if one ran
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing program", notExecutable.Folder() + "/no-such-server", nullptr},
-        {"not executable", notExecutable.Program(), nullptr},
-        {"exits at once", exitsAtOnce.Program(), &exitsAtOnce},
-        {"never listens", neverListens.Program(), &neverListens},
+        {"missing program", notExecutable.Folder() + "/no-such-server", nullptr,
+         "The program could not be executed: "},
+        {"not executable", notExecutable.Program(), nullptr, "The program could not be executed: "},
+        {"exits at once", exitsAtOnce.Program(), &exitsAtOnce,
+         "ended with exit code 3 before it accepted a connection."},
+        {"never listens", neverListens.Program(), &neverListens,
+         "did not accept a connection on port "},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_port = CServerScript::FreePort();
         EXPECT_EQ(m_driver.Start(c.program, m_port), -1);
+        EXPECT_THAT(m_svc.LastStartError(), testing::HasSubstr(c.reason));
         EXPECT_EQ(m_svc.ServerProcessId(), 0);
         EXPECT_FALSE(m_svc.IsConnected());
         if (c.pScript != nullptr)
@@ -406,6 +435,226 @@ TEST_F(VxsvcTest, GenericDispatchMakesTheCalls)
     for (Variant* v : {&name, &input, &output})
     {
         VariantClear(v);
+    }
+}
+
+// The call limit bounds the wait for the server: a handler that keeps the
+// caller busy for longer (a message box left open) still gets the reply.
+TEST_F(VxsvcTest, AHandlerSlowerThanTheCallLimitStillGetsTheReply)
+{
+    constexpr int kCallMs = 1000;
+    m_svc.SetTimeouts({kCallMs, kTestTimeouts.connectMs, kTestTimeouts.stopMs});
+    // The reply comes apart from the event, while the handler runs.
+    const CServerScript script("on Command Slow\n event Output 00\n pause 300\n return 4 0102\n");
+    ASSERT_EQ(Start(script), 0);
+    bool bReplySent = false;
+    qint64 handlerMs = 0;
+    m_driver.m_onEvent = [&](const CVxsvcDriver::Event&)
+    {
+        QElapsedTimer open;
+        open.start();
+        // Runs the event loop, as a message box does, until the reply is on its
+        // way and the handler has outlasted the limit.
+        bReplySent = QTest::qWaitFor(
+            [&] { return open.elapsed() > 2 * kCallMs && HasLogLine(script, "sent return seq=1"); },
+            20000);
+        handlerMs = open.elapsed();
+    };
+    Bytes output;
+    EXPECT_EQ(m_driver.Command("Slow", nullptr, &output), 4);
+    ASSERT_TRUE(bReplySent);
+    EXPECT_GT(handlerMs, 2 * kCallMs);
+    EXPECT_EQ(output, Bytes({1, 2}));
+    EXPECT_TRUE(m_svc.IsConnected());
+    EXPECT_EQ(m_driver.Command("Later", nullptr, nullptr), 0);
+}
+
+TEST_F(VxsvcTest, StopServerGivesTheServersOwnResult)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        std::int32_t result;
+        bool bStillRunning;
+    };
+    const Case cases[] = {
+        {"stops", "", 0, false},
+        {"declines", "on StopServer\n return 7\n", 7, true},
+        {"fails", "on StopServer\n return -2\n", -2, true},
+        {"never answers", "on StopServer\n silent\n", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CServerScript script(c.script);
+        ASSERT_EQ(Start(script), 0);
+        const qint64 pid = m_svc.ServerProcessId();
+        EXPECT_EQ(m_driver.Stop(), c.result);
+        EXPECT_TRUE(script.WaitForLogLine("call StopServer"));
+        EXPECT_EQ(m_svc.IsConnected(), c.bStillRunning);
+        EXPECT_EQ(CServerScript::ProcessEnded(pid), !c.bStillRunning);
+        if (c.bStillRunning)
+        {
+            EXPECT_EQ(m_svc.ServerProcessId(), pid);
+            EXPECT_EQ(m_driver.Command("StillThere", nullptr, nullptr), 0);
+            // The next start ends the server that declined.
+            const CServerScript next("");
+            ASSERT_EQ(Start(next), 0);
+            EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+        }
+        EXPECT_EQ(m_driver.Stop(), 0);
+    }
+    EXPECT_EQ(m_driver.Stop(), 0) << "no server runs";
+}
+
+TEST_F(VxsvcTest, ADeclinedStopDoesNotKeepTheServerPastTheControl)
+{
+    const CServerScript script("on StopServer\n return 7\n");
+    qint64 pid = 0;
+    {
+        CVxsvc svc;
+        svc.SetTimeouts(kTestTimeouts);
+        CVxsvcDriver driver(svc);
+        ASSERT_EQ(driver.Start(script.Program(), CServerScript::FreePort()), 0);
+        pid = svc.ServerProcessId();
+    }
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+}
+
+// Another program listening on the port is not taken for the server.
+TEST_F(VxsvcTest, AStartSucceedsOnlyWithTheProgramItStarted)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"program exits at once", "startup exit 0\n",
+         "ended with exit code 0 before it accepted a connection. Another program listens on "
+         "port"},
+        {"program never listens", "startup nolisten\n", "Another program listens on port"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTcpServer other;
+        m_port = CServerScript::FreePort();
+        ASSERT_TRUE(other.listen(QHostAddress(QHostAddress::LocalHost), m_port));
+        const CServerScript script(c.script);
+        EXPECT_EQ(m_driver.Start(script.Program(), m_port), -1);
+        EXPECT_THAT(m_svc.LastStartError(), testing::HasSubstr(c.reason));
+        EXPECT_FALSE(m_svc.IsConnected());
+        EXPECT_EQ(m_svc.ServerProcessId(), 0);
+        EXPECT_FALSE(other.waitForNewConnection(0)) << "the other program was reached";
+    }
+}
+
+// A handler that makes a call: the events that come meanwhile wait until it
+// returns, in order, and are never handed on inside it.
+TEST_F(VxsvcTest, EventsDuringACallFromAHandlerWaitForTheHandler)
+{
+    const CServerScript script("on Command Outer\n event First 01\n event Second 02\n return 0\n"
+                               "on Command Inner\n event Third 03\n return 5\n");
+    ASSERT_EQ(Start(script), 0);
+    std::int32_t inner = 0;
+    std::size_t eventsBeforeInner = 0;
+    std::size_t eventsAfterInner = 0;
+    m_driver.m_onEvent = [&](const CVxsvcDriver::Event& event)
+    {
+        if (event.name == "First")
+        {
+            eventsBeforeInner = m_driver.m_events.size();
+            inner = m_driver.Command("Inner", nullptr, nullptr);
+            eventsAfterInner = m_driver.m_events.size();
+        }
+    };
+    EXPECT_EQ(m_driver.Command("Outer", nullptr, nullptr), 0);
+    EXPECT_EQ(inner, 5);
+    EXPECT_EQ(eventsAfterInner, eventsBeforeInner) << "an event was handed on inside a handler";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_driver.m_events.size() == 3; }, 5000));
+    const char* const order[] = {"First", "Second", "Third"};
+    const bool duringOuter[] = {true, true, false};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_driver.m_events[i].name, order[i]);
+        EXPECT_EQ(m_driver.m_events[i].bDuringCall, duringOuter[i]);
+    }
+    EXPECT_EQ(m_driver.m_nMaxDepth, 1);
+    EXPECT_TRUE(script.WaitForLogLine("eventresult seq=3 result=0"));
+}
+
+TEST_F(VxsvcTest, AFloodOfEventsWithoutAnswersDoesNotNestHandlers)
+{
+    constexpr int kEvents = 20000;
+    m_svc.SetTimeouts({500, kTestTimeouts.connectMs, kTestTimeouts.stopMs});
+    const CServerScript script("on Command Flood\n flood " + std::to_string(kEvents) +
+                               " Output\n silent\n"
+                               "on Command Inner\n silent\n");
+    ASSERT_EQ(Start(script), 0);
+    int innerCalls = 0;
+    m_driver.m_onEvent = [&](const CVxsvcDriver::Event&)
+    {
+        ++innerCalls;
+        m_driver.Command("Inner", nullptr, nullptr);
+    };
+    EXPECT_EQ(m_driver.Command("Flood", nullptr, nullptr), -1);
+    EXPECT_EQ(m_driver.m_nMaxDepth, 1);
+    EXPECT_FALSE(m_svc.IsConnected());
+    // What arrived before the server was given up is handed on, in order.
+    ASSERT_FALSE(m_driver.m_events.empty());
+    for (std::size_t i = 0; i < m_driver.m_events.size(); ++i)
+    {
+        ASSERT_EQ(FloodIndex(m_driver.m_events[i]), i);
+    }
+    EXPECT_EQ(innerCalls, static_cast<int>(m_driver.m_events.size()));
+}
+
+// Events queued behind a return reach the sink from the event loop in order, in
+// slices between which the loop runs.
+TEST_F(VxsvcTest, EventsBehindAReturnLetTheEventLoopRun)
+{
+    constexpr std::size_t kEvents = 50000;
+    const std::string sent = "sent flood " + std::to_string(kEvents);
+    const CServerScript flood("on Command Go\n event Hold 00\n return 0\n flood " +
+                              std::to_string(kEvents) + " Output\n");
+    ASSERT_EQ(Start(flood), 0);
+    // The handler holds the call, without running the event loop, until all
+    // events are here: they are then read and queued at once.
+    m_driver.m_onEvent = [&](const CVxsvcDriver::Event& event)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (event.name == "Hold" && !HasLogLine(flood, sent) && !deadline.hasExpired())
+        {
+            QThread::yieldCurrentThread();
+        }
+    };
+    EXPECT_EQ(m_driver.Command("Go", nullptr, nullptr), 0);
+    ASSERT_TRUE(HasLogLine(flood, sent));
+    std::vector<std::size_t> seenAtTicks{m_driver.m_events.size()};
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { seenAtTicks.push_back(m_driver.m_events.size()); });
+    tick.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_driver.m_events.size() == kEvents + 1; }, 60000));
+    tick.stop();
+    // Far more events than a slice takes arrive in one read.
+    constexpr std::size_t kMostBetweenTicks = 5000;
+    seenAtTicks.push_back(m_driver.m_events.size());
+    for (std::size_t i = 1; i < seenAtTicks.size(); ++i)
+    {
+        ASSERT_LE(seenAtTicks[i] - seenAtTicks[i - 1], kMostBetweenTicks)
+            << "the event loop did not run for " << seenAtTicks[i] - seenAtTicks[i - 1]
+            << " events";
+    }
+    for (std::size_t i = 0; i < kEvents; ++i)
+    {
+        const CVxsvcDriver::Event& event = m_driver.m_events[i + 1];
+        ASSERT_EQ(FloodIndex(event), i);
+        ASSERT_FALSE(event.bDuringCall);
     }
 }
 

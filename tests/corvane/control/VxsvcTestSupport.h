@@ -2,8 +2,11 @@
 
 #include "corvane/control/Vxsvc.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Drives one CVxsvc the way Corvane does, recording the events it hands over.
@@ -54,9 +57,9 @@ public:
             input.vt = VT_BYTE_ARRAY;
         }
         Variant output;
-        m_bInCall = true;
+        const bool bOuterCall = std::exchange(m_bInCall, true);
         const std::int32_t result = m_svc.Command(pszName, input, pOutput ? &output : nullptr);
-        m_bInCall = false;
+        m_bInCall = bOuterCall;
         VariantClear(&input);
         if (pOutputIsArray != nullptr)
         {
@@ -77,6 +80,9 @@ public:
 
     std::vector<Event> m_events;
     std::string m_strFailEvent; // the handler stores -1 for this event
+    // Runs inside the handler, after the event is recorded.
+    std::function<void(const Event&)> m_onEvent;
+    int m_nMaxDepth = 0; // of handlers running inside handlers
 
 private:
     std::int32_t LongCall(std::int32_t dispId, const std::string& text)
@@ -111,8 +117,15 @@ private:
         }
         self->m_events.push_back(event);
         *pResult = event.name == self->m_strFailEvent ? -1 : 0;
+        self->m_nMaxDepth = std::max(self->m_nMaxDepth, ++self->m_nDepth);
+        if (self->m_onEvent)
+        {
+            self->m_onEvent(event);
+        }
+        --self->m_nDepth;
     }
 
     CVxsvc& m_svc;
     bool m_bInCall = false;
+    int m_nDepth = 0;
 };

@@ -11,6 +11,9 @@
 //   startup linger        stay (a minute) after the client went away
 //   on METHOD [COMMAND]   the actions below answer such calls, until the next "on"
 //     event NAME HEX|-    send an event with these data bytes (- for empty data)
+//     flood N NAME        send N events at once, the data of each its index (u32),
+//                         and log "sent flood N" once they are written
+//     pause MS            go on after MS milliseconds
 //     return R [HEX|-|echo]  send the return with result R and these output bytes
 //                         (echo: the input's; without: empty)
 //     raw HEX             send these bytes as they are
@@ -18,7 +21,7 @@
 //     die                 end the process at once
 //     exit                end after this call's actions
 // Calls without a rule get "return 0"; StopServer also ends the program. The
-// program ends as well when its client goes away.
+// program ends as well when its client goes away. Each return sent is logged.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -375,12 +378,24 @@ private:
             const std::string& verb = action[0];
             if (verb == "event" && action.size() >= 3)
             {
-                QByteArray body;
-                PutU32(body, ++m_nEventSeq);
-                body.append(QByteArray::fromStdString(action[1]));
-                body.append('\0');
-                PutVariant(body, action[2] != "-", FromHex(action[2]));
-                Send(Frame(3, body));
+                Send(EventFrame(action[1], action[2] != "-", FromHex(action[2])));
+            }
+            else if (verb == "flood" && action.size() >= 3)
+            {
+                QByteArray frames;
+                const int count = std::stoi(action[1]);
+                for (int i = 0; i < count; ++i)
+                {
+                    QByteArray index;
+                    PutU32(index, static_cast<std::uint32_t>(i));
+                    frames.append(EventFrame(action[2], true, index));
+                }
+                Send(frames);
+                m_log.Line("sent flood " + std::to_string(count));
+            }
+            else if (verb == "pause" && action.size() >= 2)
+            {
+                QThread::msleep(static_cast<unsigned long>(std::stoi(action[1])));
             }
             else if (verb == "return" && action.size() >= 2)
             {
@@ -414,9 +429,20 @@ private:
         return bGoOn;
     }
 
-    static QByteArray ReturnFrame(std::uint32_t seq, std::int32_t result, bool bBytes,
-                                  const QByteArray& bytes)
+    QByteArray EventFrame(const std::string& name, bool bBytes, const QByteArray& bytes)
     {
+        QByteArray body;
+        PutU32(body, ++m_nEventSeq);
+        body.append(QByteArray::fromStdString(name));
+        body.append('\0');
+        PutVariant(body, bBytes, bytes);
+        return Frame(3, body);
+    }
+
+    QByteArray ReturnFrame(std::uint32_t seq, std::int32_t result, bool bBytes,
+                           const QByteArray& bytes)
+    {
+        m_returnsSent.push_back(seq);
         QByteArray body;
         PutU32(body, seq);
         PutU32(body, static_cast<std::uint32_t>(result));
@@ -427,7 +453,15 @@ private:
     void Send(const QByteArray& bytes)
     {
         m_socket.write(bytes);
-        m_socket.waitForBytesWritten(kIdleLimitMs);
+        while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(kIdleLimitMs))
+        {
+        }
+        // Logged once written, so that a test can wait for a reply to be on its way.
+        for (const std::uint32_t seq : m_returnsSent)
+        {
+            m_log.Line("sent return seq=" + std::to_string(seq));
+        }
+        m_returnsSent.clear();
     }
 
     const Script& m_script;
@@ -435,6 +469,7 @@ private:
     QTcpSocket& m_socket;
     QByteArray m_inbox;
     std::uint32_t m_nEventSeq = 0;
+    std::vector<std::uint32_t> m_returnsSent; // in the bytes being sent
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/scripted_server/ServerScript.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -8,6 +9,17 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kPortAttempts = 100;
+
+} // namespace
 
 CServerScript::CServerScript(const std::string& script)
 {
@@ -74,9 +86,33 @@ bool CServerScript::WaitForLogLine(const std::string& line, int timeoutMs) const
 
 quint16 CServerScript::FreePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.serverPort();
+    // A probed port is free only until the probe closes: test processes running
+    // side by side could each be given it and then reach each other's servers. A
+    // lock file per port, held for the rest of this process, keeps them apart.
+    static std::vector<int> heldLocks;
+    const QString folder = QDir::temp().filePath("orvanta-test-ports");
+    QDir().mkpath(folder);
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt)
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0))
+        {
+            continue;
+        }
+        const quint16 port = probe.serverPort();
+        const QByteArray lockPath = QFile::encodeName(folder + "/" + QString::number(port));
+        const int fd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            heldLocks.push_back(fd);
+            return port;
+        }
+        if (fd >= 0)
+        {
+            ::close(fd);
+        }
+    }
+    return 0;
 }
 
 bool CServerScript::ProcessEnded(qint64 pid)

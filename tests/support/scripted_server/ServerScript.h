@@ -29,7 +29,8 @@ public:
     // Writes an executable shell script at `strPath` that runs `strCommand` with
     // the arguments the script is given.
     static void WriteStarter(const std::string& strPath, const std::string& strCommand);
-    // A loopback port that nothing listens on at the moment.
+    // A loopback port that nothing listens on at the moment and that no other
+    // caller of this, in any process, is given while this process runs.
     static quint16 FreePort();
     // True when the process no longer runs (gone, or a zombie waiting to be reaped).
     static bool ProcessEnded(qint64 pid);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/platform/WindowMessage.h"
+#include "corvane/control/Variant.h"
+
+#include <cstdint>
+#include <string>
+
+class CSerial;
+class CServerPanel;
+
+// The ServiceEvent sink of one server: decodes each event's payload, updates the
+// server's state, logs, shows the load and initialisation outcomes and posts
+// per-site updates to the site panels and the rest to the main dialog.
+class CServiceEventDispatch
+{
+public:
+    // `hDialog` receives the server's progress and the custom command results.
+    CServiceEventDispatch(CServerPanel& server, WindowHandle hDialog);
+    // Stops being the sink of the server's control.
+    ~CServiceEventDispatch();
+
+    CServiceEventDispatch(const CServiceEventDispatch&) = delete;
+    CServiceEventDispatch& operator=(const CServiceEventDispatch&) = delete;
+
+    // Becomes, or stops being, the sink of the server's control.
+    void Attach();
+    void Detach();
+
+    // *pResult: 0 once the data converted into bytes, whatever the name; the
+    // conversion's result otherwise.
+    void OnServiceEvent(const char* pszEvent, automation::Variant* pData, std::int32_t* pResult);
+
+    // "StatusChange" of server 1: the site's serial number and each socket's status.
+    void LogStatusChange(const std::string& strJson);
+    // "DoCustom": the unique ID and margin test results go to the dialog. Always 0.
+    int RouteCustomResult(std::int32_t tag, const void* pData, std::uint32_t nLength);
+
+private:
+    static void Sink(void* pUser, const char* pszEvent, automation::Variant* pData,
+                     std::int32_t* pResult, automation::Variant* pReserved);
+    // Reads the fields and handles the event; raises CVXException for a payload
+    // that ends too soon.
+    void Handle(const std::string& strEvent, CSerial& payload);
+    void PostToSite(const std::string& strAlias, std::uint32_t message, std::uint32_t wParam,
+                    std::int32_t lParam);
+    void OnSetInitResult(CSerial& payload);
+
+    CServerPanel& m_server;
+    WindowHandle m_hDialog;
+    bool m_bAttached = false;
+};
+
+// A progress bar's position: current × 100 / total as unsigned 64-bit arithmetic,
+// the fraction dropped; 0 for a total of 0, and at most 100, where the bar ends.
+int ProgressPercent(std::uint32_t current, std::uint32_t total);

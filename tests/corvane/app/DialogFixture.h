@@ -1,0 +1,99 @@
+#pragma once
+
+#include "corvane/app/CorvaneDlg.h"
+#include "corvane/payload/Serial.h"
+#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Each test reads its own settings file from a folder of its own and answers the
+// prompts from a script.
+class CorvaneDlgTest : public testing::Test
+{
+protected:
+    std::string ConfigPath() const { return m_dir.path().toStdString() + "/DemoCfg.ini"; }
+
+    template <typename T = QWidget> static T* Find(const QWidget& dlg, const char* name)
+    {
+        T* widget = dlg.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static void Type(const QWidget& dlg, const char* name, const std::string& text)
+    {
+        Find<QLineEdit>(dlg, name)->setText(QString::fromStdString(text));
+    }
+
+    static void Click(const QWidget& dlg, const char* name)
+    {
+        QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
+    }
+
+    // Starts server `nServer` of `dlg` as `script`'s program on a free port.
+    static void StartServer(CCorvaneDlg& dlg, int nServer, const CServerScript& script)
+    {
+        Type(dlg, "1000", script.Program());
+        Type(dlg, nServer == 1 ? "1049" : "1050", std::to_string(CServerScript::FreePort()));
+        Click(dlg, nServer == 1 ? "1002" : "1005");
+        ASSERT_EQ(dlg.Server(nServer).m_bStarted, 1);
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedPrompts m_prompts;
+};
+
+// The bytes of payload fields as the scripted server's script and log write them.
+inline std::string Hex(const CSerial& payload)
+{
+    return QByteArray(reinterpret_cast<const char*>(payload.UnreadData()),
+                      static_cast<qsizetype>(payload.UnreadCount()))
+        .toHex()
+        .toStdString();
+}
+
+// The log lines of `script` that start with `prefix`, in order.
+inline std::vector<std::string> LogLinesStartingWith(const CServerScript& script,
+                                                     const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : script.LogLines())
+    {
+        if (line.rfind(prefix, 0) == 0)
+        {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The reply of "SiteScanAndConnect" for these aliases: each site of `model`, its
+// detail made from its alias.
+inline std::string SitesReply(const std::vector<std::string>& aliases, const std::string& model)
+{
+    CSerial reply;
+    for (const std::string& alias : aliases)
+    {
+        reply << alias << model << ("SN-" + alias);
+    }
+    return Hex(reply);
+}
+
+// A script whose server connects these sites.
+inline std::string ConnectScript(const std::vector<std::string>& aliases,
+                                 const std::string& model = "M")
+{
+    return "on Command SiteScanAndConnect\n return " + std::to_string(aliases.size()) + " " +
+           SitesReply(aliases, model) + "\n";
+}

@@ -1,0 +1,122 @@
+#include "corvane/app/CorvaneDlg.h"
+#include "corvane/sites/DlgSite.h"
+#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+// A whole job on a simulated site of each of two servers, as an operator runs
+// it: start, connect, load the example project, initialise, DoJob, then a unique
+// ID and a margin test.
+namespace
+{
+
+constexpr int kWaitMs = 20000;
+
+void Click(const QWidget& parent, const char* id)
+{
+    auto* button = parent.findChild<QAbstractButton*>(id);
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(const QWidget& dlg, const char* id, const std::string& text)
+{
+    dlg.findChild<QLineEdit*>(id)->setText(QString::fromStdString(text));
+}
+
+bool LogHas(CDlgLog& log, const std::string& line)
+{
+    return QTest::qWaitFor(
+        [&]
+        {
+            for (std::size_t i = 0; i < log.LineCount(); ++i)
+            {
+                if (log.Line(i) == line)
+                {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kWaitMs);
+}
+
+std::size_t Count(const std::vector<std::string>& texts, const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(CorvaneE2eTest, RunsAJobOnASiteOfEachOfTwoSimulatedServers)
+{
+    CScriptedPrompts prompts;
+    QTemporaryDir dir;
+    CCorvaneDlg dlg(nullptr, dir.filePath("DemoCfg.ini").toStdString());
+    dlg.show();
+    Type(dlg, "1000", std::string(SIM_SERVER_DIR) + "/orvanta-sim");
+    Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
+    Type(dlg, "1050", std::to_string(CServerScript::FreePort()));
+    Type(dlg, "1007", std::string(EXAMPLES_DIR) + "/demo.vzp");
+    Type(dlg, "1011", std::string(EXAMPLES_DIR) + "/demo.vzp");
+    Click(dlg, "1002");
+    Click(dlg, "1005");
+    ASSERT_EQ(dlg.Server(1).m_bStarted, 1) << prompts.Texts().back();
+    ASSERT_EQ(dlg.Server(2).m_bStarted, 1) << prompts.Texts().back();
+
+    Click(dlg, "1010");
+    Click(dlg, "1015");
+    ASSERT_FALSE(dlg.Server(1).m_sites.empty());
+    ASSERT_FALSE(dlg.Server(2).m_sites.empty());
+
+    Click(dlg, "1009");
+    Click(dlg, "1013");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dlg.Server(1).m_bProjectLoaded == 1 && dlg.Server(2).m_bProjectLoaded == 1; },
+        kWaitMs));
+
+    Click(dlg, "1019");
+    Click(dlg, "1022");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            return dlg.Server(1).m_sites.front().EnvReady == 1 &&
+                   dlg.Server(2).m_sites.front().EnvReady == 1;
+        },
+        kWaitMs));
+
+    CDlgSite* site1 = dlg.Server(1).m_sites.front().Panel;
+    CDlgSite* site2 = dlg.Server(2).m_sites.front().Panel;
+    Click(*site1, "1020");
+    Click(*site2, "1020");
+    for (CDlgSite* site : {site1, site2})
+    {
+        auto* result = qobject_cast<QLineEdit*>(site->Control(1024));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !result->text().isEmpty(); }, kWaitMs));
+        EXPECT_EQ(result->text().size(), 8) << result->text().toStdString();
+    }
+
+    Click(*site1, "1062");
+    EXPECT_TRUE(LogHas(dlg.Log(), "==============各个座子UID信息结束=============="));
+    Click(*site1, "1064");
+    EXPECT_TRUE(LogHas(dlg.Log(), "==============Margin Test 信息结束====================="));
+
+    const std::vector<std::string> texts = prompts.Texts();
+    EXPECT_EQ(Count(texts, "工程加载成功"), 2u);
+    EXPECT_EQ(Count(texts, "所有站点初始工作环境成功"), 2u);
+
+    const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
+    const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
+    dlg.reject();
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid1));
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid2));
+}
+
+} // namespace
