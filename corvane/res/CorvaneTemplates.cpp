@@ -45,8 +45,8 @@ void AppendServerGroup(std::vector<ControlTemplate>& controls, const ServerGroup
             TemplateControl(IDC_STATIC, K::GroupBox, "服务器" + server + "设置与操作", 7, 41 + dy,
                             567, 134),
             TemplateControl(IDC_STATIC, K::Label, "工程文件路径：", 15, 57 + dy, 60, 8),
-            TemplateControl(group.idProjPath, K::Edit, "", 93, 55 + dy, 460, 12),
-            TemplateControl(group.idBrowse, K::Button, "...", 556, 55 + dy, 14, 12),
+            TemplateControl(group.idProjPath, K::Edit, "", 93, 55 + dy, 454, 12),
+            TemplateControl(group.idBrowse, K::Button, "...", 550, 55 + dy, 20, 12),
             TemplateControl(
                 IDC_STATIC, K::Label,
                 "请求连接的站点别名（不填表示全部）, 多个站点之间用\"|\"隔开,最后以\"|\"结束:", 15,
@@ -94,8 +94,8 @@ const DialogTemplate& CorvaneMainTemplate()
             std::vector<ControlTemplate> controls = {
                 TemplateControl(IDC_STATIC, K::GroupBox, "路径选择", 7, 7, 567, 29),
                 TemplateControl(IDC_STATIC, K::Label, "请选择Orvanta路径：", 15, 19, 76, 8),
-                TemplateControl(1000, K::Edit, "", 93, 17, 460, 12),
-                TemplateControl(1001, K::Button, "...", 556, 17, 14, 12),
+                TemplateControl(1000, K::Edit, "", 93, 17, 454, 12),
+                TemplateControl(1001, K::Button, "...", 550, 17, 20, 12),
             };
             AppendServerGroup(controls,
                               {1, 0, 1007, 1008, 1039, 1056, 1049, 1003, 1004, 1002, 1010, 1009,
@@ -108,8 +108,8 @@ const DialogTemplate& CorvaneMainTemplate()
                     TemplateControl(1059, K::Button, "GetProjectInfo", 90, 138, 64, 14),
                     TemplateControl(1071, K::CheckBox, "使用序列号产生器", 162, 140, 80, 10),
                     TemplateControl(IDC_STATIC, K::Label, "序列号SNC文件选择:", 246, 141, 76, 8),
-                    TemplateControl(1069, K::Edit, "", 324, 139, 210, 12),
-                    TemplateControl(1070, K::Button, " ...", 538, 139, 20, 12),
+                    TemplateControl(1069, K::Edit, "", 324, 139, 206, 12),
+                    TemplateControl(1070, K::Button, " ...", 534, 139, 24, 12),
                     TemplateControl(1038, K::ProgressBar, "", 15, 160, 551, 10, "服务器1的总进度"),
                 });
             AppendServerGroup(controls,
