@@ -56,6 +56,22 @@ void ScanPlainStatus(std::string_view text, std::int32_t* counts[3])
     }
 }
 
+// A status or programmer-information document: an object, or null, which reads as
+// an object without members; nullopt for anything else.
+std::optional<Json::Value> ParseDocument(const char* buffer)
+{
+    std::optional<Json::Value> document = ParseJson(BufferText(buffer, kTextBufferSize));
+    if (document && document->isNull())
+    {
+        return Json::Value(Json::objectValue);
+    }
+    if (!document || !document->isObject())
+    {
+        return std::nullopt;
+    }
+    return document;
+}
+
 // "SiteSN:[%s],SiteType:[%s],SlotNum:%d" for each site and a line per socket;
 // false when a number member is not a number or a site or socket is no object.
 bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
@@ -230,8 +246,8 @@ int CProductionRun::GetStatusJson(std::int32_t& total, std::int32_t& pass, std::
     {
         return result;
     }
-    const std::optional<Json::Value> status = ParseJson(BufferText(buffer.get(), kTextBufferSize));
-    if (!status || !status->isObject())
+    const std::optional<Json::Value> status = ParseDocument(buffer.get());
+    if (!status)
     {
         return 0;
     }
@@ -265,8 +281,8 @@ int CProductionRun::GetProgrammerInfoJson()
     {
         return result;
     }
-    const std::optional<Json::Value> info = ParseJson(BufferText(buffer.get(), kTextBufferSize));
-    if (!info || !info->isObject())
+    const std::optional<Json::Value> info = ParseDocument(buffer.get());
+    if (!info)
     {
         return 0;
     }

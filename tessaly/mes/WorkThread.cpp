@@ -99,7 +99,11 @@ void CWorkThread::Quit(const std::function<void()>& whileWaiting)
         lock.lock();
     }
     lock.unlock();
-    m_hThread.join();
+    // A quit asked for again from `whileWaiting` has joined the thread already.
+    if (m_hThread.joinable())
+    {
+        m_hThread.join();
+    }
 }
 
 int CWorkThread::ExitCode() const

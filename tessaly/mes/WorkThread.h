@@ -48,7 +48,8 @@ public:
     // Posts the quit message to a running thread and waits until it has ended,
     // calling `whileWaiting` (when given) every few milliseconds meanwhile, so the
     // caller can keep its event loop going. A busy thread sees the quit message
-    // only after its command returns.
+    // only after its command returns. A quit asked for again meanwhile, from
+    // `whileWaiting`, waits in the same way; the outer one then returns as well.
     void Quit(const std::function<void()>& whileWaiting = {});
 
     // True while a thread runs (a command is in progress or awaited).

@@ -1,11 +1,9 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
 #include "tessaly/taskfile/JsonText.h"
+#include "tessaly/taskfile/WholeFile.h"
 
 #include <json/json.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -97,32 +95,13 @@ std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
 
 bool CHandlerTaskFile::Write(const std::string& path, const HandlerTask& task)
 {
-    const std::string text = Render(task);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    return !file.fail();
+    return ReplaceWholeFile(path, Render(task));
 }
 
 std::optional<HandlerTask> CHandlerTaskFile::Read(const std::string& path)
 {
-    // Only a regular file: opening a pipe blocks, and a device may never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::string bytes;
+    if (ReadWholeFile(path, kMaxHandlerTaskFileSize, bytes) != WholeFileError::None)
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return std::nullopt;
-    // The length read is the low 32 bits of the file's size.
-    std::string bytes(static_cast<std::size_t>(size & 0xFFFFFFFFu), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad())
-        return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
     return Parse(bytes);
 }

@@ -18,6 +18,9 @@ struct HandlerTask
     std::uint32_t nYPos = 0;      // "YPos"
 };
 
+// A handler task file holds a few hundred bytes; anything larger is not one.
+inline constexpr std::uint64_t kMaxHandlerTaskFileSize = 1024 * 1024;
+
 // The handler task file ".htask": one JSON object, written in the styled layout
 // (members in key order, three-space indent, " : ", a line feed after each line).
 class CHandlerTaskFile
@@ -30,9 +33,9 @@ public:
     // string. A missing number reads as 0, a missing "TapeIn" as off.
     static std::optional<HandlerTask> Parse(std::string_view text);
 
-    // Creates or truncates the file; false when it cannot be written.
+    // Replaces the file whole, or leaves it as it was and gives false.
     static bool Write(const std::string& path, const HandlerTask& task);
-    // Empty when the path names no regular file, or the file cannot be read or
-    // does not parse.
+    // Empty when the path names no regular file, the file is larger than
+    // kMaxHandlerTaskFileSize, cannot be read or does not parse.
     static std::optional<HandlerTask> Read(const std::string& path);
 };

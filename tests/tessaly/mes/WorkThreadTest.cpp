@@ -144,6 +144,40 @@ TEST(WorkThreadTest, EndsWithTheValueThatLeftTheLoop)
     }
 }
 
+// A second close while the first one waits: the inner quit waits for the worker
+// held in its command and joins it; the outer one then returns without a join.
+TEST(WorkThreadTest, AQuitAskedForWhileQuittingWaitsAndBothReturn)
+{
+    Probe probe;
+    probe.gateOpen = false;
+    CWorkThread worker;
+    Attach(worker, probe);
+    ASSERT_EQ(worker.Create(), 1);
+    ASSERT_TRUE(worker.PostThreadMessage(worker.m_dwThreadId.load(), 0x701));
+    ASSERT_TRUE(probe.WaitForMessages(1));
+
+    int outerCalls = 0;
+    bool busyWhenAskedAgain = false;
+    bool innerReturned = false;
+    EXPECT_NO_THROW(worker.Quit(
+        [&]
+        {
+            if (++outerCalls != 1)
+            {
+                return;
+            }
+            busyWhenAskedAgain = worker.IsRunning();
+            worker.Quit([&probe] { probe.Open(); });
+            innerReturned = !worker.IsRunning();
+        }));
+    EXPECT_TRUE(busyWhenAskedAgain);
+    EXPECT_TRUE(innerReturned);
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(worker.ExitCode(), -1);
+    EXPECT_EQ(probe.messages, std::vector<std::uint32_t>{0x701});
+    EXPECT_NO_THROW(worker.Quit());
+}
+
 TEST(WorkThreadTest, QuitWithoutAThreadReturnsAtOnce)
 {
     CWorkThread worker;

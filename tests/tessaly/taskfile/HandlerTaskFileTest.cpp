@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,37 @@ TEST(HandlerTaskFileTest, OnlyRegularFilesAreRead)
     }
     std::filesystem::remove(pipe);
     std::filesystem::remove(folder);
+}
+
+// A valid task padded with spaces: up to 1 MiB it is read, beyond that it is
+// refused without reading it in, however large it claims to be.
+TEST(HandlerTaskFileTest, FilesLargerThanOneMebibyteAreRefused)
+{
+    const std::string text = CHandlerTaskFile::Render(DefaultTask());
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
+                                       ("large-" + std::to_string(::getpid()) + ".htask");
+    struct Case
+    {
+        std::uintmax_t size;
+        bool read;
+    };
+    for (const Case c : {Case{1024 * 1024, true}, Case{1024 * 1024 + 1, false},
+                         Case{std::uintmax_t{1} << 40, false}})
+    {
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << text;
+        }
+        std::filesystem::resize_file(path, c.size);
+        if (c.read)
+        {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(text.size()));
+            file << std::string(c.size - text.size(), ' ');
+        }
+        EXPECT_EQ(CHandlerTaskFile::Read(path.string()).has_value(), c.read) << c.size;
+    }
+    std::filesystem::remove(path);
 }
 
 struct NumberCase

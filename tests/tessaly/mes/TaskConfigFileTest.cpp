@@ -1,0 +1,164 @@
+#include "tessaly/mes/TaskConfigFile.h"
+
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/prompts/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class TaskConfigFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "taskconfig-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(m_dir, error);
+    }
+
+    fs::path m_dir;
+};
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TaskConfig ChineseTask()
+{
+    TaskConfig task;
+    task.strServerPath = "/srv/服务器";
+    task.strChipName = "芯片";
+    task.strAdapterName = "适配板";
+    task.strDataFile = "/data/数据.bin";
+    task.nTaskCount = 8;
+    task.nFuncMode = 2;
+    task.params = {{"电压", "电压=3.3"}, {"B", "B=1"}, {"A", "A=2"}};
+    task.nParamCount = 3;
+    task.strProjectFile = "/data/工程.vzp";
+    task.strPartitionTable = "/data/p.mbn";
+    task.bLoadDirect = 1;
+    task.bCreateWithJson = 0;
+    task.strJsonFile = "/data/描述.json";
+    return task;
+}
+
+void ExpectSame(const TaskConfig& actual, const TaskConfig& expected)
+{
+    EXPECT_EQ(actual.strServerPath, expected.strServerPath);
+    EXPECT_EQ(actual.strChipName, expected.strChipName);
+    EXPECT_EQ(actual.strAdapterName, expected.strAdapterName);
+    EXPECT_EQ(actual.strDataFile, expected.strDataFile);
+    EXPECT_EQ(actual.nTaskCount, expected.nTaskCount);
+    EXPECT_EQ(actual.nFuncMode, expected.nFuncMode);
+    EXPECT_EQ(actual.nParamCount, expected.nParamCount);
+    ASSERT_EQ(actual.params.size(), expected.params.size());
+    for (std::size_t i = 0; i < actual.params.size(); ++i)
+    {
+        EXPECT_EQ(actual.params[i].strField, expected.params[i].strField) << i;
+        EXPECT_EQ(actual.params[i].strNameValue, expected.params[i].strNameValue) << i;
+    }
+    EXPECT_EQ(actual.strProjectFile, expected.strProjectFile);
+    EXPECT_EQ(actual.strPartitionTable, expected.strPartitionTable);
+    EXPECT_EQ(actual.bLoadDirect, expected.bLoadDirect);
+    EXPECT_EQ(actual.bCreateWithJson, expected.bCreateWithJson);
+    EXPECT_EQ(actual.strJsonFile, expected.strJsonFile);
+}
+
+TEST_F(TaskConfigFileTest, TextsAreStoredInCodePage936AndComeBackUnchanged)
+{
+    CScriptedPrompts prompts;
+    const fs::path path = m_dir / "task.vzt";
+    ASSERT_EQ(SaveTaskConfig(path.string(), ChineseTask()), 0);
+    // "芯片" and "适配板" in code page 936, right after the server folder.
+    EXPECT_NE(Bytes(path).find(std::string("\0\xD0\xBE\xC6\xAC\0\xCA\xCA\xC5\xE4\xB0\xE5\0", 13)),
+              std::string::npos);
+
+    TaskConfig read;
+    EXPECT_EQ(LoadTaskConfig(path.string(), read, nullptr), 0);
+    ExpectSame(read, ChineseTask());
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+TEST_F(TaskConfigFileTest, AWrongMagicShowsItsBoxAndGivesMinus4)
+{
+    CScriptedPrompts prompts;
+    QWidget owner;
+    const fs::path path = m_dir / "task.vzt";
+    ASSERT_EQ(SaveTaskConfig(path.string(), ChineseTask()), 0);
+    std::string bytes = Bytes(path);
+    bytes[3] = 'X';
+    Put(path, bytes);
+
+    TaskConfig read;
+    EXPECT_EQ(LoadTaskConfig(path.string(), read, &owner), -4);
+    ExpectMessageBoxes(prompts, {"打开的不是Quendry的Task配置"}, &owner);
+    ExpectSame(read, ChineseTask());
+}
+
+// A character that code page 936 has no form for would come back changed.
+TEST_F(TaskConfigFileTest, ATextWithoutACodePage936FormIsNotSaved)
+{
+    const fs::path path = m_dir / "task.vzt";
+    Put(path, "earlier");
+    for (const char* text : {"\xF0\x9F\x98\x80", "\xC3\x28"})
+    {
+        TaskConfig task = ChineseTask();
+        task.params[1].strNameValue = text;
+        EXPECT_EQ(SaveTaskConfig(path.string(), task), -2);
+        EXPECT_EQ(Bytes(path), "earlier");
+    }
+}
+
+TEST_F(TaskConfigFileTest, BytesThatAreNotCodePage936AreDamagedData)
+{
+    CScriptedPrompts prompts;
+    const fs::path path = m_dir / "task.vzt";
+    const std::string bytes = std::string("VXTK/srv\0\xD0\0", 11) + "ad" + '\0' + "d" + '\0' +
+                              std::string(12, '\0') + "p" + '\0';
+    Put(path, bytes);
+    TaskConfig read;
+    EXPECT_EQ(LoadTaskConfig(path.string(), read, nullptr), -1);
+    EXPECT_EQ(read.strServerPath, "/srv") << "the texts before the bad one are kept";
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+TEST_F(TaskConfigFileTest, FileResultsReachTheCaller)
+{
+    CScriptedPrompts prompts;
+    TaskConfig read;
+    EXPECT_EQ(LoadTaskConfig((m_dir / "missing.vzt").string(), read, nullptr), -2);
+    Put(m_dir / "empty.vzt", "");
+    EXPECT_EQ(LoadTaskConfig((m_dir / "empty.vzt").string(), read, nullptr), -1);
+    TaskConfig mismatched = ChineseTask();
+    mismatched.nParamCount = 2;
+    EXPECT_EQ(SaveTaskConfig((m_dir / "new.vzt").string(), mismatched), -2);
+    EXPECT_FALSE(fs::exists(m_dir / "new.vzt"));
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+} // namespace
