@@ -1,6 +1,7 @@
 #include "tessaly/app/TessalyDlg.h"
 
 #include "tessaly/app/AboutDlg.h"
+#include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
 #include "tests/support/DialogLayout.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ namespace
 {
 
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -101,6 +104,27 @@ public:
         SetText("1007", "/data/image.bin");
         SetText("1001", m_settingsDir.filePath("lot.vzp").toStdString());
         SetText("1010", "5");
+    }
+
+    // The texts of the message boxes shown, in order.
+    Lines Messages() const
+    {
+        Lines texts;
+        for (const PromptRequest& request : m_prompts.Requests())
+        {
+            if (request.kind == PromptKind::Message)
+            {
+                texts.push_back(request.text);
+            }
+        }
+        return texts;
+    }
+    PromptRequest LastOf(PromptKind kind) const
+    {
+        const std::vector<PromptRequest> requests = m_prompts.Requests();
+        const auto found = std::find_if(requests.rbegin(), requests.rend(),
+                                        [kind](const PromptRequest& r) { return r.kind == kind; });
+        return found != requests.rend() ? *found : PromptRequest{};
     }
 
     std::size_t CallCount(const std::string& call) const
@@ -814,6 +838,133 @@ TEST_F(TessalyDlgTest, OneClickWhileAWorkerRunsDoesNothing)
     EXPECT_EQ(CallCount("VX_StartService()"), 1u);
     EXPECT_GE(m_full.Calls().size(), calls);
     EXPECT_EQ(m_prompts.Count(), 0u);
+}
+
+// Save then load through the buttons: the task comes back with its rows in order
+// and the enabled states that follow from it.
+TEST_F(TessalyDlgTest, SavedTaskLoadsBackIntoTheControls)
+{
+    FillTask();
+    SetText("1014", "/data/table.mbn");
+    Find<QComboBox>("1009")->setCurrentIndex(4);
+    Click("1016");
+    Click("1016");
+    m_dlg.Params().SetItemText(0, 1, "Verify=1");
+    m_dlg.Params().SetItemText(1, 0, "二号");
+    Click("1028");
+    ASSERT_EQ(m_dlg.CollectTask(), 1);
+    const TaskConfig saved = m_dlg.Workflow().m_task;
+    const std::string path = m_settingsDir.filePath("job").toStdString();
+
+    m_prompts.Accept(path);
+    Click("1012");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path + ".vzt")));
+    EXPECT_EQ(LastOf(PromptKind::SaveFile).filter, "Veltrix Task File(*.vzt)|*.vzt||");
+    EXPECT_TRUE(LastOf(PromptKind::SaveFile).confirmOverwrite);
+
+    for (const char* field : {"1003", "1004", "1005", "1007", "1014", "1001"})
+    {
+        SetText(field, "");
+    }
+    Click("1028");
+    Click("1017");
+    m_dlg.Params().m_nRow = 0;
+    Click("1017");
+    m_prompts.Accept(path + ".vzt");
+    Click("1013");
+
+    EXPECT_EQ(Messages(), (Lines{"保存任务文件成功", "加载任务文件成功"}));
+    EXPECT_EQ(LastOf(PromptKind::OpenFile).initialDir, path + ".vzt");
+    EXPECT_EQ(LastOf(PromptKind::OpenFile).filter, "Veltrix Task File(*.vzt)|*.vzt||");
+    EXPECT_EQ(Text("1003"), kBrenlowFullFolder);
+    EXPECT_EQ(Text("1004"), "W25Q64");
+    EXPECT_EQ(Text("1005"), "SOP8");
+    EXPECT_EQ(Text("1007"), "/data/image.bin");
+    EXPECT_EQ(Text("1014"), "/data/table.mbn");
+    EXPECT_EQ(Text("1010"), "5");
+    EXPECT_EQ(Text("1001"), saved.strProjectFile);
+    EXPECT_EQ(Find<QComboBox>("1009")->currentIndex(), 4);
+    ASSERT_EQ(m_dlg.Params().GetItemCount(), 2);
+    EXPECT_EQ(m_dlg.Params().GetItemText(0, 1), "Verify=1");
+    EXPECT_EQ(m_dlg.Params().GetItemText(1, 0), "二号");
+    EXPECT_TRUE(Checked("1028"));
+    EXPECT_FALSE(Find("1023")->isEnabled());
+    const TaskConfig& loaded = m_dlg.Workflow().m_task;
+    EXPECT_EQ(loaded.nParamCount, 2);
+    ASSERT_EQ(loaded.params.size(), 2u);
+    EXPECT_EQ(loaded.params[1].strField, "二号");
+    EXPECT_EQ(loaded.bLoadDirect, 1);
+    EXPECT_EQ(loaded.nFuncMode, 5);
+}
+
+// Saving stores m_task as held: a path typed since the last collect is not in it.
+TEST_F(TessalyDlgTest, SavingUsesTheTaskAsHeld)
+{
+    FillTask();
+    ASSERT_EQ(m_dlg.CollectTask(), 1);
+    SetText("1007", "/typed/later.bin");
+    const std::string path = m_settingsDir.filePath("held.vzt").toStdString();
+    m_prompts.Accept(path);
+    Click("1012");
+
+    TaskConfig read;
+    ASSERT_EQ(LoadTaskConfig(path, read, nullptr), 0);
+    EXPECT_EQ(read.strDataFile, "/data/image.bin");
+}
+
+struct TaskFileFailureCase
+{
+    const char* name;
+    const char* button;
+    const char* file;                 // in the test's folder
+    std::optional<std::string> bytes; // written first; none: no file
+    Lines messages;
+};
+
+// Every failure is told with its code, and a failed load leaves the controls.
+TEST_F(TessalyDlgTest, TaskFileFailuresAreToldWithTheirCode)
+{
+    const TaskFileFailureCase cases[] = {
+        {"empty file", "1013", "empty.vzt", "", {"加载任务文件失败，错误码为-1"}},
+        {"missing file", "1013", "none.vzt", std::nullopt, {"加载任务文件失败，错误码为-2"}},
+        {"truncated", "1013", "cut.vzt", "VXTK/srv\0chip"s, {"加载任务文件失败，错误码为-1"}},
+        {"wrong magic",
+         "1013",
+         "magic.vzt",
+         "ABCD\0\0\0\0\1\0\0\0\3\0\0\0\0\0\0\0p\0"s,
+         {"打开的不是Quendry的Task配置", "加载任务文件失败，错误码为-4"}},
+        {"no folder", "1012", "missing/job.vzt", std::nullopt, {"保存任务文件失败，错误码为-2"}},
+    };
+    SetText("1004", "kept");
+    for (const TaskFileFailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_settingsDir.filePath(c.file).toStdString();
+        if (c.bytes)
+        {
+            WriteFile(path, *c.bytes);
+        }
+        const std::size_t shown = Messages().size();
+        m_prompts.Accept(path);
+        Click(c.button);
+        const Lines texts = Messages();
+        EXPECT_EQ(Lines(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end()),
+                  c.messages);
+        EXPECT_EQ(Text("1004"), "kept");
+    }
+}
+
+TEST_F(TessalyDlgTest, CancelledTaskPickersDoNothing)
+{
+    FillTask();
+    ASSERT_EQ(m_dlg.CollectTask(), 1);
+    m_prompts.Cancel();
+    m_prompts.Cancel();
+    Click("1012");
+    Click("1013");
+    EXPECT_EQ(m_prompts.Count(), 2u);
+    EXPECT_EQ(m_dlg.Workflow().m_task.strChipName, "W25Q64");
+    EXPECT_TRUE(QDir(m_settingsDir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(TessalyDlgTest, EnterLeavesTheDialogOpen)
