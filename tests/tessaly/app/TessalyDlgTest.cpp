@@ -2,6 +2,7 @@
 
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/TaskConfigFile.h"
+#include "tessaly/ui/DlgAutoCtrl.h"
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
 #include "tests/support/DialogLayout.h"
@@ -1071,6 +1072,39 @@ TEST_F(TessalyDlgTest, ToolTipsShowTheirTextSoon)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(browse, &leave);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+}
+
+// Whatever the automation dialog's answer, the dialog keeps the text it composed:
+// the composed one after "确定", none after Esc.
+TEST_F(TessalyDlgTest, AutomationDataComesFromItsDialog)
+{
+    const std::pair<bool, const char*> cases[] = {
+        {true, "2,4,S34ML TSOP48 RX27,S34ML TSOP48 RX27,,0,1,1"},
+        {false, ""},
+    };
+    for (const auto& [confirm, text] : cases)
+    {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        bool answered = false;
+        QTimer::singleShot(0, &m_dlg,
+                           [&, confirm = confirm]
+                           {
+                               auto* autoCtrl = m_dlg.findChild<CDlgAutoCtrl*>();
+                               ASSERT_NE(autoCtrl, nullptr);
+                               if (confirm)
+                               {
+                                   autoCtrl->findChild<QAbstractButton*>("1055")->click();
+                               }
+                               else
+                               {
+                                   autoCtrl->reject();
+                               }
+                               answered = true;
+                           });
+        Click("1044");
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(m_dlg.Workflow().m_strAutoTaskText, text);
+    }
 }
 
 TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
