@@ -61,6 +61,28 @@ public:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
+    // Presses "一键测试" and returns the log once the worker's last line is in;
+    // its earlier lines came before it.
+    Lines RunOneClick()
+    {
+        Click("1000");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_dlg->Workflow().IsWorkerBusy(); }, 120000));
+        const CDlgLog& log = m_dlg->Log();
+        Lines lines;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&]
+            {
+                lines.clear();
+                for (std::size_t i = 0; i < log.LineCount(); ++i)
+                {
+                    lines.push_back(log.Line(i));
+                }
+                return std::find(lines.begin(), lines.end(), "关闭服务器") != lines.end();
+            },
+            10000));
+        return lines;
+    }
+
     QString m_previousDir;
     QTemporaryDir m_dir;
     CScriptedPrompts m_prompts;
@@ -123,6 +145,7 @@ TEST_F(TessalyDlgSimTest, OneClickRunsTheExampleToItsReport)
     if (!folder.isEmpty())
     {
         const QString target = QDir(m_previousDir).absoluteFilePath(folder);
+        const CDlgLog& log = m_dlg->Log();
         QDialog* window = log.Window();
         window->resize(760, 420);
         // The end of the run, as the operator scrolls to it.
@@ -130,6 +153,26 @@ TEST_F(TessalyDlgSimTest, OneClickRunsTheExampleToItsReport)
         EXPECT_TRUE(m_dlg->grab().save(QDir(target).filePath("tessaly-main.png")));
         EXPECT_TRUE(window->grab().save(QDir(target).filePath("tessaly-log.png")));
     }
+}
+
+// The checkout's example task, loaded with "加载任务", runs to its report; only the
+// project goes to the test's folder, so that the build's example stays as it is.
+TEST_F(TessalyDlgSimTest, ExampleTaskLoadedByTheButtonRuns)
+{
+    m_dlg = std::make_unique<CTessalyDlg>(nullptr, "TessalyCfg.ini");
+    m_dlg->show();
+    m_prompts.Accept(EXAMPLE_TASK_FILE);
+    Click("1013");
+    ASSERT_EQ(m_prompts.Texts().back(), "加载任务文件成功");
+    EXPECT_EQ(m_dlg->findChild<QLineEdit*>("1004")->text().toStdString(), "W25Q64JV");
+    EXPECT_EQ(m_dlg->Params().GetItemCount(), 2);
+    SetText("1001", "example.vzp");
+    Click("1031");
+
+    const Lines lines = RunOneClick();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "工程任务结束"), lines.end());
+    EXPECT_TRUE(QFile::exists("example.vzp_Report.txt"));
+    EXPECT_EQ(m_prompts.Count(), 2u) << testing::PrintToString(m_prompts.Texts());
 }
 
 } // namespace
