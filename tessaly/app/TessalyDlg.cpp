@@ -44,7 +44,7 @@ std::string WithExtension(const std::string& path, const char* extension)
 
 CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
-      m_tooltip(this), m_workflow(&m_dlgLog, this)
+      m_workflow(&m_dlgLog, this)
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
     m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
@@ -460,9 +460,11 @@ void CTessalyDlg::OnServerLogCallback()
     }
 }
 
+// Modal to the main dialog only, so that the log window it owns stays usable.
 void CTessalyDlg::OnAutoCtrl()
 {
     CDlgAutoCtrl dlg(this);
+    dlg.setWindowModality(Qt::WindowModal);
     dlg.exec();
     m_workflow.m_strAutoTaskText = dlg.GetTaskText();
 }

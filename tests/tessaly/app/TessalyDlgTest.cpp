@@ -1121,6 +1121,8 @@ TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
     EXPECT_EQ(about->findChild<QLabel*>()->text().toStdString(), "Tessaly 1.0 版");
     auto* ok = about->findChild<QPushButton*>();
     EXPECT_EQ(ok->text().toStdString(), "确定");
+    ExpectControlShowsItsCaption(*about, *about->findChild<QLabel*>());
+    ExpectControlShowsItsCaption(*about, *ok);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_dlg.findChild<CAboutDlg*>() == nullptr; }, 5000));
     EXPECT_TRUE(m_dlg.isVisible());
