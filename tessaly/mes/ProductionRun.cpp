@@ -3,8 +3,7 @@
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/MesWorkflow.h"
-
-#include <QFile>
+#include "tessaly/taskfile/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -313,9 +312,9 @@ int CProductionRun::SaveReport()
         return result;
     }
     length = std::clamp(length, 0, kReportBufferSize);
-    QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(buffer.get(), length) != length)
+    // The report of an earlier run stays whole when this one cannot be written.
+    if (!ReplaceWholeFile(fileName,
+                          std::string_view(buffer.get(), static_cast<std::size_t>(length))))
     {
         m_workflow.Log("保存报告失败");
     }

@@ -73,6 +73,9 @@ int LoadTaskConfig(const std::string& path, TaskConfig& task, QWidget* pPromptOw
 {
     TaskFileRecord record;
     const int result = ReadTaskFile(path, record, &ShowWrongMagic, pPromptOwner);
+    // Nothing was read from a file that could not be opened or taken in.
+    if (result == -2 || result == -3)
+        return result;
     CopyNumbers(record, task);
     // Bytes that are not code page 936 are damaged data.
     if (!ConvertTexts(record, task, &Cp936ToUtf8) && result == 0)

@@ -11,39 +11,43 @@ namespace
 
 constexpr std::string_view kMagic = "VXTK";
 
-std::int32_t MagicValue()
+// The magic as ReadInt gives it: its four bytes, little-endian.
+constexpr std::int32_t kMagicValue =
+    static_cast<std::int32_t>(std::uint32_t{'V'} | std::uint32_t{'X'} << 8 |
+                              std::uint32_t{'T'} << 16 | std::uint32_t{'K'} << 24);
+
+// Fields 2 to 8 and the texts of one row, the same for writing and reading.
+template <typename Record, typename Io> void LeadingFields(Record& task, Io& io)
 {
-    CByteBuffer buffer;
-    buffer.AppendBytes(kMagic);
-    std::int32_t value = 0;
-    buffer.ReadInt(value);
-    return value;
+    io.Text(task.strServerPath);
+    io.Text(task.strChipName);
+    io.Text(task.strAdapterName);
+    io.Text(task.strDataFile);
+    io.Int(task.nTaskCount);
+    io.Int(task.nFuncMode);
+    io.Int(task.nParamCount);
 }
 
-void BuildFile(CByteBuffer& buffer, const TaskFileRecord& task)
+template <typename Row, typename Io> void RowFields(Row& row, Io& io)
 {
-    buffer.AppendBytes(kMagic);
-    buffer.AppendString(task.strServerPath);
-    buffer.AppendString(task.strChipName);
-    buffer.AppendString(task.strAdapterName);
-    buffer.AppendString(task.strDataFile);
-    buffer.AppendInt(task.nTaskCount);
-    buffer.AppendInt(task.nFuncMode);
-    buffer.AppendInt(task.nParamCount);
-    for (const TaskFileRecord::Row& row : task.params)
-    {
-        buffer.AppendString(row.strField);
-        buffer.AppendString(row.strNameValue);
-    }
-    buffer.AppendString(task.strProjectFile);
-    buffer.AppendString(task.strPartitionTable);
-    buffer.AppendInt(task.bLoadDirect);
-    buffer.AppendInt(task.bCreateWithJson);
-    buffer.AppendString(task.strJsonFile);
+    io.Text(row.strField);
+    io.Text(row.strNameValue);
 }
 
-// -1 when the data ends inside a field; the error is sticky, so the reads stay
-// in the file's order and the first failure decides.
+class CFieldWriter
+{
+public:
+    explicit CFieldWriter(CByteBuffer& buffer) : m_buffer(buffer) {}
+
+    void Text(const std::string& text) { m_buffer.AppendString(text); }
+    void Int(std::int32_t value) { m_buffer.AppendInt(value); }
+
+private:
+    CByteBuffer& m_buffer;
+};
+
+// The error is sticky, so the reads stay in the file's order and the first
+// failure decides.
 class CFieldReader
 {
 public:
@@ -59,13 +63,27 @@ private:
     bool m_bOk = true;
 };
 
+void BuildFile(CByteBuffer& buffer, const TaskFileRecord& task)
+{
+    buffer.AppendBytes(kMagic);
+    CFieldWriter writer(buffer);
+    LeadingFields(task, writer);
+    for (const TaskFileRecord::Row& row : task.params)
+        RowFields(row, writer);
+    writer.Text(task.strProjectFile);
+    writer.Text(task.strPartitionTable);
+    writer.Int(task.bLoadDirect);
+    writer.Int(task.bCreateWithJson);
+    writer.Text(task.strJsonFile);
+}
+
 int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrongMagic, void* user)
 {
     std::int32_t magic = 0;
     if (!buffer.ReadInt(magic))
         return -1;
     int result = 0;
-    if (magic != MagicValue())
+    if (magic != kMagicValue)
     {
         if (onWrongMagic != nullptr)
             onWrongMagic(user);
@@ -73,20 +91,13 @@ int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrong
     }
 
     CFieldReader reader(buffer);
-    reader.Text(task.strServerPath);
-    reader.Text(task.strChipName);
-    reader.Text(task.strAdapterName);
-    reader.Text(task.strDataFile);
-    reader.Int(task.nTaskCount);
-    reader.Int(task.nFuncMode);
-    reader.Int(task.nParamCount);
+    LeadingFields(task, reader);
     // Every row takes at least one byte, so the file's size bounds the rows
     // whatever the count says.
     for (std::int32_t i = 0; reader.Ok() && i < task.nParamCount; ++i)
     {
         TaskFileRecord::Row row;
-        reader.Text(row.strField);
-        reader.Text(row.strNameValue);
+        RowFields(row, reader);
         if (reader.Ok())
             task.params.push_back(std::move(row));
     }

@@ -41,7 +41,9 @@ int CreateTemporary(const std::filesystem::path& target, std::string& tempPath)
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        tempPath = target.string() + "." + std::to_string(random() % 1000000u) + ".tmp";
+        // A short name, so that a target whose name is near the limit still works.
+        tempPath =
+            (target.parent_path() / (".save-" + std::to_string(random() % 1000000u))).string();
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

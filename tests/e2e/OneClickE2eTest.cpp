@@ -2,13 +2,13 @@
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/e2e/SimServerFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -60,27 +60,23 @@ Counts LastCounts(const Lines& lines)
 }
 
 // The one-click command as the dialog posts it, against the simulator's library
-// in a server folder of its own with a fast scenario.
+// in a server folder of its own.
 class OneClickE2eTest : public testing::Test
 {
 public:
     OneClickE2eTest()
     {
-        EXPECT_TRUE(QFile::copy(QDir(SIM_SERVER_DIR).filePath("libBrenlow.so"),
-                                m_dir.filePath("libBrenlow.so")));
-        WriteFile("orvanta-sim.json", R"({"CycleTimeMs": 5, "FailRate": 0.25, "Seed": 3})");
-        WriteFile("data.bin", std::string(4096, '\x5A'));
-        WriteFile("table.mbn", std::string(48, '\x01'));
+        m_server.WriteFile("table.mbn", std::string(48, '\x01'));
         m_log.Create();
 
-        m_workflow.m_strServerPath = m_dir.path().toStdString();
+        m_workflow.m_strServerPath = m_server.Folder();
         m_workflow.m_strProjectFile = Path("lot.vzp");
         m_workflow.m_bMakeProject = true;
         m_workflow.m_bLoadProject = true;
         m_workflow.m_bRunTask = true;
         m_workflow.m_bSaveReport = true;
         TaskConfig& task = m_workflow.m_task;
-        task.strServerPath = m_dir.path().toStdString();
+        task.strServerPath = m_server.Folder();
         task.strChipName = "W25Q64JV";
         task.strAdapterName = "SOP8-200mil";
         task.strDataFile = Path("data.bin");
@@ -92,14 +88,7 @@ public:
         task.nParamCount = 1;
     }
 
-    void WriteFile(const QString& name, const std::string& bytes)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-    std::string Path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+    std::string Path(const QString& name) const { return m_server.Path(name); }
 
     // Binds, posts the one-click command as the dialog does and waits for its end.
     void RunOneClick()
@@ -127,7 +116,7 @@ public:
         return lines;
     }
 
-    QTemporaryDir m_dir;
+    CSimServerFolder m_server;
     CScriptedPrompts m_prompts;
     QWidget m_owner;
     CDlgLog m_log{TessalyLogTemplate()};
@@ -169,13 +158,6 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-struct CountSource
-{
-    const char* name;
-    bool statusJson;
-    bool callback;
-};
-
 class OneClickCounts : public OneClickE2eTest, public testing::WithParamInterface<CountSource>
 {
 };
@@ -215,12 +197,7 @@ TEST_P(OneClickCounts, RunsTheWholeSequence)
     EXPECT_TRUE(m_prompts.Texts().empty()) << testing::PrintToString(m_prompts.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(, OneClickCounts,
-                         testing::Values(CountSource{"PlainStatus", false, false},
-                                         CountSource{"JsonStatus", true, false},
-                                         CountSource{"Callback", false, true}),
-                         [](const testing::TestParamInfo<CountSource>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, OneClickCounts, CountSources(), CountSourceName);
 
 struct EmmcCase
 {

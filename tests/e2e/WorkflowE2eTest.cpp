@@ -2,11 +2,11 @@
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/mes/ProjectSteps.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/e2e/SimServerFolder.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -24,27 +24,13 @@ using Lines = std::vector<std::string>;
 
 constexpr int kTaskCount = 12;
 
-// A server folder of its own: the simulator's library beside a fast scenario.
+// The workflow driven step by step against the simulator.
 class WorkflowE2eTest : public testing::Test
 {
 public:
-    WorkflowE2eTest()
-    {
-        EXPECT_TRUE(QFile::copy(QDir(SIM_SERVER_DIR).filePath("libBrenlow.so"),
-                                m_dir.filePath("libBrenlow.so")));
-        WriteFile("orvanta-sim.json", R"({"CycleTimeMs": 5, "FailRate": 0.25, "Seed": 3})");
-        WriteFile("data.bin", std::string(4096, '\x5A'));
-        m_log.Create();
-    }
+    WorkflowE2eTest() { m_log.Create(); }
 
-    void WriteFile(const QString& name, const std::string& bytes)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-    std::string Path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+    std::string Path(const QString& name) const { return m_server.Path(name); }
 
     // The lines logged once `last` has arrived, without the server's own messages,
     // which its threads post at any time.
@@ -80,17 +66,10 @@ public:
 
     std::size_t m_nServerMessages = 0;
 
-    QTemporaryDir m_dir;
+    CSimServerFolder m_server;
     CScriptedPrompts m_prompts;
     QWidget m_owner;
     CDlgLog m_log{TessalyLogTemplate()};
-};
-
-struct CountSource
-{
-    const char* name;
-    bool statusJson;
-    bool callback;
 };
 
 class WholeLot : public WorkflowE2eTest, public testing::WithParamInterface<CountSource>
@@ -101,7 +80,7 @@ class WholeLot : public WorkflowE2eTest, public testing::WithParamInterface<Coun
 TEST_P(WholeLot, RunsAgainstTheSimulator)
 {
     CMesWorkflow workflow(&m_log, &m_owner);
-    workflow.m_strServerPath = m_dir.path().toStdString();
+    workflow.m_strServerPath = m_server.Folder();
     workflow.m_bUseCallback = GetParam().callback;
     workflow.m_bStatusJson = GetParam().statusJson;
     workflow.m_bSaveReport = true;
@@ -153,11 +132,6 @@ TEST_P(WholeLot, RunsAgainstTheSimulator)
     EXPECT_TRUE(m_prompts.Texts().empty()) << testing::PrintToString(m_prompts.Texts());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WholeLot,
-                         testing::Values(CountSource{"PlainStatus", false, false},
-                                         CountSource{"JsonStatus", true, false},
-                                         CountSource{"Callback", false, true}),
-                         [](const testing::TestParamInfo<CountSource>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, WholeLot, CountSources(), CountSourceName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tessaly/mes/ProductionRun.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
 #include <QDir>
@@ -357,6 +358,31 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
     EXPECT_EQ(CProductionRun(Workflow()).SaveReport(), 1);
 
     EXPECT_EQ(m_capture.Lines(), (Lines{"获取报告失败", "保存报告失败"}));
+}
+
+// The new report does not fit below the file size limit; the one of the earlier
+// run stays as it was.
+TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
+{
+    {
+        QFile old(QString::fromStdString(ReportPath()));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    m_full.SetOutput("VX_GetReport_Json", std::string(20000, 'r'));
+
+    int result = 0;
+    {
+        const CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        result = CProductionRun(Workflow()).SaveReport();
+    }
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadReport(), "earlier");
+    EXPECT_EQ(m_capture.Lines(), Lines{"保存报告失败"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
 }
 
 // Runs on the worker as the start-task button does: a stop ends polling, the

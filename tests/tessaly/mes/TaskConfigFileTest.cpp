@@ -3,6 +3,8 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 
+#include "tests/tessaly/taskfile/TaskFileTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -18,35 +20,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class TaskConfigFileTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::path(testing::TempDir()) / "taskconfig-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(m_dir, error);
-    }
-
-    fs::path m_dir;
-};
-
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using TaskConfigFileTest = CScratchFolderTest;
 
 TaskConfig ChineseTask()
 {
@@ -67,40 +41,19 @@ TaskConfig ChineseTask()
     return task;
 }
 
-void ExpectSame(const TaskConfig& actual, const TaskConfig& expected)
-{
-    EXPECT_EQ(actual.strServerPath, expected.strServerPath);
-    EXPECT_EQ(actual.strChipName, expected.strChipName);
-    EXPECT_EQ(actual.strAdapterName, expected.strAdapterName);
-    EXPECT_EQ(actual.strDataFile, expected.strDataFile);
-    EXPECT_EQ(actual.nTaskCount, expected.nTaskCount);
-    EXPECT_EQ(actual.nFuncMode, expected.nFuncMode);
-    EXPECT_EQ(actual.nParamCount, expected.nParamCount);
-    ASSERT_EQ(actual.params.size(), expected.params.size());
-    for (std::size_t i = 0; i < actual.params.size(); ++i)
-    {
-        EXPECT_EQ(actual.params[i].strField, expected.params[i].strField) << i;
-        EXPECT_EQ(actual.params[i].strNameValue, expected.params[i].strNameValue) << i;
-    }
-    EXPECT_EQ(actual.strProjectFile, expected.strProjectFile);
-    EXPECT_EQ(actual.strPartitionTable, expected.strPartitionTable);
-    EXPECT_EQ(actual.bLoadDirect, expected.bLoadDirect);
-    EXPECT_EQ(actual.bCreateWithJson, expected.bCreateWithJson);
-    EXPECT_EQ(actual.strJsonFile, expected.strJsonFile);
-}
-
 TEST_F(TaskConfigFileTest, TextsAreStoredInCodePage936AndComeBackUnchanged)
 {
     CScriptedPrompts prompts;
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(SaveTaskConfig(path.string(), ChineseTask()), 0);
     // "芯片" and "适配板" in code page 936, right after the server folder.
-    EXPECT_NE(Bytes(path).find(std::string("\0\xD0\xBE\xC6\xAC\0\xCA\xCA\xC5\xE4\xB0\xE5\0", 13)),
-              std::string::npos);
+    EXPECT_NE(
+        ReadBytes(path).find(std::string("\0\xD0\xBE\xC6\xAC\0\xCA\xCA\xC5\xE4\xB0\xE5\0", 13)),
+        std::string::npos);
 
     TaskConfig read;
     EXPECT_EQ(LoadTaskConfig(path.string(), read, nullptr), 0);
-    ExpectSame(read, ChineseTask());
+    ExpectSameTask(read, ChineseTask());
     EXPECT_EQ(prompts.Count(), 0u);
 }
 
@@ -110,27 +63,27 @@ TEST_F(TaskConfigFileTest, AWrongMagicShowsItsBoxAndGivesMinus4)
     QWidget owner;
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(SaveTaskConfig(path.string(), ChineseTask()), 0);
-    std::string bytes = Bytes(path);
+    std::string bytes = ReadBytes(path);
     bytes[3] = 'X';
-    Put(path, bytes);
+    WriteBytes(path, bytes);
 
     TaskConfig read;
     EXPECT_EQ(LoadTaskConfig(path.string(), read, &owner), -4);
     ExpectMessageBoxes(prompts, {"打开的不是Quendry的Task配置"}, &owner);
-    ExpectSame(read, ChineseTask());
+    ExpectSameTask(read, ChineseTask());
 }
 
 // A character that code page 936 has no form for would come back changed.
 TEST_F(TaskConfigFileTest, ATextWithoutACodePage936FormIsNotSaved)
 {
     const fs::path path = m_dir / "task.vzt";
-    Put(path, "earlier");
+    WriteBytes(path, "earlier");
     for (const char* text : {"\xF0\x9F\x98\x80", "\xC3\x28"})
     {
         TaskConfig task = ChineseTask();
         task.params[1].strNameValue = text;
         EXPECT_EQ(SaveTaskConfig(path.string(), task), -2);
-        EXPECT_EQ(Bytes(path), "earlier");
+        EXPECT_EQ(ReadBytes(path), "earlier");
     }
 }
 
@@ -140,7 +93,7 @@ TEST_F(TaskConfigFileTest, BytesThatAreNotCodePage936AreDamagedData)
     const fs::path path = m_dir / "task.vzt";
     const std::string bytes = std::string("VXTK/srv\0\xD0\0", 11) + "ad" + '\0' + "d" + '\0' +
                               std::string(12, '\0') + "p" + '\0';
-    Put(path, bytes);
+    WriteBytes(path, bytes);
     TaskConfig read;
     EXPECT_EQ(LoadTaskConfig(path.string(), read, nullptr), -1);
     EXPECT_EQ(read.strServerPath, "/srv") << "the texts before the bad one are kept";
@@ -150,9 +103,10 @@ TEST_F(TaskConfigFileTest, BytesThatAreNotCodePage936AreDamagedData)
 TEST_F(TaskConfigFileTest, FileResultsReachTheCaller)
 {
     CScriptedPrompts prompts;
-    TaskConfig read;
+    TaskConfig read = ChineseTask();
     EXPECT_EQ(LoadTaskConfig((m_dir / "missing.vzt").string(), read, nullptr), -2);
-    Put(m_dir / "empty.vzt", "");
+    ExpectSameTask(read, ChineseTask());
+    WriteBytes(m_dir / "empty.vzt", "");
     EXPECT_EQ(LoadTaskConfig((m_dir / "empty.vzt").string(), read, nullptr), -1);
     TaskConfig mismatched = ChineseTask();
     mismatched.nParamCount = 2;

@@ -54,6 +54,24 @@ void Attach(CWorkThread& worker, Probe& probe)
     worker.m_pfnProc = &Probe::Proc;
 }
 
+// Starts `worker` and holds it in `message` until the probe's gate opens; the id
+// of the thread, 0 when it did not get there.
+std::uint32_t StartHeld(CWorkThread& worker, Probe& probe, std::uint32_t message)
+{
+    probe.gateOpen = false;
+    Attach(worker, probe);
+    if (worker.Create() != 1)
+    {
+        return 0;
+    }
+    const std::uint32_t id = worker.m_dwThreadId.load();
+    if (!worker.PostThreadMessage(id, message) || !probe.WaitForMessages(1))
+    {
+        return 0;
+    }
+    return id;
+}
+
 TEST(WorkThreadTest, RunsTheCommandPostedRightAfterCreateAndEnds)
 {
     for (int round = 0; round < 50; ++round)
@@ -78,13 +96,9 @@ TEST(WorkThreadTest, RunsTheCommandPostedRightAfterCreateAndEnds)
 TEST(WorkThreadTest, BusyWorkerRefusesASecondThreadAndAnEndedOneStartsAnew)
 {
     Probe probe;
-    probe.gateOpen = false;
     CWorkThread worker;
-    Attach(worker, probe);
-    ASSERT_EQ(worker.Create(), 1);
-    const std::uint32_t first = worker.m_dwThreadId.load();
-    ASSERT_TRUE(worker.PostThreadMessage(first, 0x701));
-    ASSERT_TRUE(probe.WaitForMessages(1));
+    const std::uint32_t first = StartHeld(worker, probe, 0x701);
+    ASSERT_NE(first, 0u);
 
     EXPECT_EQ(worker.Create(), 0);
     EXPECT_EQ(worker.m_dwThreadId.load(), first);
@@ -149,12 +163,8 @@ TEST(WorkThreadTest, EndsWithTheValueThatLeftTheLoop)
 TEST(WorkThreadTest, AQuitAskedForWhileQuittingWaitsAndBothReturn)
 {
     Probe probe;
-    probe.gateOpen = false;
     CWorkThread worker;
-    Attach(worker, probe);
-    ASSERT_EQ(worker.Create(), 1);
-    ASSERT_TRUE(worker.PostThreadMessage(worker.m_dwThreadId.load(), 0x701));
-    ASSERT_TRUE(probe.WaitForMessages(1));
+    ASSERT_NE(StartHeld(worker, probe, 0x701), 0u);
 
     int outerCalls = 0;
     bool busyWhenAskedAgain = false;

@@ -1,13 +1,14 @@
 #include "tessaly/taskfile/TaskFile.h"
 #include "tessaly/taskfile/ByteBuffer.h"
 
+#include "tests/support/FileSizeLimit.h"
+#include "tests/tessaly/taskfile/TaskFileTesting.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,36 +21,7 @@ namespace
 {
 
 // A folder of its own for each test, removed afterwards.
-class TaskFileTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::path(testing::TempDir()) / "taskfile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(m_dir, error);
-    }
-
-    fs::path m_dir;
-};
-
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using TaskFileTest = CScratchFolderTest;
 
 std::string Int(std::uint32_t value)
 {
@@ -103,28 +75,6 @@ struct SampleParts
     }
 };
 
-void ExpectSame(const TaskFileRecord& actual, const TaskFileRecord& expected)
-{
-    EXPECT_EQ(actual.strServerPath, expected.strServerPath);
-    EXPECT_EQ(actual.strChipName, expected.strChipName);
-    EXPECT_EQ(actual.strAdapterName, expected.strAdapterName);
-    EXPECT_EQ(actual.strDataFile, expected.strDataFile);
-    EXPECT_EQ(actual.nTaskCount, expected.nTaskCount);
-    EXPECT_EQ(actual.nFuncMode, expected.nFuncMode);
-    EXPECT_EQ(actual.nParamCount, expected.nParamCount);
-    ASSERT_EQ(actual.params.size(), expected.params.size());
-    for (std::size_t i = 0; i < actual.params.size(); ++i)
-    {
-        EXPECT_EQ(actual.params[i].strField, expected.params[i].strField) << i;
-        EXPECT_EQ(actual.params[i].strNameValue, expected.params[i].strNameValue) << i;
-    }
-    EXPECT_EQ(actual.strProjectFile, expected.strProjectFile);
-    EXPECT_EQ(actual.strPartitionTable, expected.strPartitionTable);
-    EXPECT_EQ(actual.bLoadDirect, expected.bLoadDirect);
-    EXPECT_EQ(actual.bCreateWithJson, expected.bCreateWithJson);
-    EXPECT_EQ(actual.strJsonFile, expected.strJsonFile);
-}
-
 void CountCall(void* user)
 {
     ++*static_cast<int*>(user);
@@ -141,13 +91,13 @@ TEST_F(TaskFileTest, WritesTheFieldsByteForByteAndReadsThemBack)
 {
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(WriteTaskFile(path.string(), SampleTask()), 0);
-    EXPECT_EQ(Bytes(path), SampleParts().All());
+    EXPECT_EQ(ReadBytes(path), SampleParts().All());
 
     TaskFileRecord read;
     int wrongMagic = 0;
     EXPECT_EQ(Read(path, read, &wrongMagic), 0);
     EXPECT_EQ(wrongMagic, 0);
-    ExpectSame(read, SampleTask());
+    ExpectSameTask(read, SampleTask());
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
         << "no temporary file is left beside the task file";
 }
@@ -212,7 +162,7 @@ TEST_F(TaskFileTest, DataEndingInsideAFieldGivesTheFieldsResult)
     const fs::path path = m_dir / "cut.vzt";
     for (const CutCase& c : cases)
     {
-        Put(path, all.substr(0, c.length));
+        WriteBytes(path, all.substr(0, c.length));
         TaskFileRecord task;
         int wrongMagic = 0;
         EXPECT_EQ(Read(path, task, &wrongMagic), c.expected) << c.name;
@@ -239,7 +189,7 @@ TEST_F(TaskFileTest, MissingTrailingFieldsKeepTheResetValues)
     const fs::path path = m_dir / "short.vzt";
     for (const Case& c : cases)
     {
-        Put(path, c.bytes);
+        WriteBytes(path, c.bytes);
         TaskFileRecord expected = SampleTask();
         expected.strPartitionTable = c.partition;
         expected.bLoadDirect = c.loadDirect;
@@ -247,7 +197,7 @@ TEST_F(TaskFileTest, MissingTrailingFieldsKeepTheResetValues)
         expected.strJsonFile.clear();
         TaskFileRecord task;
         EXPECT_EQ(Read(path, task), 0) << c.name;
-        ExpectSame(task, expected);
+        ExpectSameTask(task, expected);
     }
 }
 
@@ -257,12 +207,12 @@ TEST_F(TaskFileTest, CutTextsAndNumbersKeepWhatWasThere)
     const std::string upToPartition = p.magic + p.head + p.numbers + p.rows + p.project;
     const fs::path path = m_dir / "cut.vzt";
 
-    Put(path, upToPartition + "/data/p");
+    WriteBytes(path, upToPartition + "/data/p");
     TaskFileRecord task;
     EXPECT_EQ(Read(path, task), 0);
     EXPECT_EQ(task.strPartitionTable, "/data/p");
 
-    Put(path, upToPartition + p.partition + std::string("\x07\x01", 2));
+    WriteBytes(path, upToPartition + p.partition + std::string("\x07\x01", 2));
     task = {};
     EXPECT_EQ(Read(path, task), 0);
     EXPECT_EQ(task.bLoadDirect, 0x0107) << "the bytes present are the low-order bytes";
@@ -272,12 +222,12 @@ TEST_F(TaskFileTest, AWrongMagicIsReportedOnceAndTheFieldsAreReadAllTheSame)
 {
     const SampleParts p;
     const fs::path path = m_dir / "other.vzt";
-    Put(path, "VXTQ" + p.All().substr(4));
+    WriteBytes(path, "VXTQ" + p.All().substr(4));
     TaskFileRecord task;
     int wrongMagic = 0;
     EXPECT_EQ(Read(path, task, &wrongMagic), -4);
     EXPECT_EQ(wrongMagic, 1);
-    ExpectSame(task, SampleTask());
+    ExpectSameTask(task, SampleTask());
 }
 
 TEST_F(TaskFileTest, PropertyCountsFromTheFileDoNotDriveTheWork)
@@ -287,7 +237,7 @@ TEST_F(TaskFileTest, PropertyCountsFromTheFileDoNotDriveTheWork)
     const fs::path path = m_dir / "count.vzt";
 
     // No rows for a negative count: the texts that follow are the project file on.
-    Put(path, head + Int(static_cast<std::uint32_t>(-3)) + p.project + p.partition);
+    WriteBytes(path, head + Int(static_cast<std::uint32_t>(-3)) + p.project + p.partition);
     TaskFileRecord task;
     EXPECT_EQ(Read(path, task), 0);
     EXPECT_TRUE(task.params.empty());
@@ -296,7 +246,7 @@ TEST_F(TaskFileTest, PropertyCountsFromTheFileDoNotDriveTheWork)
 
     for (const std::uint32_t count : {0x7FFFFFFFu, 3u})
     {
-        Put(path, head + Int(count) + p.rows + p.project);
+        WriteBytes(path, head + Int(count) + p.rows + p.project);
         task = {};
         EXPECT_EQ(Read(path, task), -1) << count;
         EXPECT_LE(task.params.size(), 3u) << count;
@@ -330,7 +280,7 @@ TEST_F(TaskFileTest, AFileOf5000BytesIsReadAcrossTheCompactionPoint)
 
     TaskFileRecord read;
     EXPECT_EQ(Read(path, read), 0);
-    ExpectSame(read, big);
+    ExpectSameTask(read, big);
 }
 
 TEST(ByteBufferTest, GrowsInBlocksAndCompactsOnceMoreThanOneBlockWasRead)
@@ -367,24 +317,20 @@ TEST_F(TaskFileTest, AFailedSaveLeavesTheEarlierFileWhole)
 {
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(WriteTaskFile(path.string(), SampleTask()), 0);
-    const std::string before = Bytes(path);
+    const std::string before = ReadBytes(path);
 
     TaskFileRecord big = SampleTask();
     big.strDataFile = std::string(20000, 'x');
 
-    // Writes beyond 4096 bytes fail, whoever runs the test.
-    struct rlimit old = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = WriteTaskFile(path.string(), big);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        const CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        result = WriteTaskFile(path.string(), big);
+    }
 
     EXPECT_EQ(result, -2);
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
@@ -392,35 +338,35 @@ TEST_F(TaskFileTest, APathThatIsAFolderIsNotReplaced)
 {
     const fs::path folder = m_dir / "task.vzt";
     fs::create_directory(folder);
-    Put(folder / "inside", "kept");
+    WriteBytes(folder / "inside", "kept");
     EXPECT_EQ(WriteTaskFile(folder.string(), SampleTask()), -2);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(Bytes(folder / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(folder / "inside"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(TaskFileTest, AReadOnlyFolderKeepsTheEarlierFile)
 {
     const fs::path path = m_dir / "task.vzt";
-    Put(path, "earlier");
+    WriteBytes(path, "earlier");
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
     if (access(m_dir.c_str(), W_OK) == 0)
         GTEST_SKIP() << "this user writes into read-only folders";
     EXPECT_EQ(WriteTaskFile(path.string(), SampleTask()), -2);
-    EXPECT_EQ(Bytes(path), "earlier");
+    EXPECT_EQ(ReadBytes(path), "earlier");
 }
 
 TEST_F(TaskFileTest, SavingThroughALinkReplacesItsTargetAndKeepsTheRights)
 {
     const fs::path target = m_dir / "target.vzt";
-    Put(target, "earlier");
+    WriteBytes(target, "earlier");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     const fs::path link = m_dir / "link.vzt";
     fs::create_symlink(target, link);
 
     ASSERT_EQ(WriteTaskFile(link.string(), SampleTask()), 0);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Bytes(target), SampleParts().All());
+    EXPECT_EQ(ReadBytes(target), SampleParts().All());
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
