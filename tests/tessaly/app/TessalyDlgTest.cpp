@@ -664,6 +664,32 @@ TEST_F(TessalyDlgTest, OneClickSavesTheSettingsAndRunsOnTheWorker)
     EXPECT_EQ(saved.bLoadDirect, 0);
 }
 
+// Loading directly needs no project file to save into, and makes no project.
+TEST_F(TessalyDlgTest, OneClickLoadingDirectlyNeedsNoProjectFile)
+{
+    FillTask();
+    SetText("1001", "");
+    Click("1028");
+    SetChecked("1021", false);
+
+    Click("1000");
+    ASSERT_TRUE(WaitForWorker());
+
+    EXPECT_EQ(m_prompts.Count(), 0u) << testing::PrintToString(m_prompts.Texts());
+    const Lines calls = m_full.Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("VX_LoadProjectWithLot(", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("VX_CreateProject(", 0) == 0; }),
+              0);
+    AppSettings saved;
+    saved.ReadSettings(m_settingsPath);
+    EXPECT_EQ(saved.bLoadDirect, 1);
+}
+
 // The eMMC prompts are asked from the worker and answered on the dialog's thread.
 TEST_F(TessalyDlgTest, EmmcPromptsAreAskedFromTheWorker)
 {
