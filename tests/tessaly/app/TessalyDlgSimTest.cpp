@@ -109,23 +109,7 @@ TEST_F(TessalyDlgSimTest, OneClickRunsTheExampleToItsReport)
     }
     Click("1018");
 
-    Click("1000");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_dlg->Workflow().IsWorkerBusy(); }, 120000));
-
-    // The worker's last line; its earlier ones came before it.
-    const CDlgLog& log = m_dlg->Log();
-    Lines lines;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&]
-        {
-            lines.clear();
-            for (std::size_t i = 0; i < log.LineCount(); ++i)
-            {
-                lines.push_back(log.Line(i));
-            }
-            return std::find(lines.begin(), lines.end(), "关闭服务器") != lines.end();
-        },
-        10000));
+    const Lines lines = RunOneClick();
     const auto position = [&lines](const std::string& line)
     { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     const auto end = static_cast<std::ptrdiff_t>(lines.size());
