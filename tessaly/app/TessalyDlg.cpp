@@ -49,7 +49,13 @@ CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     m_controls = BuildDialog(this, TessalyMainTemplate());
     m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
     // A drop-down list announces its current item; its label names it by relation.
-    findChild<QLabel*>("static3")->setBuddy(m_comboFuncMode);
+    for (QLabel* label : findChildren<QLabel*>())
+    {
+        if (label->text() == QStringLiteral("执行功能："))
+        {
+            label->setBuddy(m_comboFuncMode);
+        }
+    }
     // The caption changes with the log window's state; the toolkit then announces
     // the current one.
     Control(1018)->setAccessibleName({});
@@ -460,21 +466,29 @@ void CTessalyDlg::OnServerLogCallback()
     }
 }
 
-// Modal to the main dialog only, so that the log window it owns stays usable.
+// Modal as an owner is disabled on the original platform: the main dialog's
+// controls wait for it while the log window that the dialog owns stays usable,
+// which toolkit modality would block.
 void CTessalyDlg::OnAutoCtrl()
 {
     CDlgAutoCtrl dlg(this);
-    dlg.setWindowModality(Qt::WindowModal);
-    dlg.exec();
+    WaitWithControlsDisabled(
+        [&dlg]
+        {
+            QEventLoop loop;
+            connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+            dlg.show();
+            loop.exec();
+        });
     m_workflow.m_strAutoTaskText = dlg.GetTaskText();
 }
 
-// Window-modal, so the log window and the worker's prompts stay usable.
+// Not modal: toolkit modality would also block the log window the dialog owns.
 void CTessalyDlg::OnAbout()
 {
     auto* about = new CAboutDlg(this);
     about->setAttribute(Qt::WA_DeleteOnClose);
-    about->open();
+    about->show();
 }
 
 // Starting binds the library again, which would unload it under a running command.
@@ -623,8 +637,9 @@ void CTessalyDlg::OnLoadTask()
     ShowMessageBox(this, "加载任务文件成功");
 }
 
-std::vector<QWidget*> CTessalyDlg::DisableControls()
+void CTessalyDlg::WaitWithControlsDisabled(const std::function<void()>& wait)
 {
+    m_bWaiting = true;
     std::vector<QWidget*> disabled;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     {
@@ -634,11 +649,7 @@ std::vector<QWidget*> CTessalyDlg::DisableControls()
             disabled.push_back(child);
         }
     }
-    return disabled;
-}
-
-void CTessalyDlg::EndWait(const std::vector<QWidget*>& disabled)
-{
+    wait();
     for (QWidget* control : disabled)
     {
         control->setEnabled(true);
@@ -653,39 +664,38 @@ void CTessalyDlg::EndWait(const std::vector<QWidget*>& disabled)
 
 void CTessalyDlg::RunStep(const std::function<void()>& step)
 {
-    m_bWaiting = true;
-    const std::vector<QWidget*> disabled = DisableControls();
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-    try
-    {
-        std::thread thread(
-            [&]
-            {
-                step();
-                done = true;
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            });
-        while (!done)
+    WaitWithControlsDisabled(
+        [&step]
         {
-            loop.exec();
-        }
-        thread.join();
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the step runs here, with the window still.
-        step();
-    }
-    EndWait(disabled);
+            std::atomic<bool> done{false};
+            QEventLoop loop;
+            try
+            {
+                std::thread thread(
+                    [&]
+                    {
+                        step();
+                        done = true;
+                        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                    });
+                while (!done)
+                {
+                    loop.exec();
+                }
+                thread.join();
+            }
+            catch (const std::system_error&)
+            {
+                // No thread to be had: the step runs here, with the window still.
+                step();
+            }
+        });
 }
 
 void CTessalyDlg::WaitForWorker()
 {
-    m_bWaiting = true;
-    const std::vector<QWidget*> disabled = DisableControls();
-    m_workflow.StopTask([] { QCoreApplication::processEvents(); });
-    EndWait(disabled);
+    WaitWithControlsDisabled([this]
+                             { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
 }
 
 void CTessalyDlg::accept() {}
@@ -711,13 +721,9 @@ void CTessalyDlg::reject()
 void CTessalyDlg::OnCancel()
 {
     m_bClosing = true;
-    const std::vector<QWidget*> disabled = DisableControls();
-    m_workflow.StopTask([] { QCoreApplication::processEvents(); });
+    WaitWithControlsDisabled([this]
+                             { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
     m_workflow.StopServiceOnClose();
-    for (QWidget* control : disabled)
-    {
-        control->setEnabled(true);
-    }
     QDialog::reject();
     m_bClosing = false;
 }

@@ -102,11 +102,9 @@ private:
     void RunStep(const std::function<void()>& step);
     // Waits for a worker command to end, the same way.
     void WaitForWorker();
-    // Disables every enabled control of the dialog and returns them.
-    std::vector<QWidget*> DisableControls();
-    // The last step of a wait: enables the controls again, then closes when a
-    // close request came meanwhile.
-    void EndWait(const std::vector<QWidget*>& disabled);
+    // Runs `wait` (which keeps events going) with the dialog's controls disabled;
+    // then enables them again and closes when a close request came meanwhile.
+    void WaitWithControlsDisabled(const std::function<void()>& wait);
     // The project file goes to the workflow only while no worker reads it.
     void HandProjectFileToWorkflow();
     // Puts a picker's choice into an edit; nothing when it was cancelled.

@@ -1133,6 +1133,59 @@ TEST_F(TessalyDlgTest, AutomationDataComesFromItsDialog)
     }
 }
 
+// Counts the key presses that reach `window` or a widget inside it.
+class CKeyCounter : public QObject
+{
+public:
+    explicit CKeyCounter(QWidget* window) : m_pWindow(window) { qApp->installEventFilter(this); }
+    ~CKeyCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return m_nCount; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && widget != nullptr &&
+            (widget == m_pWindow || m_pWindow->isAncestorOf(widget)))
+        {
+            ++m_nCount;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_pWindow;
+    int m_nCount = 0;
+};
+
+// The automation data dialog holds the main dialog's controls only: a key typed
+// into the log window, delivered as the window system delivers it, still arrives.
+TEST_F(TessalyDlgTest, LogWindowTakesKeysWhileTheAutomationDialogIsOpen)
+{
+    Click("1018");
+    QDialog* log = m_dlg.Log().Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
+    {
+        const CKeyCounter counter(log);
+        QTest::keyClick(log->windowHandle(), Qt::Key_End);
+        ASSERT_GT(counter.Count(), 0) << "the log window takes keys at all";
+    }
+    int keys = -1;
+    QTimer::singleShot(0, &m_dlg,
+                       [&]
+                       {
+                           auto* autoCtrl = m_dlg.findChild<CDlgAutoCtrl*>();
+                           ASSERT_NE(autoCtrl, nullptr);
+                           const CKeyCounter counter(log);
+                           QTest::keyClick(log->windowHandle(), Qt::Key_End);
+                           keys = counter.Count();
+                           EXPECT_FALSE(Find("1000")->isEnabled());
+                           autoCtrl->reject();
+                       });
+    Click("1044");
+    EXPECT_GT(keys, 0);
+}
+
 TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
 {
     ASSERT_NE(m_dlg.AboutAction(), nullptr);
