@@ -445,6 +445,35 @@ TEST_F(TessalyDlgTest, ChoosingAFunctionModeSetsTheTaskMode)
     EXPECT_EQ(m_dlg.Workflow().m_task.nFuncMode, 2);
 }
 
+// Finishing an edit of chip, adapter or task count updates the task at once; a
+// task count that is no number is refused with a message and changes nothing.
+TEST_F(TessalyDlgTest, FinishedEditsUpdateTheTask)
+{
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        std::function<std::string(const TaskConfig&)> read;
+        const char* expected;
+    } cases[] = {
+        {"1004", "W25Q128", [](const TaskConfig& t) { return t.strChipName; }, "W25Q128"},
+        {"1005", "TSOP48", [](const TaskConfig& t) { return t.strAdapterName; }, "TSOP48"},
+        {"1010", "77", [](const TaskConfig& t) { return std::to_string(t.nTaskCount); }, "77"},
+        {"1010", "7x", [](const TaskConfig& t) { return std::to_string(t.nTaskCount); }, "77"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.typed);
+        auto* edit = Find<QLineEdit>(c.name);
+        edit->clear();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(c.read(m_dlg.Workflow().m_task), c.expected);
+    }
+    EXPECT_EQ(Messages(),
+              (Lines{"“任务次数”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"}));
+}
+
 TEST_F(TessalyDlgTest, LoadDirectlyDisablesMakingTheProject)
 {
     Click("1028");
