@@ -3,49 +3,186 @@
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/Prompt.h"
+#include "tessaly/app/AboutDlg.h"
+#include "tessaly/mes/OneClickSequence.h"
+#include "tessaly/mes/ProjectSteps.h"
+#include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tessaly/ui/DlgAutoCtrl.h"
+#include "tessaly/ui/ListCtrlST.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace
+{
+
+constexpr const char* kProjectFilter = "Veltrix Project File(*.vzp)|*.vzp||";
+constexpr const char* kTaskFilter = "Veltrix Task File(*.vzt)|*.vzt||";
+constexpr const char* kTaskCountLabel = "任务次数";
+
+// `path` with `extension` (".vzp") appended when its file name has none.
+std::string WithExtension(const std::string& path, const char* extension)
+{
+    return std::filesystem::path(path).extension().empty() ? path + extension : path;
+}
+
+} // namespace
 
 CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
       m_workflow(&m_dlgLog, this)
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
-
-    const std::pair<int, void (CTessalyDlg::*)()> clicks[] = {
-        {1006, &CTessalyDlg::OnBrowseServerPath},
-        {1022, &CTessalyDlg::OnStartServer},
-        {1033, &CTessalyDlg::OnStopServer},
-        {1018, &CTessalyDlg::OnShowLog},
-    };
-    for (const auto& [id, handler] : clicks)
+    m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
+    // A drop-down list announces its current item; its label names it by relation.
+    for (QLabel* label : findChildren<QLabel*>())
     {
-        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-                handler);
+        if (label->text() == QStringLiteral("执行功能："))
+        {
+            label->setBuddy(m_comboFuncMode);
+        }
     }
+    // The caption changes with the log window's state; the toolkit then announces
+    // the current one.
+    Control(1018)->setAccessibleName({});
 
+    m_pAboutAction = new QAction("关于 Tessaly(&A)...", this);
+    connect(m_pAboutAction, &QAction::triggered, this, &CTessalyDlg::OnAbout);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(m_pAboutAction);
+
+    InitParamsTable();
+    ConnectHandlers();
     OnInitDialog();
 }
 
 CTessalyDlg::~CTessalyDlg() = default;
 
+void CTessalyDlg::ConnectHandlers()
+{
+    const std::pair<int, void (CTessalyDlg::*)()> clicks[] = {
+        {1006, &CTessalyDlg::OnBrowseServerPath},
+        {1008, &CTessalyDlg::OnBrowseDataFile},
+        {1015, &CTessalyDlg::OnBrowsePartitionTable},
+        {1036, &CTessalyDlg::OnBrowseJsonFile},
+        {1002, &CTessalyDlg::OnBrowseProjectFile},
+        {1016, &CTessalyDlg::OnAddParam},
+        {1017, &CTessalyDlg::OnDeleteParam},
+        {1018, &CTessalyDlg::OnShowLog},
+        {1028, &CTessalyDlg::OnLoadDirect},
+        {1037, &CTessalyDlg::OnCreateWithJson},
+        {1038, &CTessalyDlg::OnServerLogCallback},
+        {1044, &CTessalyDlg::OnAutoCtrl},
+        {1022, &CTessalyDlg::OnStartServer},
+        {1033, &CTessalyDlg::OnStopServer},
+        {1000, &CTessalyDlg::OnOneClick},
+        {1023, &CTessalyDlg::OnMakeProject},
+        {1024, &CTessalyDlg::OnLoadProject},
+        {1025, &CTessalyDlg::OnStartTask},
+        {1026, &CTessalyDlg::OnStopTask},
+        {1040, &CTessalyDlg::OnGetProgrammerInfo},
+        {1039, &CTessalyDlg::OnRepeatStartTest},
+        {1012, &CTessalyDlg::OnSaveTask},
+        {1013, &CTessalyDlg::OnLoadTask},
+    };
+    for (const auto& [id, handler] : clicks)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(Control(id));
+        connect(button, &QAbstractButton::clicked, this, handler);
+        if (auto* push = qobject_cast<QPushButton*>(button))
+        {
+            // Enter in a field must not press a button for it.
+            push->setAutoDefault(false);
+        }
+    }
+    const std::pair<int, void (CTessalyDlg::*)()> edits[] = {
+        {1004, &CTessalyDlg::OnChipNameDone},
+        {1005, &CTessalyDlg::OnAdapterNameDone},
+        {1010, &CTessalyDlg::OnTaskCountDone},
+    };
+    for (const auto& [id, handler] : edits)
+    {
+        connect(qobject_cast<QLineEdit*>(Control(id)), &QLineEdit::editingFinished, this, handler);
+    }
+    // Only the operator's choice, not ApplyTask's selection.
+    connect(m_comboFuncMode, &QComboBox::activated, this, &CTessalyDlg::OnFuncModeChanged);
+}
+
+void CTessalyDlg::InitParamsTable()
+{
+    const DialogTemplate& tmpl = TessalyMainTemplate();
+    m_listParams = new CListCtrlST(this);
+    PlaceControl(m_listParams, *FindControlTemplate(tmpl, 1011), CDialogUnits(font()), &tmpl);
+    m_controls.emplace(1011, m_listParams);
+    setTabOrder(Control(1015), m_listParams);
+    setTabOrder(m_listParams, Control(1016));
+}
+
 void CTessalyDlg::OnInitDialog()
 {
+    m_workflow.m_bStopRequested = false;
     m_dlgLog.Create(this);
+    InitToolTips();
+
+    for (int mode = 1; !FuncModeName(mode).empty(); ++mode)
+    {
+        m_comboFuncMode->addItem(QString::fromStdString(FuncModeName(mode)));
+    }
+    m_comboFuncMode->setCurrentIndex(2);
+
+    m_listParams->SetGridLines(true);
+    m_listParams->SetCellChangedProc(&CTessalyDlg::OnCellChanged, this);
+    m_listParams->SetColumns({"属性域", "属性名+属性值"}, 0);
+    m_listParams->SetRowHeight();
+    m_listParams->SetColumnEditBox(0);
+    m_listParams->SetColumnEditBox(1);
+
     m_workflow.m_bLoadDirect = false;
-    m_workflow.m_task.ResetTask();
-    m_settings.ReadSettings(m_strSettingsPath);
     TaskConfig& task = m_workflow.m_task;
+    task.ResetTask();
+    m_settings.ReadSettings(m_strSettingsPath);
     task.strServerPath = m_settings.strServerPath;
     task.nFuncMode = m_settings.nFuncMode;
     task.nTaskCount = m_settings.nLotNum;
     task.bLoadDirect = m_settings.bLoadDirect;
-    m_workflow.m_strServerPath = task.strServerPath;
-    UpdateData(false);
+    ApplyTask();
+}
+
+void CTessalyDlg::InitToolTips()
+{
+    const std::pair<int, const char*> tips[] = {
+        {1040, "请先使能编程器信息获取,并勾选采用GetProgrammInfo_Json,"
+               "需要先启动服务器并确保编程器被连接"},
+        {1006, "服务器的路径指的是Orvanta.exe所在的路径"},
+        {1013, "加载任务允许你把之前的保存任务时的设置给加载回来,"
+               "不是所有界面上的设置都会被当成任务保存"},
+        {1016, "属性如何增加需要严格按照MES接口说明书填写"},
+        {1000, "一键测试把分布测试中的所有环节串连起来,由程序自主执行,"
+               "复选框的一些勾选会影响程序具体流程"},
+        {1015, "分区表文件不一定要选择，如果Nand烧录时有才需要"},
+        {1044, "设置自动化设备坐标等数据，支持的自动化设备为QRB3100,ZDL8200"},
+    };
+    for (const auto& [id, text] : tips)
+    {
+        m_tooltip.AddTool(Control(id), QString::fromUtf8(text));
+    }
+    m_tooltip.SetTipTextColor(QColor(0, 0, 255));
+    m_tooltip.SetDelayTime(10, 30000);
+    m_tooltip.SetMaxTipWidth(200);
 }
 
 QWidget* CTessalyDlg::Control(int id) const
@@ -53,37 +190,314 @@ QWidget* CTessalyDlg::Control(int id) const
     return m_controls.at(id);
 }
 
-void CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
+void CTessalyDlg::Enable(std::initializer_list<int> ids, bool bEnable)
 {
-    ExchangeText(Control(1003), m_workflow.m_strServerPath, bSaveAndValidate);
-    ExchangeCheck(Control(1041), m_workflow.m_bNoProgrammer, bSaveAndValidate);
-    ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, bSaveAndValidate);
-    ExchangeCheck(Control(1057), m_workflow.m_bAutoInitAutomation, bSaveAndValidate);
+    for (int id : ids)
+    {
+        Control(id)->setEnabled(bEnable);
+    }
+}
+
+std::string CTessalyDlg::FieldText(int id) const
+{
+    return qobject_cast<QLineEdit*>(Control(id))->text().toStdString();
+}
+
+bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
+{
+    const bool save = bSaveAndValidate;
+    ExchangeText(Control(1003), m_workflow.m_strServerPath, save);
+    ExchangeText(Control(1004), m_strChipName, save);
+    if (!ExchangeUInt(Control(1010), m_nTaskCount, save, kTaskCountLabel))
+    {
+        return false;
+    }
+    ExchangeText(Control(1005), m_strAdapterName, save);
+    ExchangeText(Control(1007), m_strDataFile, save);
+    ExchangeText(Control(1001), m_strProjectFile, save);
+    ExchangeText(Control(1014), m_strPartitionTable, save);
+    ExchangeCheck(Control(1027), m_workflow.m_bProgrammerInfo, save);
+    ExchangeCheck(Control(1019), m_workflow.m_bMakeProject, save);
+    ExchangeCheck(Control(1020), m_workflow.m_bLoadProject, save);
+    ExchangeCheck(Control(1021), m_workflow.m_bRunTask, save);
+    ExchangeCheck(Control(1028), m_workflow.m_bLoadDirect, save);
+    ExchangeCheck(Control(1029), m_workflow.m_bStatusJson, save);
+    ExchangeCheck(Control(1030), m_workflow.m_bProgrammerJson, save);
+    ExchangeCheck(Control(1031), m_workflow.m_bSaveReport, save);
+    ExchangeCheck(Control(1032), m_workflow.m_bEmmc, save);
+    ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, save);
+    ExchangeCheck(Control(1037), m_bCreateWithJson, save);
+    ExchangeText(Control(1035), m_strJsonFile, save);
+    bool serverLog = m_workflow.m_bServerLogCallback;
+    ExchangeCheck(Control(1038), serverLog, save);
+    m_workflow.m_bServerLogCallback = serverLog;
+    ExchangeCheck(Control(1041), m_workflow.m_bNoProgrammer, save);
+    ExchangeCheck(Control(1057), m_workflow.m_bAutoInitAutomation, save);
+    return true;
+}
+
+int CTessalyDlg::CollectTask()
+{
+    if (!UpdateData(true))
+    {
+        return 0;
+    }
+    TaskConfig& task = m_workflow.m_task;
+    task.nFuncMode = m_comboFuncMode->currentIndex() + 1;
+    task.strServerPath = m_workflow.m_strServerPath;
+    task.strChipName = m_strChipName;
+    task.strAdapterName = m_strAdapterName;
+    task.nTaskCount = static_cast<std::int32_t>(m_nTaskCount);
+    task.strDataFile = m_strDataFile;
+    task.strPartitionTable = m_strPartitionTable;
+    task.strProjectFile = m_strProjectFile;
+    task.params.clear();
+    for (int row = 0; row < m_listParams->GetItemCount(); ++row)
+    {
+        TaskParam param{m_listParams->GetItemText(row, 0), m_listParams->GetItemText(row, 1)};
+        if (param.strField.empty() || param.strNameValue.empty())
+        {
+            ShowMessageBox(this, "工程参数设置表中的\"属性域\"或者\"属性名+属性值\"部分不能为空，"
+                                 "请修改!");
+            return 0;
+        }
+        task.params.push_back(std::move(param));
+    }
+    return 1;
+}
+
+void CTessalyDlg::ApplyTask()
+{
+    const TaskConfig& task = m_workflow.m_task;
+    m_workflow.m_bMakeProject = true;
+    m_workflow.m_bLoadProject = true;
+    m_workflow.m_bRunTask = true;
+    const bool knownMode = !FuncModeName(task.nFuncMode).empty();
+    m_comboFuncMode->setCurrentIndex(knownMode ? task.nFuncMode - 1 : -1);
+    m_workflow.m_strServerPath = task.strServerPath;
+    m_strChipName = task.strChipName;
+    m_strAdapterName = task.strAdapterName;
+    m_nTaskCount = static_cast<std::uint32_t>(task.nTaskCount);
+    m_strDataFile = task.strDataFile;
+    m_strProjectFile = task.strProjectFile;
+    m_workflow.m_bLoadDirect = task.bLoadDirect != 0;
+
+    for (int row = m_listParams->GetItemCount(); row-- > 0;)
+    {
+        m_listParams->DeleteRow(row);
+    }
+    const std::size_t rows =
+        std::min(task.params.size(), static_cast<std::size_t>(std::max(task.nParamCount, 0)));
+    for (std::size_t i = 0; i < rows; ++i)
+    {
+        m_listParams->AddRow({task.params[i].strField, task.params[i].strNameValue});
+    }
+
+    m_strPartitionTable = task.strPartitionTable;
+    m_bCreateWithJson = task.bCreateWithJson != 0;
+    m_strJsonFile = task.strJsonFile;
+    UpdateData(false);
+    OnLoadDirect();
+    OnCreateWithJson();
+}
+
+void CTessalyDlg::SaveSettings()
+{
+    const TaskConfig& task = m_workflow.m_task;
+    m_settings.strServerPath = task.strServerPath;
+    m_settings.nFuncMode = task.nFuncMode;
+    m_settings.nLotNum = task.nTaskCount;
+    m_settings.bLoadDirect = task.bLoadDirect;
+    m_settings.WriteSettings(m_strSettingsPath);
+}
+
+void CTessalyDlg::PutPath(int id, std::string& member, std::string& taskMember,
+                          const std::optional<std::string>& path)
+{
+    if (!path)
+    {
+        return;
+    }
+    member = *path;
+    taskMember = *path;
+    ExchangeText(Control(id), member, false);
 }
 
 void CTessalyDlg::OnBrowseServerPath()
 {
-    const std::optional<std::string> folder =
-        PickFolder(this, "请选择服务器路径，服务器为Orvanta.exe，需要指定到该程序所在的文件夹");
-    if (!folder)
+    PutPath(1003, m_workflow.m_strServerPath, m_workflow.m_task.strServerPath,
+            PickFolder(this, "请选择服务器路径，服务器为Orvanta.exe，需要指定到该程序所在的文件夹",
+                       FieldText(1003)));
+}
+
+void CTessalyDlg::OnBrowseDataFile()
+{
+    PutPath(1007, m_strDataFile, m_workflow.m_task.strDataFile,
+            PickOpenFile(this, "Data File(*.bin)|*.bin|All Files(*.*)|*.*||", {}, true,
+                         FieldText(1007)));
+}
+
+void CTessalyDlg::OnBrowsePartitionTable()
+{
+    PutPath(1014, m_strPartitionTable, m_workflow.m_task.strPartitionTable,
+            PickOpenFile(this, "Partition Table(*.mbn)|*.mbn|All Files(*.*)|*.*||", {}, true,
+                         FieldText(1014)));
+}
+
+void CTessalyDlg::OnBrowseJsonFile()
+{
+    PutPath(1035, m_strJsonFile, m_workflow.m_task.strJsonFile,
+            PickOpenFile(this, "Json For Create Project(*.json)|*.json|All Files(*.*)|*.*||", {},
+                         true, FieldText(1035)));
+}
+
+// Loading directly opens an existing project; otherwise the project is to be made
+// and saved under the chosen name. Cancelling empties the path.
+void CTessalyDlg::OnBrowseProjectFile()
+{
+    const std::string current = FieldText(1001);
+    const std::optional<std::string> path =
+        m_workflow.m_bLoadDirect ? PickOpenFile(this, kProjectFilter, {}, true, current)
+                                 : PickSaveFile(this, kProjectFilter, "vzp", true, current);
+    PutPath(1001, m_strProjectFile, m_workflow.m_task.strProjectFile,
+            path ? WithExtension(*path, ".vzp") : std::string());
+}
+
+void CTessalyDlg::OnFuncModeChanged(int index)
+{
+    m_workflow.m_task.nFuncMode = index + 1;
+}
+
+void CTessalyDlg::OnChipNameDone()
+{
+    ExchangeText(Control(1004), m_strChipName, true);
+    m_workflow.m_task.strChipName = m_strChipName;
+}
+
+void CTessalyDlg::OnAdapterNameDone()
+{
+    ExchangeText(Control(1005), m_strAdapterName, true);
+    m_workflow.m_task.strAdapterName = m_strAdapterName;
+}
+
+void CTessalyDlg::OnTaskCountDone()
+{
+    if (ExchangeUInt(Control(1010), m_nTaskCount, true, kTaskCountLabel))
+    {
+        m_workflow.m_task.nTaskCount = static_cast<std::int32_t>(m_nTaskCount);
+    }
+}
+
+void CTessalyDlg::OnAddParam()
+{
+    const TaskParam param{"Property Field", "Property Name+Value"};
+    m_listParams->AddRow({param.strField, param.strNameValue});
+    m_workflow.m_task.params.push_back(param);
+}
+
+// After a refused collect m_task holds fewer rows than the table; the table row
+// goes all the same.
+void CTessalyDlg::OnDeleteParam()
+{
+    const int row = m_listParams->m_nRow;
+    if (row < 0)
     {
         return;
     }
-    // Read first, so that the refresh keeps what the operator ticked meanwhile.
-    UpdateData(true);
-    m_workflow.m_strServerPath = *folder;
-    m_workflow.m_task.strServerPath = *folder;
-    UpdateData(false);
+    std::vector<TaskParam>& params = m_workflow.m_task.params;
+    if (static_cast<std::size_t>(row) < params.size())
+    {
+        params.erase(params.begin() + row);
+    }
+    m_listParams->DeleteRow(row);
+}
+
+int CTessalyDlg::OnCellChanged(void* pUser, int nRow, int nCol, const std::string* pText)
+{
+    auto* dlg = static_cast<CTessalyDlg*>(pUser);
+    std::vector<TaskParam>& params = dlg->m_workflow.m_task.params;
+    if (pText == nullptr || nRow < 0 || static_cast<std::size_t>(nRow) >= params.size())
+    {
+        return 0;
+    }
+    (nCol == 0 ? params[nRow].strField : params[nRow].strNameValue) = *pText;
+    return 0;
+}
+
+// Decided by the remembered flag, not by the window's visibility: after the log
+// window was closed with its own close box, the next press only resets the caption.
+void CTessalyDlg::OnShowLog()
+{
+    auto* button = qobject_cast<QAbstractButton*>(Control(1018));
+    m_dlgLog.ShowWindow(!m_bLogShown);
+    button->setText(m_bLogShown ? "显示日志窗口" : "关闭日志窗口");
+    m_bLogShown = !m_bLogShown;
+}
+
+void CTessalyDlg::OnLoadDirect()
+{
+    ExchangeCheck(Control(1028), m_workflow.m_bLoadDirect, true);
+    bool make = !m_workflow.m_bLoadDirect;
+    Enable({1023, 1019}, make);
+    ExchangeCheck(Control(1019), make, false);
+    m_workflow.m_bMakeProject = make;
+    m_workflow.m_task.bLoadDirect = m_workflow.m_bLoadDirect ? 1 : 0;
+}
+
+void CTessalyDlg::OnCreateWithJson()
+{
+    ExchangeCheck(Control(1037), m_bCreateWithJson, true);
+    m_workflow.m_task.bCreateWithJson = m_bCreateWithJson ? 1 : 0;
+    Enable({1035, 1036}, m_bCreateWithJson);
+    Enable({1007, 1008, 1014, 1015, 1011, 1016, 1017}, !m_bCreateWithJson);
+}
+
+// Ticking also turns the callback on, since without it no server log arrives;
+// clearing leaves the callback as it is.
+void CTessalyDlg::OnServerLogCallback()
+{
+    bool serverLog = false;
+    ExchangeCheck(Control(1038), serverLog, true);
+    m_workflow.m_bServerLogCallback = serverLog;
+    if (serverLog)
+    {
+        m_workflow.m_bUseCallback = true;
+        ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, false);
+    }
+}
+
+// Modal as an owner is disabled on the original platform: the main dialog's
+// controls wait for it while the log window that the dialog owns stays usable,
+// which toolkit modality would block.
+void CTessalyDlg::OnAutoCtrl()
+{
+    CDlgAutoCtrl dlg(this);
+    WaitWithControlsDisabled(
+        [&dlg]
+        {
+            QEventLoop loop;
+            connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+            dlg.show();
+            loop.exec();
+        });
+    m_workflow.m_strAutoTaskText = dlg.GetTaskText();
+}
+
+// Not modal: toolkit modality would also block the log window the dialog owns.
+void CTessalyDlg::OnAbout()
+{
+    auto* about = new CAboutDlg(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
 }
 
 // Starting binds the library again, which would unload it under a running command.
 void CTessalyDlg::OnStartServer()
 {
-    if (m_workflow.IsWorkerBusy())
+    if (m_workflow.IsWorkerBusy() || !UpdateData(true))
     {
         return;
     }
-    UpdateData(true);
     m_workflow.StartServer();
 }
 
@@ -92,40 +506,226 @@ void CTessalyDlg::OnStopServer()
     m_workflow.StopServer();
 }
 
-// Decided by the remembered flag, not by the window's visibility: after the log
-// window was closed with its own close box, the next press only resets the caption.
-void CTessalyDlg::OnShowLog()
+void CTessalyDlg::HandProjectFileToWorkflow()
 {
-    auto* button = qobject_cast<QAbstractButton*>(Control(1018));
-    if (!m_bLogShown)
+    if (!m_workflow.IsWorkerBusy())
     {
-        m_dlgLog.ShowWindow(true);
-        button->setText("关闭日志窗口");
+        m_workflow.m_strProjectFile = m_strProjectFile;
     }
-    else
+}
+
+void CTessalyDlg::OnOneClick()
+{
+    if (m_workflow.IsWorkerBusy() || CollectTask() == 0)
     {
-        m_dlgLog.ShowWindow(false);
-        button->setText("显示日志窗口");
+        return;
     }
-    m_bLogShown = !m_bLogShown;
+    const TaskConfig& task = m_workflow.m_task;
+    if (task.bLoadDirect == 0 && task.strProjectFile.empty())
+    {
+        ShowMessageBox(this, "请选择工程文件保存路径!");
+        return;
+    }
+    if (m_workflow.BindLibrary() != 0)
+    {
+        return;
+    }
+    SaveSettings();
+    HandProjectFileToWorkflow();
+    m_workflow.PostCommand(WM_WORK_ONECLICK);
+}
+
+// The server must have been started before: nothing is bound here.
+void CTessalyDlg::OnMakeProject()
+{
+    if (CollectTask() == 0)
+    {
+        return;
+    }
+    const TaskConfig task = m_workflow.m_task;
+    if (task.bLoadDirect == 0 && task.strProjectFile.empty())
+    {
+        ShowMessageBox(this, "请选择工程文件保存路径!");
+        return;
+    }
+    RunStep([this, task] { CProjectSteps(m_workflow).CreateProjectStep(task); });
+}
+
+void CTessalyDlg::OnLoadProject()
+{
+    if (CollectTask() == 0)
+    {
+        return;
+    }
+    SaveSettings();
+    const TaskConfig task = m_workflow.m_task;
+    RunStep([this, task] { CProjectSteps(m_workflow).LoadProjectStep(task); });
+}
+
+// Runs m_task as held: the controls give only the options, not the task.
+void CTessalyDlg::OnStartTask()
+{
+    if (!UpdateData(true))
+    {
+        return;
+    }
+    HandProjectFileToWorkflow();
+    m_workflow.PostCommand(WM_WORK_RUNTASK);
+}
+
+void CTessalyDlg::OnStopTask()
+{
+    WaitForWorker();
+}
+
+void CTessalyDlg::OnGetProgrammerInfo()
+{
+    if (!UpdateData(true))
+    {
+        return;
+    }
+    RunStep([this] { m_workflow.GetProgrammerInfo(); });
+}
+
+void CTessalyDlg::OnRepeatStartTest()
+{
+    if (m_workflow.IsWorkerBusy() || !UpdateData(true))
+    {
+        return;
+    }
+    RunStep([this] { COneClickSequence(m_workflow).RepeatedStartTest(); });
+}
+
+void CTessalyDlg::OnSaveTask()
+{
+    const std::optional<std::string> picked =
+        PickSaveFile(this, kTaskFilter, "vzt", true, m_strTaskFile);
+    if (!picked)
+    {
+        return;
+    }
+    const std::string path = WithExtension(*picked, ".vzt");
+    TaskConfig& task = m_workflow.m_task;
+    task.nParamCount = static_cast<std::int32_t>(task.params.size());
+    const int result = SaveTaskConfig(path, task);
+    if (result != 0)
+    {
+        ShowMessageBox(this, "保存任务文件失败，错误码为" + std::to_string(result));
+        return;
+    }
+    m_strTaskFile = path;
+    ShowMessageBox(this, "保存任务文件成功");
+}
+
+void CTessalyDlg::OnLoadTask()
+{
+    const std::optional<std::string> path =
+        PickOpenFile(this, kTaskFilter, {}, true, m_strTaskFile);
+    if (!path)
+    {
+        return;
+    }
+    m_strTaskFile = *path;
+    m_workflow.m_task.ResetTask();
+    const int result = LoadTaskConfig(*path, m_workflow.m_task, this);
+    if (result != 0)
+    {
+        ShowMessageBox(this, "加载任务文件失败，错误码为" + std::to_string(result));
+        return;
+    }
+    ApplyTask();
+    ShowMessageBox(this, "加载任务文件成功");
+}
+
+void CTessalyDlg::WaitWithControlsDisabled(const std::function<void()>& wait)
+{
+    m_bWaiting = true;
+    std::vector<QWidget*> disabled;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        if (!child->isWindow() && child->isEnabled())
+        {
+            child->setEnabled(false);
+            disabled.push_back(child);
+        }
+    }
+    wait();
+    for (QWidget* control : disabled)
+    {
+        control->setEnabled(true);
+    }
+    m_bWaiting = false;
+    if (m_bCloseRequested)
+    {
+        m_bCloseRequested = false;
+        OnCancel();
+    }
+}
+
+void CTessalyDlg::RunStep(const std::function<void()>& step)
+{
+    WaitWithControlsDisabled(
+        [&step]
+        {
+            std::atomic<bool> done{false};
+            QEventLoop loop;
+            try
+            {
+                std::thread thread(
+                    [&]
+                    {
+                        step();
+                        done = true;
+                        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                    });
+                while (!done)
+                {
+                    loop.exec();
+                }
+                thread.join();
+            }
+            catch (const std::system_error&)
+            {
+                // No thread to be had: the step runs here, with the window still.
+                step();
+            }
+        });
+}
+
+void CTessalyDlg::WaitForWorker()
+{
+    WaitWithControlsDisabled([this]
+                             { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
 }
 
 void CTessalyDlg::accept() {}
 
+// A close request while a step or stop is awaited closes once that has ended; one
+// while closing does nothing.
 void CTessalyDlg::reject()
 {
+    if (m_bClosing)
+    {
+        return;
+    }
+    if (m_bWaiting)
+    {
+        m_bCloseRequested = true;
+        return;
+    }
     OnCancel();
 }
 
-// Waits for the worker with the window disabled but its events going, so that a
+// Waits for the worker with the controls disabled but events going, so that a
 // prompt the worker asked for can still be answered; only then is the server stopped.
 void CTessalyDlg::OnCancel()
 {
-    setEnabled(false);
-    m_workflow.StopTask([] { QCoreApplication::processEvents(); });
-    setEnabled(true);
+    m_bClosing = true;
+    WaitWithControlsDisabled([this]
+                             { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
     m_workflow.StopServiceOnClose();
     QDialog::reject();
+    m_bClosing = false;
 }
 
 void CTessalyDlg::keyPressEvent(QKeyEvent* event)

@@ -55,8 +55,10 @@ public:
     // the last step of closing the dialog.
     void StopServiceOnClose();
 
-    // Hands `message` (WM_WORK_...) to a new worker thread. Clears an earlier stop
-    // request first, so that a new command runs until its own end. 1 when posted;
+    // Hands `message` (WM_WORK_...) to a new worker thread, which works on a copy of
+    // m_task taken here, so that editing the inputs meanwhile cannot tear a text the
+    // worker reads. Clears an earlier stop request first, so that a new command runs
+    // until its own end. 1 when posted;
     // 0 when a worker command already runs (the command is dropped) or no thread
     // could be started.
     int PostCommand(std::uint32_t message);
@@ -64,6 +66,11 @@ public:
     // The stop-task action: sets the stop request and waits until the worker has
     // ended, calling `whileWaiting` meanwhile (the dialog keeps its events going).
     void StopTask(const std::function<void()>& whileWaiting = {});
+
+    // The programmer-information step: with m_bProgrammerInfo set, logs and reads
+    // the information (as JSON when m_bProgrammerJson is set); otherwise asks the
+    // operator to enable it first.
+    void GetProgrammerInfo();
 
     // True while a worker command runs.
     bool IsWorkerBusy() const { return m_workThread.IsRunning(); }
@@ -117,6 +124,8 @@ private:
 
     CDlgLog* m_pLog = nullptr;
     QWidget* m_pPromptOwner = nullptr;
+    // The worker's task, copied from m_task when a command is posted.
+    TaskConfig m_workerTask;
 
     // Last, so that it ends before the binding it uses is released.
     CWorkThread m_workThread;

@@ -1,29 +1,122 @@
 #include "tessaly/res/TessalyTemplates.h"
 
+namespace
+{
+
+ControlTemplate Hidden(ControlTemplate ctl)
+{
+    ctl.visible = false;
+    return ctl;
+}
+
+} // namespace
+
 const DialogTemplate& TessalyMainTemplate()
 {
     using enum ControlKind;
+    // Inputs on the left, the steps and options on the right, the project file and
+    // the hint across the bottom; in tab order.
     static const DialogTemplate tmpl{
         .id = 102,
         .caption = "Tessaly-V1.6",
-        .cx = 352,
-        .cy = 112,
+        .cx = 604,
+        .cy = 318,
         .fontFace = "宋体",
         .pointSize = 9,
         .resizable = false,
         .controls =
             {
-                TemplateControl(IDC_STATIC, Label, "服务器路径：", 8, 11, 46, 10),
-                TemplateControl(1003, Edit, "", 56, 8, 264, 14),
-                TemplateControl(1006, Button, "...", 324, 8, 20, 14, "选择服务器路径"),
-                TemplateControl(1041, CheckBox, "不连接编程器进行工程制作", 8, 34, 196, 12),
-                TemplateControl(1034, CheckBox, "使用回调函数获取状态和产出", 8, 50, 196, 12),
-                TemplateControl(1057, CheckBox, "服务器启动后自动初始化自动化设备任务数据", 8, 66,
-                                196, 12),
-                TemplateControl(IDC_STATIC, GroupBox, "分步测试", 212, 30, 132, 42),
-                TemplateControl(1022, Button, "启动服务器", 220, 48, 56, 16),
-                TemplateControl(1033, Button, "关闭服务器", 280, 48, 56, 16),
-                TemplateControl(1018, Button, "显示日志窗口", 264, 88, 80, 16),
+                TemplateControl(IDC_STATIC, Label, "服务器路径：", 8, 10, 64, 10),
+                TemplateControl(1003, Edit, "", 74, 8, 254, 14),
+                TemplateControl(1006, Button, "...", 332, 8, 20, 14, "选择服务器路径"),
+                TemplateControl(IDC_STATIC, Label, "芯片名称：", 8, 28, 64, 10),
+                TemplateControl(1004, Edit, "", 74, 26, 106, 14),
+                TemplateControl(IDC_STATIC, Label, "适配板名称：", 188, 28, 52, 10),
+                TemplateControl(1005, Edit, "", 242, 26, 110, 14),
+                TemplateControl(IDC_STATIC, Label, "执行功能：", 8, 46, 64, 10),
+                TemplateControl(1009, DropDownList, "", 74, 44, 106, 80),
+                TemplateControl(IDC_STATIC, Label, "任务次数：", 188, 46, 52, 10),
+                TemplateControl(1010, Edit, "", 242, 44, 110, 14),
+                TemplateControl(1044, Button, "设置自动化数据", 8, 62, 76, 16),
+                TemplateControl(1037, CheckBox, "创建工程时使用Json文件传递烧录档案信息", 92, 64,
+                                260, 12),
+                TemplateControl(IDC_STATIC, GroupBox, "工程烧录档案信息直接指定", 8, 84, 344, 138),
+                TemplateControl(IDC_STATIC, Label, "烧录档案名称：", 16, 100, 60, 10),
+                TemplateControl(1007, Edit, "", 78, 98, 240, 14),
+                TemplateControl(1008, Button, "...", 322, 98, 20, 14, "选择烧录档案"),
+                TemplateControl(IDC_STATIC, Label, "分区表名称：", 16, 118, 60, 10),
+                TemplateControl(1014, Edit, "", 78, 116, 240, 14),
+                TemplateControl(1015, Button, "...", 322, 116, 20, 14, "选择分区表"),
+                TemplateControl(IDC_STATIC, Label, "工程参数设置：", 16, 136, 60, 10),
+                TemplateControl(1011, Custom, "", 78, 134, 264, 64),
+                TemplateControl(1016, Button, "新增属性", 78, 202, 56, 14),
+                TemplateControl(1017, Button, "删除属性", 140, 202, 56, 14),
+                TemplateControl(IDC_STATIC, Label, "使用Json指定多档案加载：", 8, 232, 104, 10),
+                TemplateControl(1035, Edit, "", 114, 230, 214, 14),
+                TemplateControl(1036, Button, "...", 332, 230, 20, 14, "选择Json文件"),
+                TemplateControl(IDC_STATIC, GroupBox, "分步测试", 364, 4, 232, 62),
+                TemplateControl(1022, Button, "启动服务器", 372, 18, 70, 16),
+                TemplateControl(1023, Button, "制作工程", 446, 18, 70, 16),
+                TemplateControl(1024, Button, "加载工程", 520, 18, 70, 16),
+                TemplateControl(1025, Button, "开始工程任务", 372, 42, 70, 16),
+                TemplateControl(1026, Button, "停止工程任务", 446, 42, 70, 16),
+                TemplateControl(1033, Button, "关闭服务器", 520, 42, 70, 16),
+                TemplateControl(1013, Button, "加载任务", 364, 72, 74, 16),
+                TemplateControl(1012, Button, "保存任务", 443, 72, 74, 16),
+                TemplateControl(1040, Button, "获取编程器信息", 522, 72, 74, 16),
+                TemplateControl(1000, Button, "一键测试", 364, 96, 74, 34),
+                TemplateControl(1019, CheckBox, "工程制作使能", 446, 94, 150, 12),
+                TemplateControl(1020, CheckBox, "加载工程使能", 446, 107, 150, 12),
+                TemplateControl(1021, CheckBox, "工程任务执行使能", 446, 120, 150, 12),
+                TemplateControl(1027, CheckBox, "获取编程器信息使能", 364, 138, 232, 12),
+                TemplateControl(1029, CheckBox, "使用GetStatus_Json获取状态", 364, 151, 232, 12),
+                TemplateControl(1030, CheckBox, "使用GetProgrammer_Json获取编程器信息", 364, 164,
+                                232, 12),
+                TemplateControl(1034, CheckBox, "使用回调函数获取状态和产出", 364, 177, 232, 12),
+                TemplateControl(1038, CheckBox, "使用回调函数获取服务器的日志输出", 364, 190, 232,
+                                12),
+                TemplateControl(1041, CheckBox, "不连接编程器进行工程制作", 364, 203, 232, 12),
+                TemplateControl(1031, CheckBox, "批量结束之后获取生产报告并保存到工程文件所在目录",
+                                364, 216, 232, 12),
+                TemplateControl(1032, CheckBox, "当前芯片是否是EMMC，如果是需要勾选", 364, 229, 232,
+                                12),
+                TemplateControl(1057, CheckBox, "服务器启动后自动初始化自动化设备任务数据", 364,
+                                242, 232, 12),
+                TemplateControl(
+                    1028, CheckBox,
+                    "不制作工程，直接加载已经创建好的工程，如果工程是通过Kelbrin创建的，"
+                    "请填好执行功能和任务次数",
+                    8, 258, 588, 12),
+                TemplateControl(IDC_STATIC, Label, "工程文件名称：", 8, 276, 64, 10),
+                TemplateControl(1001, Edit, "", 74, 274, 254, 14),
+                TemplateControl(1002, Button, "...", 332, 274, 20, 14, "选择工程文件"),
+                TemplateControl(1018, Button, "显示日志窗口", 522, 274, 74, 16),
+                Hidden(TemplateControl(1039, Button, "服务器反复启动测试", 364, 274, 100, 16)),
+                TemplateControl(
+                    IDC_STATIC, Label,
+                    "如果服务器启动有问题，请到服务器路径下以管理员权限执行VXSvcReg.exe,"
+                    "不需要每次都执行。",
+                    8, 298, 588, 10),
+            },
+    };
+    return tmpl;
+}
+
+const DialogTemplate& TessalyAboutTemplate()
+{
+    using enum ControlKind;
+    static const DialogTemplate tmpl{
+        .id = 100,
+        .caption = "关于 Tessaly",
+        .cx = 170,
+        .cy = 62,
+        .fontFace = "宋体",
+        .pointSize = 9,
+        .resizable = false,
+        .controls =
+            {
+                TemplateControl(IDC_STATIC, Label, "Tessaly 1.0 版", 42, 14, 114, 10),
+                TemplateControl(1, Button, "确定", 113, 41, 50, 14),
             },
     };
     return tmpl;

@@ -69,6 +69,60 @@ TEST_F(AppSettingsTest, ServerPathIsReadThroughItsBuffer)
     EXPECT_EQ(settings.strServerPath, std::string(259, 'a'));
 }
 
+struct BadFileCase
+{
+    const char* name;
+    const char* bytes;
+    const char* serverPath;
+    int funcMode;
+    int lotNum;
+    int loadDirect;
+};
+
+// Missing keys give their defaults; a value that does not start with a number
+// reads as 0, one that does as its leading number.
+TEST_F(AppSettingsTest, BadFilesGiveTheDefaultsAndLimits)
+{
+    const BadFileCase cases[] = {
+        {"empty", "", "", 3, 1000, 0},
+        {"other section", "[Other]\nFuncMode=1\n", "", 3, 1000, 0},
+        {"only a path", "[config]\nserverpath=/srv\n", "/srv", 3, 1000, 0},
+        {"not numbers", "[Config]\nFuncMode=x\nLotNum=\nVzpLoadDirect=on\n", "", 0, 0, 0},
+        {"leading numbers", "[Config]\nFuncMode=2abc\nLotNum= 40 \nVzpLoadDirect=-1\n", "", 2, 40,
+         -1},
+        {"no line end", "[Config]\nLotNum=7", "", 3, 7, 0},
+    };
+    for (const BadFileCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteRaw(c.bytes);
+        AppSettings settings;
+        settings.ReadSettings(m_path);
+        EXPECT_EQ(settings.strServerPath, c.serverPath);
+        EXPECT_EQ(settings.nFuncMode, c.funcMode);
+        EXPECT_EQ(settings.nLotNum, c.lotNum);
+        EXPECT_EQ(settings.bLoadDirect, c.loadDirect);
+    }
+}
+
+// The server path is written first; when it cannot be stored, the numbers after
+// it are not written either and the file keeps its earlier values.
+TEST_F(AppSettingsTest, WritingStopsAtTheFirstFailedWrite)
+{
+    WriteRaw("[Config]\nFuncMode=4\nLotNum=9\n");
+    AppSettings settings;
+    settings.strServerPath = "/srv/\xF0\x9F\x98\x80"; // no code page 936 form
+    settings.nFuncMode = 1;
+    settings.nLotNum = 2;
+    EXPECT_EQ(settings.WriteSettings(m_path), -1);
+
+    AppSettings read;
+    read.ReadSettings(m_path);
+    EXPECT_EQ(read.strServerPath, "");
+    EXPECT_EQ(read.nFuncMode, 4);
+    EXPECT_EQ(read.nLotNum, 9);
+}
+
 TEST_F(AppSettingsTest, UnwritableFileFailsTheWrite)
 {
     const std::string inMissingFolder = m_dir.filePath("missing/TessalyCfg.ini").toStdString();

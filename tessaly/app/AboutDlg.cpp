@@ -1,0 +1,14 @@
+#include "tessaly/app/AboutDlg.h"
+
+#include "common/platform/DialogBuilder.h"
+#include "tessaly/res/TessalyTemplates.h"
+
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    const std::map<int, QWidget*> controls = BuildDialog(this, TessalyAboutTemplate());
+    auto* ok = qobject_cast<QPushButton*>(controls.at(1));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

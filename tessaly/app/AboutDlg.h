@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box (template 100): the program's name and version and "确定".
+class CAboutDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
