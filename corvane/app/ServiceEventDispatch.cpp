@@ -1,5 +1,6 @@
 #include "corvane/app/ServiceEventDispatch.h"
 
+#include "common/json/JsonText.h"
 #include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
 #include "corvane/app/CommandCall.h"
@@ -12,7 +13,6 @@
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteMessages.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -28,28 +28,6 @@ namespace
 
 constexpr std::int32_t kTagUniqueId = 0x20000300;
 constexpr std::int32_t kTagMargin = 0x20000800;
-
-// The reader throws for some texts (nesting too deep) instead of failing.
-std::optional<Json::Value> ParseStatusJson(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    try
-    {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-        {
-            return std::nullopt;
-        }
-    }
-    catch (const Json::Exception&)
-    {
-        return std::nullopt;
-    }
-    return root;
-}
 
 // A member shown as text: a string as it is, another scalar in its JSON form,
 // anything else (missing, an array, an object) as an empty text.
@@ -287,7 +265,7 @@ void CServiceEventDispatch::OnSetInitResult(CSerial& payload)
 
 void CServiceEventDispatch::LogStatusChange(const std::string& strJson)
 {
-    const std::optional<Json::Value> root = ParseStatusJson(strJson);
+    const std::optional<Json::Value> root = ParseJson(strJson);
     if (!root || !root->isObject())
     {
         return;

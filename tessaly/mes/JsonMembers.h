@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/taskfile/JsonText.h"
+#include "common/json/JsonText.h"
 
 #include <json/value.h>
 

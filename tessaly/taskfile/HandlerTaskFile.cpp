@@ -1,6 +1,6 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
-#include "tessaly/taskfile/JsonText.h"
+#include "common/json/JsonText.h"
 #include "tessaly/taskfile/WholeFile.h"
 
 #include <json/json.h>

@@ -1,4 +1,4 @@
-#include "tessaly/taskfile/JsonText.h"
+#include "common/json/JsonText.h"
 
 #include <json/reader.h>
 
