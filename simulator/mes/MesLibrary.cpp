@@ -202,8 +202,11 @@ int CMesLibrary::StopService()
     m_properties.clear();
     m_task.reset();
     // Every message of the service is delivered before the call returns. A
-    // callback that stops the service itself is one of those being delivered.
+    // callback that stops the service cannot wait for its own thread: what is
+    // still queued then is dropped.
     const bool bFromCallback = IsDeliverer(std::this_thread::get_id());
+    if (bFromCallback)
+        m_messages.clear();
     m_wake.notify_all();
     m_idle.wait(
         lock, [this, bFromCallback]
