@@ -229,25 +229,28 @@ void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const s
     }
     auto finish = [this, seq, operation, work, bWantOutput, bStop, fault]
     {
+        // Events held back by an earlier command arrive in the middle of this call
+        // (a job whose cycle takes no time is done by now).
+        AdvanceJobs();
+        const std::vector<SServerEvent> held = std::exchange(m_held, {});
         SCommandReply reply;
         if (!fault.m_strErrorText.empty())
             SendEvent(SServerEvent::Output(2, fault.m_strErrorText));
         else
             reply = work(fault);
-        // Events held back by an earlier command arrive in the middle of this call.
-        SendHeld();
+        for (const SServerEvent& event : held)
+            SendEvent(event);
         if (fault.m_bCompleteBeforeReturn)
-        {
             for (const SServerEvent& event : reply.m_after)
                 SendEvent(event);
-            // A job whose cycle takes no time is done here, before its return.
-            for (const SServerEvent& event : m_commands.AdvanceJobs(Clock::now()))
-                Dispatch(event);
-        }
+        if (fault.m_bCompleteBeforeReturn)
+            AdvanceJobs();
         SendReturn(seq, reply, bWantOutput);
         if (!fault.m_bCompleteBeforeReturn)
             for (const SServerEvent& event : reply.m_after)
                 Dispatch(event);
+        // A job's first events are made now, while its site is surely connected.
+        AdvanceJobs();
         if (m_commands.JobsRunning() && !m_jobTimer.isActive())
             m_jobTimer.start();
         if (bStop && reply.m_nResult == 0)
@@ -281,23 +284,25 @@ void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const s
 void CSimServer::SendReturn(std::uint32_t seq, const SCommandReply& reply, bool bWantOutput)
 {
     const std::optional<std::string> output = bWantOutput ? reply.m_output : std::nullopt;
+    // Journaled first, so that a client that has the answer finds it there.
+    if (m_journal.IsOpen())
+    {
+        Json::Value entry(Json::objectValue);
+        entry["call"] = m_call.m_strMethod;
+        entry["seq"] = seq;
+        if (m_call.m_strMethod == "Command")
+        {
+            entry["command"] = m_call.m_strCommand;
+            entry["input"] = Bytes(m_call.m_input);
+        }
+        entry["result"] = reply.m_nResult;
+        entry["output"] = Bytes(output);
+        m_journal.Write(entry);
+    }
     CWireWriter body;
     body.U32(seq).I32(reply.m_nResult);
     body.Variant(output);
     SendFrame(KindReturn, body.Bytes());
-    if (!m_journal.IsOpen())
-        return;
-    Json::Value entry(Json::objectValue);
-    entry["call"] = m_call.m_strMethod;
-    entry["seq"] = seq;
-    if (m_call.m_strMethod == "Command")
-    {
-        entry["command"] = m_call.m_strCommand;
-        entry["input"] = Bytes(m_call.m_input);
-    }
-    entry["result"] = reply.m_nResult;
-    entry["output"] = Bytes(output);
-    m_journal.Write(entry);
 }
 
 void CSimServer::Dispatch(const SServerEvent& event)
@@ -315,12 +320,6 @@ void CSimServer::Dispatch(const SServerEvent& event)
     // Events of equal time keep their order: a multimap inserts after its equals.
     m_delayed.emplace(Clock::now() + std::chrono::milliseconds(event.m_nDelayMs), event);
     OnDelayTick();
-}
-
-void CSimServer::SendHeld()
-{
-    for (const SServerEvent& event : std::exchange(m_held, {}))
-        SendEvent(event);
 }
 
 void CSimServer::OnDelayTick()
@@ -342,17 +341,18 @@ void CSimServer::SendEvent(const SServerEvent& event)
     const std::uint32_t seq = ++m_nEventSeq;
     const std::optional<std::string> data =
         event.m_bNoData ? std::nullopt : std::optional<std::string>(event.m_strData);
+    if (m_journal.IsOpen())
+    {
+        m_eventsSent[seq] = event.m_strName;
+        Json::Value entry(Json::objectValue);
+        entry["event"] = event.m_strName;
+        entry["seq"] = seq;
+        entry["data"] = Bytes(data);
+        m_journal.Write(entry);
+    }
     CWireWriter body;
     body.U32(seq).Text(event.m_strName).Variant(data);
     SendFrame(KindEvent, body.Bytes());
-    if (!m_journal.IsOpen())
-        return;
-    m_eventsSent[seq] = event.m_strName;
-    Json::Value entry(Json::objectValue);
-    entry["event"] = event.m_strName;
-    entry["seq"] = seq;
-    entry["data"] = Bytes(data);
-    m_journal.Write(entry);
 }
 
 void CSimServer::HandleEventResult(const std::string& body)
@@ -394,10 +394,15 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
     m_pClient->flush();
 }
 
-void CSimServer::OnJobTick()
+void CSimServer::AdvanceJobs()
 {
     for (const SServerEvent& event : m_commands.AdvanceJobs(Clock::now()))
         Dispatch(event);
+}
+
+void CSimServer::OnJobTick()
+{
+    AdvanceJobs();
     if (m_commands.ExitDue())
         ExitNow();
     if (!m_commands.JobsRunning())

@@ -75,10 +75,11 @@ private:
     void SendReturn(std::uint32_t seq, const SCommandReply& reply, bool bWantOutput);
     // Sends the event now, later or with the next call, as it asks.
     void Dispatch(const SServerEvent& event);
-    void SendHeld();
     void OnDelayTick();
     void SendEvent(const SServerEvent& event);
     void SendFrame(std::uint8_t kind, const std::string& body);
+    // Moves the jobs on and sends their events as they ask.
+    void AdvanceJobs();
     void OnJobTick();
     void OnMonitorTick();
     void Flush();
