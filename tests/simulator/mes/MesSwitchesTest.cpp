@@ -401,3 +401,17 @@ TEST_F(MesSwitchesTest, CreateDoesNotWriteIntoAFifo)
     ASSERT_EQ(Create(project, "{S34ML}{TSOP48}", WriteFile("d.bin", "abc")), 1);
     EXPECT_EQ(WaitResult().rfind("ERROR: ", 0), 0u);
 }
+
+TEST_F(MesSwitchesTest, JournalNamedByTheEnvironmentWinsOverTheScenario)
+{
+    const std::string named = Path("from-environment.jsonl");
+    ASSERT_EQ(setenv("ORVANTA_SIM_JOURNAL", named.c_str(), 1), 0);
+    Load(WithJournal(""));
+    const int started = Call("VX_StartServiceSimple");
+    unsetenv("ORVANTA_SIM_JOURNAL");
+    ASSERT_EQ(started, 1);
+    const auto calls = Calls(JournalLines(named), "VX_StartServiceSimple");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["result"].asInt(), 1);
+    EXPECT_TRUE(Calls(JournalLines(Journal()), "VX_StartServiceSimple").empty());
+}
