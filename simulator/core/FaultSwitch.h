@@ -53,6 +53,9 @@ struct CFaultSwitch
     std::optional<int> m_nProgressTotal;
     std::optional<int> m_nUidBytes;
     std::optional<std::int64_t> m_nTag;
+    std::optional<int> m_nResultBytes;             // a custom result cut to this many bytes
+    std::optional<std::int64_t> m_nDeclaredLength; // the length a custom event announces
+    std::optional<std::int64_t> m_nResult;         // the command's return value
     // Events renamed (name as built to name as sent) and events sent without data.
     std::map<std::string, std::string, std::less<>> m_eventNames;
     std::vector<std::string> m_emptyData;

@@ -140,6 +140,9 @@ CFaultSwitch ReadFault(const Json::Value& entry)
     fault.m_nProgressTotal = OptionalNumber<int>(entry, "progress_total");
     fault.m_nUidBytes = OptionalNumber<int>(entry, "uid_bytes");
     fault.m_nTag = OptionalNumber<std::int64_t>(entry, "tag");
+    fault.m_nResultBytes = OptionalNumber<int>(entry, "result_bytes");
+    fault.m_nDeclaredLength = OptionalNumber<std::int64_t>(entry, "declared_length");
+    fault.m_nResult = OptionalNumber<std::int64_t>(entry, "result");
     const Json::Value& names = entry["event_names"];
     if (names.isObject())
         for (const std::string& name : names.getMemberNames())

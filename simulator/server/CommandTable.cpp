@@ -115,6 +115,8 @@ SCommandReply CCommandTable::Run(std::string_view name, const std::optional<std:
     }
     for (SServerEvent& event : reply.m_after)
         event.ShapeBy(fault);
+    if (fault.m_nResult)
+        reply.m_nResult = static_cast<std::int32_t>(*fault.m_nResult);
     return reply;
 }
 
@@ -471,10 +473,15 @@ SCommandReply CCommandTable::DoCustom(CWireReader& input, const CFaultSwitch& fa
         result = MarginResult(*site, fault.m_bFail);
     else
         return Refused();
+    if (fault.m_nResultBytes)
+        result.resize(static_cast<std::size_t>(
+            std::clamp(*fault.m_nResultBytes, 0, static_cast<int>(result.size()))));
+    const auto announced = static_cast<std::int32_t>(
+        fault.m_nDeclaredLength.value_or(static_cast<std::int64_t>(result.size())));
     CWireWriter event;
     event.Text(ToWire(site->m_strAlias))
         .I32(static_cast<std::int32_t>(fault.m_nTag.value_or(tag)))
-        .I32(static_cast<std::int32_t>(result.size()))
+        .I32(announced)
         .Raw(result);
     SCommandReply reply = Done();
     reply.m_after.push_back({"DoCustom", event.Take()});

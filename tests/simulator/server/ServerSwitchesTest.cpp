@@ -335,6 +335,8 @@ const SValueCase kValueCases[] = {
      }},
     {"AdapterMaskAboveFF", "GetAdapterEn", R"({"adapter_mask": "0x100"})", SValueCase::Site,
      [](CPayloadReader& r) { EXPECT_EQ(r.U32(), 0x100u); }},
+    {"ResultFive", "GetAdapterEn", R"({"result": 5})", SValueCase::Site,
+     [](CPayloadReader& r) { EXPECT_EQ(r.U32(), 0xFFu); }},
     {"ProjectChecksum", "GetProjectInfo", R"({"checksum": "0x12AB"})", SValueCase::None,
      [](CPayloadReader& r) { EXPECT_EQ(r.Text(), "00000000000012AB"); }},
 };
@@ -353,7 +355,7 @@ TEST_P(ChosenValue, IsInTheReply)
                               : GetParam().m_eInput == SValueCase::Site ? Text("Site01")
                                                                         : std::string();
     const auto reply = Call(GetParam().m_pszCommand, input);
-    ASSERT_EQ(reply.nResult, 0);
+    ASSERT_EQ(reply.nResult, std::string(GetParam().m_pszName) == "ResultFive" ? 5 : 0);
     CPayloadReader reader(reply.output.value_or(""));
     GetParam().m_check(reader);
 }
@@ -382,7 +384,8 @@ struct SCustomCase
     const char* m_pszFault;
     std::int32_t m_nTag;
     std::uint16_t m_nUidTotal;
-    std::size_t m_nUidBytes;
+    std::int32_t m_nLength; // the length the event announces
+    std::size_t m_nBytes;   // the result bytes it carries
 };
 
 class CustomResult : public ServerSwitchesTest, public testing::WithParamInterface<SCustomCase>
@@ -401,18 +404,23 @@ TEST_P(CustomResult, CarriesTheChosenTagAndBytes)
     CPayloadReader reader(event->data.value_or(""));
     EXPECT_EQ(reader.Text(), "Site01");
     EXPECT_EQ(reader.I32(), GetParam().m_nTag);
-    const auto length = static_cast<std::size_t>(reader.I32());
-    EXPECT_EQ(length, reader.Remaining());
+    EXPECT_EQ(reader.I32(), GetParam().m_nLength);
+    EXPECT_EQ(reader.Remaining(), GetParam().m_nBytes);
+    if (reader.Remaining() < 4)
+        return;
     EXPECT_EQ(reader.U16(), 8);
     EXPECT_EQ(reader.U16(), GetParam().m_nUidTotal);
-    EXPECT_EQ(reader.Remaining(), GetParam().m_nUidBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CustomResult,
-    testing::Values(SCustomCase{"AsBuilt", "{}", 0x20000300, 64, 64},
-                    SCustomCase{"OtherTag", R"({"tag": "0x10000002"})", 0x10000002, 64, 64},
-                    SCustomCase{"FewerUidBytes", R"({"uid_bytes": 3})", 0x20000300, 64, 3}),
+    testing::Values(SCustomCase{"AsBuilt", "{}", 0x20000300, 64, 68, 68},
+                    SCustomCase{"OtherTag", R"({"tag": "0x10000002"})", 0x10000002, 64, 68, 68},
+                    SCustomCase{"FewerUidBytes", R"({"uid_bytes": 3})", 0x20000300, 64, 7, 7},
+                    SCustomCase{"ShortResult", R"({"result_bytes": 3})", 0x20000300, 0, 3, 3},
+                    SCustomCase{"EmptyResult", R"({"result_bytes": 0})", 0x20000300, 0, 0, 0},
+                    SCustomCase{"LengthBeyondTheBytes", R"({"declared_length": 100})", 0x20000300,
+                                64, 100, 68}),
     [](const auto& info) { return std::string(info.param.m_pszName); });
 
 struct SEventShapeCase
