@@ -17,17 +17,6 @@ using simtest::CPayloadReader;
 using simtest::CPayloadWriter;
 using simtest::SEvent;
 
-namespace
-{
-
-bool Has(const std::vector<SEvent>& events, const std::string& name)
-{
-    return std::any_of(events.begin(), events.end(),
-                       [&name](const SEvent& e) { return e.strName == name; });
-}
-
-} // namespace
-
 class ServerSwitchesTest : public CServerTest
 {
 protected:
@@ -91,6 +80,14 @@ protected:
     static std::function<bool(const Json::Value&)> EventOf(const std::string& name)
     {
         return [name](const Json::Value& line) { return line["event"].asString() == name; };
+    }
+    // Connected, loaded and initialised, then a "Program" job started on the site.
+    void StartJobOn(const std::string& alias)
+    {
+        ConnectAll();
+        LoadProject();
+        InitSites();
+        ASSERT_EQ(Result("DoJob", CPayloadWriter().Text(alias).Text("Program").Bytes()), 0);
     }
     std::int32_t Result(const std::string& name, const std::string& input)
     {
@@ -254,7 +251,7 @@ TEST_P(CompletionTiming, AfterADelayWithoutHoldingBackLaterCalls)
     ASSERT_EQ(Result(GetParam().m_pszCommand, Input()), 0);
     // A later call is answered while the completion is still to come.
     ASSERT_EQ(Result("GetAdapterEn", Text("Site01")), 0);
-    EXPECT_FALSE(Has(m_client.Events(), GetParam().m_pszEvent));
+    EXPECT_FALSE(HasEvent(m_client.Events(), GetParam().m_pszEvent));
     EXPECT_TRUE(m_client.WaitForEvent(GetParam().m_pszEvent).has_value());
 }
 
@@ -262,7 +259,7 @@ TEST_P(CompletionTiming, BeforeTheReturn)
 {
     StartWithSwitch(R"("complete_before_return": true)");
     ASSERT_EQ(Result(GetParam().m_pszCommand, Input()), 0);
-    EXPECT_TRUE(Has(m_client.Events(), GetParam().m_pszEvent));
+    EXPECT_TRUE(HasEvent(m_client.Events(), GetParam().m_pszEvent));
     const auto lines = JournalLines();
     EXPECT_LT(LastIndexOf(lines, EventOf(GetParam().m_pszEvent)),
               LastIndexOf(lines, CallOf(GetParam().m_pszCommand)));
@@ -274,7 +271,7 @@ TEST_P(CompletionTiming, InTheMiddleOfTheNextCall)
     ASSERT_EQ(Result(GetParam().m_pszCommand, Input()), 0);
     // Any waiting here would not bring the event: it is held for the next call.
     ASSERT_EQ(Result("GetAdapterEn", Text("Site01")), 0);
-    EXPECT_TRUE(Has(m_client.Events(), GetParam().m_pszEvent));
+    EXPECT_TRUE(HasEvent(m_client.Events(), GetParam().m_pszEvent));
     const auto lines = JournalLines();
     const int event = LastIndexOf(lines, EventOf(GetParam().m_pszEvent));
     EXPECT_GT(event, LastIndexOf(lines, CallOf(GetParam().m_pszCommand)));
@@ -287,10 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CompletionTiming, testing::ValuesIn(kTimingCa
 TEST_F(ServerSwitchesTest, JobResultForASiteThatIsNoLongerConnected)
 {
     StartWith(R"("DoJob": {"complete_after_ms": 1000})");
-    ConnectAll();
-    LoadProject();
-    InitSites();
-    ASSERT_EQ(Result("DoJob", CPayloadWriter().Text("Site02").Text("Program").Bytes()), 0);
+    StartJobOn("Site02");
     ASSERT_EQ(Result("SiteDisconnect", CPayloadWriter().U8(1).Text("Site02").Bytes()), 0);
     const auto result = m_client.WaitForEvent("SetJobResult");
     ASSERT_TRUE(result.has_value());
@@ -366,10 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ChosenValue, testing::ValuesIn(kValueCases),
 TEST_F(ServerSwitchesTest, ProgressWithTotalZero)
 {
     StartWith(R"("DoJob": {"progress_total": 0})");
-    ConnectAll();
-    LoadProject();
-    InitSites();
-    ASSERT_EQ(Result("DoJob", CPayloadWriter().Text("Site01").Text("Program").Bytes()), 0);
+    StartJobOn("Site01");
     const auto progress = m_client.WaitForEvent("SetProgress");
     ASSERT_TRUE(progress.has_value());
     CPayloadReader reader(progress->data.value_or(""));
