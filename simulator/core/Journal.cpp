@@ -2,15 +2,22 @@
 
 #include "simulator/core/RegularFile.h"
 
-#include <json/writer.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace sim
 {
+
+CJournal::CJournal()
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    m_writer.reset(builder.newStreamWriter());
+}
 
 CJournal::~CJournal()
 {
@@ -36,13 +43,13 @@ void CJournal::Open(const std::string& scenarioPath)
 
 void CJournal::Write(const Json::Value& entry)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    const std::string line = Json::writeString(builder, entry) + "\n";
     std::lock_guard lock(m_mutex);
     if (m_fd < 0)
         return;
+    std::ostringstream text;
+    m_writer->write(entry, &text);
+    text << '\n';
+    const std::string line = text.str();
     // One write per line: with O_APPEND the line lands whole, and readers see it
     // as soon as the call returns.
     WriteWhole(m_fd, line);

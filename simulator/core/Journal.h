@@ -1,7 +1,9 @@
 #pragma once
 
 #include <json/value.h>
+#include <json/writer.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ public:
     // The environment variable that names the file; it wins over the scenario.
     static constexpr const char* kEnvironment = "ORVANTA_SIM_JOURNAL";
 
-    CJournal() = default;
+    CJournal();
     ~CJournal();
     CJournal(const CJournal&) = delete;
     CJournal& operator=(const CJournal&) = delete;
@@ -35,6 +37,8 @@ public:
 private:
     std::mutex m_mutex;
     int m_fd = -1;
+    // Made once: building a writer costs more than the line it writes.
+    std::unique_ptr<Json::StreamWriter> m_writer;
 };
 
 } // namespace sim
