@@ -1,6 +1,7 @@
 #include "simulator/core/ProjectFile.h"
 
 #include "simulator/core/Checksum64.h"
+#include "simulator/core/RegularFile.h"
 
 #include <charconv>
 #include <cinttypes>
@@ -200,9 +201,10 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
 
 bool CProjectFile::Write(const std::string& path, const CProject& project, std::string* error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const std::string text = Render(project);
-    if (file && file.write(text.data(), static_cast<std::streamsize>(text.size())) && file.flush())
+    CRegularFile file;
+    if (!file.OpenWrite(path, error))
+        return false;
+    if (file.WriteAll(Render(project)))
         return true;
     if (error)
         *error = "cannot write the project file " + path;
@@ -211,16 +213,15 @@ bool CProjectFile::Write(const std::string& path, const CProject& project, std::
 
 std::optional<CProject> CProjectFile::Read(const std::string& path, std::string* error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string reason;
+    const auto text = CRegularFile::ReadAll(path, CRegularFile::kTextLimit, &reason);
+    if (!text)
     {
         if (error)
-            *error = "cannot open the project file " + path;
+            *error = "cannot read the project file: " + reason;
         return std::nullopt;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    return Parse(text, error);
+    return Parse(*text, error);
 }
 
 std::optional<std::uint64_t> CProjectFile::DataChecksum(std::vector<CDataFile>& files,
@@ -229,23 +230,24 @@ std::optional<std::uint64_t> CProjectFile::DataChecksum(std::vector<CDataFile>& 
     CChecksum64 check;
     for (CDataFile& data : files)
     {
-        std::error_code status;
-        std::ifstream file(data.m_strPath, std::ios::binary);
-        if (!std::filesystem::is_regular_file(data.m_strPath, status) || !file)
+        CRegularFile file;
+        std::string reason;
+        if (!file.OpenRead(data.m_strPath, CRegularFile::kDataLimit, &reason))
         {
             if (error)
-                *error = "cannot open the data file " + data.m_strPath;
+                *error = "cannot open the data file: " + reason;
             return std::nullopt;
         }
         data.m_nSize = 0;
         char chunk[1 << 16];
-        while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+        long count = 0;
+        while ((count = file.Read(chunk, sizeof chunk)) > 0 &&
+               data.m_nSize <= CRegularFile::kDataLimit)
         {
-            const auto count = static_cast<size_t>(file.gcount());
-            check.Update(std::string_view(chunk, count));
-            data.m_nSize += count;
+            check.Update(std::string_view(chunk, static_cast<size_t>(count)));
+            data.m_nSize += static_cast<std::uint64_t>(count);
         }
-        if (file.bad())
+        if (count < 0 || data.m_nSize > CRegularFile::kDataLimit)
         {
             if (error)
                 *error = "cannot read the data file " + data.m_strPath;

@@ -1,11 +1,11 @@
 #include "simulator/core/Scenario.h"
 
 #include "simulator/core/JsonText.h"
+#include "simulator/core/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 
 namespace sim
 {
@@ -85,11 +85,72 @@ CSite ReadSite(const Json::Value& entry, int number)
     return site;
 }
 
+template <typename T> std::optional<T> OptionalNumber(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object[key];
+    if (value.isInt64())
+        return static_cast<T>(value.asInt64());
+    if (value.isUInt64())
+        return static_cast<T>(value.asUInt64());
+    // Large codes and masks read best in hexadecimal: "0x12AB".
+    if (value.isString())
+    {
+        const std::string text = value.asString();
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(text.c_str(), &end, 0);
+        if (!text.empty() && end && *end == '\0')
+            return static_cast<T>(number);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Texts(const Json::Value& object, const char* key)
+{
+    std::vector<std::string> texts;
+    const Json::Value& value = object[key];
+    if (value.isString())
+        texts.push_back(value.asString());
+    else if (value.isArray())
+        for (const Json::Value& item : value)
+            if (item.isString())
+                texts.push_back(item.asString());
+    return texts;
+}
+
 CFaultSwitch ReadFault(const Json::Value& entry)
 {
     CFaultSwitch fault;
     if (!entry.isObject())
         return fault;
+    const Json::Value& calls = entry["on_call"];
+    if (calls.isInt())
+        fault.m_onCalls.push_back(calls.asInt());
+    else if (calls.isArray())
+        for (const Json::Value& call : calls)
+            if (call.isInt())
+                fault.m_onCalls.push_back(call.asInt());
+    fault.m_strAlias = Text(entry, "alias", "");
+    fault.m_nCompleteAfterMs = static_cast<int>(Integer(entry, "complete_after_ms", 0, 0, 600000));
+    fault.m_bCompleteBeforeReturn = Flag(entry, "complete_before_return");
+    fault.m_bCompleteDuringNextCall = Flag(entry, "complete_during_next_call");
+    fault.m_nChecksum = OptionalNumber<std::uint64_t>(entry, "checksum");
+    fault.m_nSocketCount = OptionalNumber<int>(entry, "socket_count");
+    fault.m_nErrCode = OptionalNumber<std::int64_t>(entry, "err_code");
+    fault.m_nAdapterMask = OptionalNumber<std::int64_t>(entry, "adapter_mask");
+    fault.m_nProgressTotal = OptionalNumber<int>(entry, "progress_total");
+    fault.m_nUidBytes = OptionalNumber<int>(entry, "uid_bytes");
+    fault.m_nTag = OptionalNumber<std::int64_t>(entry, "tag");
+    fault.m_nResultBytes = OptionalNumber<int>(entry, "result_bytes");
+    fault.m_nDeclaredLength = OptionalNumber<std::int64_t>(entry, "declared_length");
+    fault.m_nResult = OptionalNumber<std::int64_t>(entry, "result");
+    const Json::Value& names = entry["event_names"];
+    if (names.isObject())
+        for (const std::string& name : names.getMemberNames())
+            if (names[name].isString())
+                fault.m_eventNames[name] = names[name].asString();
+    fault.m_emptyData = Texts(entry, "empty_data");
+    fault.m_wrongTypes = Texts(entry, "wrong_type");
+    fault.m_strTypeAs = Text(entry, "type_as", "");
     fault.m_bFail = Flag(entry, "Fail");
     fault.m_strErrorText = Text(entry, "ErrorText", "");
     if (entry["Malformed"].isString())
@@ -99,6 +160,38 @@ CFaultSwitch ReadFault(const Json::Value& entry)
     fault.m_bDropConnection = Flag(entry, "DropConnection");
     fault.m_bExitMidJob = Flag(entry, "ExitMidJob");
     return fault;
+}
+
+// One switch, or a list of them of which the first that applies is taken.
+std::vector<CFaultSwitch> ReadFaults(const Json::Value& entry)
+{
+    std::vector<CFaultSwitch> faults;
+    if (entry.isArray())
+        for (const Json::Value& item : entry)
+            faults.push_back(ReadFault(item));
+    else
+        faults.push_back(ReadFault(entry));
+    return faults;
+}
+
+// The common members with those of the port's section over them.
+Json::Value ForPort(const Json::Value& root, int port)
+{
+    const Json::Value& ports = root["ports"];
+    const std::string key = std::to_string(port);
+    if (port == 0 || !ports.isObject() || !ports[key].isObject())
+        return root;
+    Json::Value merged = root;
+    const Json::Value& section = ports[key];
+    for (const std::string& name : section.getMemberNames())
+    {
+        if (name == "Faults" && section[name].isObject() && merged[name].isObject())
+            for (const std::string& operation : section[name].getMemberNames())
+                merged[name][operation] = section[name][operation];
+        else
+            merged[name] = section[name];
+    }
+    return merged;
 }
 
 } // namespace
@@ -113,17 +206,18 @@ std::vector<CSite> GeneratedSites(int count)
 
 CScenario::CScenario() : m_sites(GeneratedSites(kDefaultSiteCount)) {}
 
-CScenario CScenario::FromText(std::string_view text, std::string* error)
+CScenario CScenario::FromText(std::string_view text, std::string* error, int port)
 {
     CScenario scenario;
-    const auto root = ParseJson(text);
-    if (!root || !root->isObject())
+    const auto parsed = ParseJson(text);
+    if (!parsed || !parsed->isObject())
     {
         if (error)
-            *error = root ? "the top level is no object" : "the text is no JSON";
+            *error = parsed ? "the top level is no object" : "the text is no JSON";
         return scenario;
     }
-    const Json::Value& sites = (*root)["Sites"];
+    const Json::Value root = ForPort(*parsed, port);
+    const Json::Value& sites = root["Sites"];
     if (sites.isArray())
     {
         scenario.m_sites.clear();
@@ -133,43 +227,48 @@ CScenario CScenario::FromText(std::string_view text, std::string* error)
     else
     {
         scenario.m_sites = GeneratedSites(
-            static_cast<int>(Integer(*root, "SiteCount", kDefaultSiteCount, 0, kMaxSites)));
+            static_cast<int>(Integer(root, "SiteCount", kDefaultSiteCount, 0, kMaxSites)));
     }
     scenario.m_nCycleTimeMs =
-        static_cast<int>(Integer(*root, "CycleTimeMs", kDefaultCycleTimeMs, 0, 3600000));
-    const Json::Value& rate = (*root)["FailRate"];
+        static_cast<int>(Integer(root, "CycleTimeMs", kDefaultCycleTimeMs, 0, 3600000));
+    const Json::Value& rate = root["FailRate"];
     if (rate.isNumeric())
         scenario.m_dFailRate = std::clamp(rate.asDouble(), 0.0, 1.0);
-    const Json::Value& seed = (*root)["Seed"];
+    const Json::Value& seed = root["Seed"];
     if (seed.isUInt64())
         scenario.m_nSeed = seed.asUInt64();
     else if (seed.isInt64())
         scenario.m_nSeed = static_cast<std::uint64_t>(seed.asInt64());
-    const Json::Value& faults = (*root)["Faults"];
+    const Json::Value& faults = root["Faults"];
     if (faults.isObject())
         for (const std::string& name : faults.getMemberNames())
-            scenario.m_faults[name] = ReadFault(faults[name]);
+            scenario.m_faults[name] = ReadFaults(faults[name]);
+    scenario.m_strJournal = Text(root, "journal", "");
+    scenario.m_nCallbackThreads = static_cast<int>(Integer(root, "callback_threads", 1, 1, 16));
     return scenario;
 }
 
-CScenario CScenario::FromFile(const std::string& path)
+CScenario CScenario::FromFile(const std::string& path, int port)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!CRegularFile::IsRegular(path))
         return CScenario();
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
     std::string error;
-    CScenario scenario = FromText(text, &error);
+    const auto text = CRegularFile::ReadAll(path, CRegularFile::kTextLimit, &error);
+    CScenario scenario = text ? FromText(*text, &error, port) : CScenario();
     if (!error.empty())
         std::fprintf(stderr, "orvanta-sim: %s: %s; using the default settings.\n", path.c_str(),
                      error.c_str());
     return scenario;
 }
 
-CScenario CScenario::FromFolder(const std::string& folder)
+CScenario CScenario::FromFolder(const std::string& folder, int port)
 {
-    return FromFile((folder.empty() ? std::string(".") : folder) + "/" + kFileName);
+    return FromFile(PathIn(folder), port);
+}
+
+std::string CScenario::PathIn(const std::string& folder)
+{
+    return (folder.empty() ? std::string(".") : folder) + "/" + kFileName;
 }
 
 std::vector<CSite> CScenario::DemoSites()
@@ -185,10 +284,16 @@ std::vector<CSite> CScenario::DemoSites()
     return sites;
 }
 
-const CFaultSwitch* CScenario::Fault(std::string_view operation) const
+const CFaultSwitch* CScenario::Fault(std::string_view operation, int call,
+                                     std::string_view alias) const
 {
     const auto it = m_faults.find(operation);
-    return it == m_faults.end() ? nullptr : &it->second;
+    if (it == m_faults.end())
+        return nullptr;
+    for (const CFaultSwitch& fault : it->second)
+        if (fault.AppliesTo(call, alias))
+            return &fault;
+    return nullptr;
 }
 
 } // namespace sim

@@ -27,6 +27,9 @@ public:
     CServerModel& operator=(const CServerModel&) = delete;
 
     const CScenario& Scenario() const { return m_scenario; }
+    // A scenario read again: its sites count from the next connect, its timing
+    // from the next lot or job.
+    void SetScenario(const CScenario& scenario) { m_scenario = scenario; }
 
     // Connects the scenario's sites (or the demo sites); Disconnect drops them and
     // ends the lot and the jobs. Counters of the sockets start afresh on a connect.

@@ -4,6 +4,7 @@
 #include "simulator/core/JsonText.h"
 #include "simulator/core/Location.h"
 #include "simulator/core/ProjectFile.h"
+#include "simulator/core/RegularFile.h"
 #include "simulator/mes/Output.h"
 #include "simulator/mes/ProjectRequest.h"
 
@@ -55,17 +56,15 @@ std::string WithoutOk(std::string reason)
     return reason;
 }
 
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 } // namespace
 
-CMesLibrary::CMesLibrary(const CScenario& scenario) : m_model(scenario)
+CMesLibrary::CMesLibrary(const std::string& scenarioPath)
+    : m_source(scenarioPath, 0), m_model(m_source.Current())
 {
+    m_journal.Open(m_source.Current().Journal());
     m_thread = std::thread([this] { Run(); });
+    for (int i = 0; i < m_source.Current().CallbackThreads(); ++i)
+        m_deliverers.emplace_back([this] { Deliver(); });
 }
 
 CMesLibrary::~CMesLibrary()
@@ -76,31 +75,43 @@ CMesLibrary::~CMesLibrary()
     }
     m_wake.notify_all();
     m_thread.join();
+    for (std::thread& deliverer : m_deliverers)
+        deliverer.join();
 }
 
 CMesLibrary& CMesLibrary::Instance()
 {
     static CMesLibrary library(
-        CScenario::FromFolder(FolderOfAddress(reinterpret_cast<const void*>(&Instance))));
+        CScenario::PathIn(FolderOfAddress(reinterpret_cast<const void*>(&Instance))));
     return library;
 }
 
-std::optional<int> CMesLibrary::Enter(const char* operation, const CFaultSwitch** fault)
+void CMesLibrary::Record(Json::Value entry)
 {
-    const CFaultSwitch* found = m_model.Scenario().Fault(operation);
-    *fault = found;
-    if (!found)
+    m_journal.Write(entry);
+}
+
+std::optional<int> CMesLibrary::Enter(const char* operation, std::optional<CFaultSwitch>& fault)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_source.Refresh())
+            m_model.SetScenario(m_source.Current());
+        if (const CFaultSwitch* found = m_source.Current().Fault(operation, ++m_calls[operation]))
+            fault = *found;
+    }
+    if (!fault)
         return std::nullopt;
     const bool command = std::string_view(operation).starts_with("VX_CreateProject") ||
                          std::string_view(operation).starts_with("VX_LoadProject");
-    if (found->m_nDelayMs > 0 && !command)
-        std::this_thread::sleep_for(std::chrono::milliseconds(found->m_nDelayMs));
-    if (found->m_bFail)
+    if (fault->m_nDelayMs > 0 && !command)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->m_nDelayMs));
+    if (fault->m_bFail)
         return 0;
-    if (!found->m_strErrorText.empty() && !command && std::string_view(operation) != "VX_GetResult")
+    if (!fault->m_strErrorText.empty() && !command && std::string_view(operation) != "VX_GetResult")
     {
         std::lock_guard lock(m_mutex);
-        return Refuse(found->m_strErrorText);
+        return Refuse(fault->m_strErrorText);
     }
     return std::nullopt;
 }
@@ -113,9 +124,26 @@ int CMesLibrary::Refuse(const std::string& reason)
     return 0;
 }
 
+const CFaultSwitch* CMesLibrary::CallbackFault(const std::string& type)
+{
+    return m_source.Current().Fault(type, ++m_calls[type]);
+}
+
 void CMesLibrary::Post(std::string type, const std::string& utf8Data)
 {
-    m_messages.push_back({std::move(type), Out(utf8Data)});
+    const CFaultSwitch* fault = CallbackFault(type);
+    Queue(std::move(type), Out(utf8Data), fault);
+}
+
+void CMesLibrary::Queue(std::string type, std::string cp936Data, const CFaultSwitch* fault)
+{
+    // Nothing is delivered outside a started service: once VX_StopService has
+    // returned, the host may release what its callback touches.
+    if (!m_bStarted || (fault && fault->m_bFail))
+        return;
+    if (fault && !fault->m_strTypeAs.empty())
+        type = fault->m_strTypeAs;
+    m_messages.push_back({std::move(type), std::move(cp936Data)});
     m_wake.notify_all();
 }
 
@@ -125,16 +153,18 @@ void CMesLibrary::PostYield(const CYield& delta)
     data["CurTotal"] = Clamp32(delta.m_nTotal);
     data["CurPass"] = Clamp32(delta.m_nPass);
     data["CurFail"] = Clamp32(delta.m_nFail);
-    const CFaultSwitch* fault = m_model.Scenario().Fault("YieldChange");
+    const CFaultSwitch* fault = CallbackFault("YieldChange");
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     MalformMember(data, kind, "CurPass");
-    Post("YieldChange", MalformText(RenderJson(data), kind));
+    if (fault)
+        GiveOtherTypes(data, fault->m_wrongTypes);
+    Queue("YieldChange", Out(MalformText(RenderJson(data), kind)), fault);
 }
 
 int CMesLibrary::StartService(bool withProgrammers)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter(withProgrammers ? "VX_StartService" : "VX_StartServiceSimple", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter(withProgrammers ? "VX_StartService" : "VX_StartServiceSimple", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (withProgrammers)
@@ -151,10 +181,10 @@ int CMesLibrary::StartService(bool withProgrammers)
 
 int CMesLibrary::StopService()
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_StopService", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_StopService", fault))
         return *r;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_bStarted)
         Post("StatusChange", "ServiceStopped");
     m_model.Disconnect();
@@ -171,13 +201,23 @@ int CMesLibrary::StopService()
     m_strPartitionTable.clear();
     m_properties.clear();
     m_task.reset();
+    // Every message of the service is delivered before the call returns. A
+    // callback that stops the service cannot wait for its own thread: what is
+    // still queued then is dropped.
+    const bool bFromCallback = IsDeliverer(std::this_thread::get_id());
+    if (bFromCallback)
+        m_messages.clear();
+    m_wake.notify_all();
+    m_idle.wait(
+        lock, [this, bFromCallback]
+        { return m_bQuit || (m_messages.empty() && m_nDelivering == (bFromCallback ? 1 : 0)); });
     return 1;
 }
 
 int CMesLibrary::CheckService()
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_CheckService", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_CheckService", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     return m_bStarted ? 1 : 0;
@@ -185,8 +225,8 @@ int CMesLibrary::CheckService()
 
 int CMesLibrary::SetMsgHandle(MsgProc proc, void* user)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_SetMsgHandle", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_SetMsgHandle", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     m_proc = proc;
@@ -196,8 +236,8 @@ int CMesLibrary::SetMsgHandle(MsgProc proc, void* user)
 
 int CMesLibrary::LoadTaskDataToAutomatic(int kind, const char* taskData)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_LoadTaskDataToAutomatic", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_LoadTaskDataToAutomatic", fault))
         return *r;
     const auto text = In(taskData);
     std::lock_guard lock(m_mutex);
@@ -217,14 +257,14 @@ int CMesLibrary::LoadTaskDataToAutomatic(int kind, const char* taskData)
 
 int CMesLibrary::LoadPartitionTable(const char* path)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_LoadPartitionTable", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_LoadPartitionTable", fault))
         return *r;
     const auto file = In(path);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
         return Refuse("the service is not started");
-    if (!file || !IsFile(*file))
+    if (!file || !CRegularFile::IsRegular(*file))
         return Refuse("the partition table file does not exist");
     m_strPartitionTable = *file;
     return 1;
@@ -232,8 +272,8 @@ int CMesLibrary::LoadPartitionTable(const char* path)
 
 int CMesLibrary::SetProjectParameter(const char* field, const char* nameAndValue)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_SetProjectParameter", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_SetProjectParameter", fault))
         return *r;
     const auto name = In(field);
     const auto value = In(nameAndValue);
@@ -246,7 +286,7 @@ int CMesLibrary::SetProjectParameter(const char* field, const char* nameAndValue
     return 1;
 }
 
-int CMesLibrary::AcceptCommand(CCommand command, const CFaultSwitch* fault)
+int CMesLibrary::AcceptCommand(CCommand command, const std::optional<CFaultSwitch>& fault)
 {
     if (m_command || m_bCommandRunning)
         return Refuse("a create or load command is still running");
@@ -266,8 +306,8 @@ int CMesLibrary::AcceptCommand(CCommand command, const CFaultSwitch* fault)
 int CMesLibrary::CreateProject(const char* project, const char* chipAndAdapter,
                                const char* dataOrJson, int taskCount, int funcMode)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_CreateProject", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_CreateProject", fault))
         return *r;
     const auto path = In(project);
     const auto names = In(chipAndAdapter);
@@ -292,20 +332,20 @@ int CMesLibrary::CreateProject(const char* project, const char* chipAndAdapter,
 
 int CMesLibrary::GetChecksum(unsigned long long* checksum)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetChecksum", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetChecksum", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!checksum || !m_nChecksum)
         return Refuse("no project was made or loaded");
-    *checksum = *m_nChecksum;
+    *checksum = fault && fault->m_nChecksum ? *fault->m_nChecksum : *m_nChecksum;
     return 1;
 }
 
 int CMesLibrary::LoadProject(const char* project)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_LoadProject", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_LoadProject", fault))
         return *r;
     const auto path = In(project);
     std::lock_guard lock(m_mutex);
@@ -320,8 +360,8 @@ int CMesLibrary::LoadProject(const char* project)
 
 int CMesLibrary::LoadProjectWithLot(const char* project, const char* modeName, int taskCount)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_LoadProjectWithLot", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_LoadProjectWithLot", fault))
         return *r;
     const auto path = In(project);
     const auto mode = In(modeName);
@@ -354,7 +394,8 @@ void CMesLibrary::RunCommand(CCommand command)
         const auto checksum = CProjectFile::DataChecksum(project->m_dataFiles, &error);
         if (!checksum)
             project.reset();
-        else if (!project->m_strPartitionTable.empty() && !IsFile(project->m_strPartitionTable))
+        else if (!project->m_strPartitionTable.empty() &&
+                 !CRegularFile::IsRegular(project->m_strPartitionTable))
             error = "the partition table file is gone";
         else if (!folder.empty() && !std::filesystem::is_directory(folder, status))
             error = "the folder of the project file does not exist";
@@ -398,8 +439,8 @@ void CMesLibrary::RunCommand(CCommand command)
 
 int CMesLibrary::StartProject()
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_StartProject", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_StartProject", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -414,8 +455,8 @@ int CMesLibrary::StartProject()
 
 int CMesLibrary::StopProject()
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_StopProject", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_StopProject", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     m_model.StopLot();
@@ -424,8 +465,8 @@ int CMesLibrary::StopProject()
 
 int CMesLibrary::GetResult(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetResult", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetResult", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     std::string text = m_strResult;
@@ -439,8 +480,8 @@ int CMesLibrary::GetResult(char* buffer, int size)
 
 int CMesLibrary::GetStatus(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetStatus", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetStatus", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -459,12 +500,14 @@ int CMesLibrary::GetStatus(char* buffer, int size)
 }
 
 int CMesLibrary::PutJson(char* buffer, int size, Json::Value document, const char* key,
-                         const CFaultSwitch* fault)
+                         const std::optional<CFaultSwitch>& fault)
 {
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
         return FillBuffer(buffer, size) ? 1 : 0;
     MalformMember(document, kind, key);
+    if (fault)
+        GiveOtherTypes(document, fault->m_wrongTypes);
     if (PutText(buffer, size, Out(MalformText(RenderJson(document), kind))))
         return 1;
     // A document that does not fit with indentation may fit without it.
@@ -477,8 +520,8 @@ int CMesLibrary::PutJson(char* buffer, int size, Json::Value document, const cha
 
 int CMesLibrary::GetStatusJson(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetStatus_Json", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetStatus_Json", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -493,8 +536,8 @@ int CMesLibrary::GetStatusJson(char* buffer, int size)
 
 int CMesLibrary::GetProgrammerInfo(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetProgrammerInfo", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetProgrammerInfo", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -522,8 +565,8 @@ int CMesLibrary::GetProgrammerInfo(char* buffer, int size)
 
 int CMesLibrary::GetProgrammerInfoJson(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetProgrammerInfo_Json", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetProgrammerInfo_Json", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -555,10 +598,10 @@ int CMesLibrary::GetProgrammerInfoJson(char* buffer, int size)
 
 int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
 {
-    const CFaultSwitch* fault = nullptr;
+    std::optional<CFaultSwitch> fault;
     if (length)
         *length = 0;
-    if (auto r = Enter("VX_GetReport_Json", &fault))
+    if (auto r = Enter("VX_GetReport_Json", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
@@ -611,16 +654,16 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
 
 int CMesLibrary::GetDllVersion(char* buffer, int size)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetDllVersion", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetDllVersion", fault))
         return *r;
     return PutText(buffer, size, kVersion) ? 1 : 0;
 }
 
 int CMesLibrary::SetStartMode(int mode)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_SetStartMode", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_SetStartMode", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (mode < 0)
@@ -631,8 +674,8 @@ int CMesLibrary::SetStartMode(int mode)
 
 int CMesLibrary::SetAutoStartResponseTime(int ms)
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_SetAutoStartResponseTime", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_SetAutoStartResponseTime", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     if (ms < 0)
@@ -643,8 +686,8 @@ int CMesLibrary::SetAutoStartResponseTime(int ms)
 
 int CMesLibrary::GetAutoStartResponseTime()
 {
-    const CFaultSwitch* fault = nullptr;
-    if (auto r = Enter("VX_GetAutoStartResponseTime", &fault))
+    std::optional<CFaultSwitch> fault;
+    if (auto r = Enter("VX_GetAutoStartResponseTime", fault))
         return *r;
     std::lock_guard lock(m_mutex);
     return m_nAutoStartResponseMs;
@@ -678,20 +721,6 @@ void CMesLibrary::Run()
                     Post("ShowLog", "生产任务结束: " + lot->EndReason());
             }
         }
-        // Once the library is being unloaded the host may be tearing down what
-        // its callback touches, so nothing more is delivered.
-        while (!m_messages.empty() && !m_bQuit)
-        {
-            const CMessage message = std::move(m_messages.front());
-            m_messages.pop_front();
-            const MsgProc proc = m_proc;
-            void* const user = m_pUser;
-            if (!proc)
-                continue;
-            lock.unlock();
-            proc(user, message.m_strType.c_str(), message.m_strData.c_str());
-            lock.lock();
-        }
         if (m_bQuit)
             break;
         if (m_model.Busy())
@@ -699,9 +728,50 @@ void CMesLibrary::Run()
         else if (m_command)
             m_wake.wait_until(lock, m_command->m_due);
         else
-            m_wake.wait(lock, [this]
-                        { return m_bQuit || m_command || !m_messages.empty() || m_model.Busy(); });
+            m_wake.wait(lock, [this] { return m_bQuit || m_command || m_model.Busy(); });
     }
+}
+
+bool CMesLibrary::IsDeliverer(std::thread::id id) const
+{
+    return std::any_of(m_deliverers.begin(), m_deliverers.end(),
+                       [id](const std::thread& deliverer) { return deliverer.get_id() == id; });
+}
+
+void CMesLibrary::Deliver()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;)
+    {
+        m_wake.wait(lock, [this] { return m_bQuit || !m_messages.empty(); });
+        // Once the library is being unloaded the host may be tearing down what
+        // its callback touches, so nothing more is delivered.
+        if (m_bQuit)
+            break;
+        const CMessage message = std::move(m_messages.front());
+        m_messages.pop_front();
+        const MsgProc proc = m_proc;
+        void* const user = m_pUser;
+        if (proc)
+        {
+            ++m_nDelivering;
+            lock.unlock();
+            const int result = proc(user, message.m_strType.c_str(), message.m_strData.c_str());
+            if (m_journal.IsOpen())
+            {
+                Json::Value entry(Json::objectValue);
+                entry["callback"] = Cp936ToUtf8(message.m_strType).value_or(message.m_strType);
+                entry["data"] =
+                    Cp936ToUtf8(message.m_strData).value_or(CJournal::Hex(message.m_strData));
+                entry["result"] = result;
+                m_journal.Write(entry);
+            }
+            lock.lock();
+            --m_nDelivering;
+        }
+        m_idle.notify_all();
+    }
+    m_idle.notify_all();
 }
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/core/Journal.h"
+#include "simulator/core/ScenarioFile.h"
 #include "simulator/core/ServerModel.h"
 #include "simulator/mes/AutomationTask.h"
 
@@ -7,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,13 +32,18 @@ public:
     // How often the thread moves a running lot on.
     static constexpr int kTickMs = 10;
 
-    explicit CMesLibrary(const CScenario& scenario);
+    // Reads its scenario from the file, and again whenever the file changes.
+    explicit CMesLibrary(const std::string& scenarioPath);
     ~CMesLibrary();
     CMesLibrary(const CMesLibrary&) = delete;
     CMesLibrary& operator=(const CMesLibrary&) = delete;
 
     // The library's one instance, with the scenario beside the library.
     static CMesLibrary& Instance();
+
+    // One line of the journal (when there is one).
+    bool Journaling() const { return m_journal.IsOpen(); }
+    void Record(Json::Value entry);
 
     int StartService(bool withProgrammers);
     int StopService();
@@ -80,21 +88,34 @@ private:
         std::string m_strData; // code page 936
     };
 
-    // Applies the scenario's switch for a VX_ function: waits DelayMs, then
-    // gives 0 when the call is to fail (a set ErrorText becomes the result text).
-    // Returns nullopt when the call goes on, with the switch in *fault.
-    std::optional<int> Enter(const char* operation, const CFaultSwitch** fault);
+    // Counts the call, reads the scenario again when it changed and applies its
+    // switch for the VX_ function: waits DelayMs, then gives 0 when the call is
+    // to fail (a set ErrorText becomes the result text). Returns nullopt when the
+    // call goes on, with a copy of the switch in `fault`.
+    std::optional<int> Enter(const char* operation, std::optional<CFaultSwitch>& fault);
     int Refuse(const std::string& reason);
+    // Counts a callback of the type and gives its switch; under the lock.
+    const CFaultSwitch* CallbackFault(const std::string& type);
     void Post(std::string type, const std::string& utf8Data);
+    // Queues a callback for the delivering threads, as its switch asks.
+    void Queue(std::string type, std::string cp936Data, const CFaultSwitch* fault);
     void PostYield(const CYield& delta);
-    int AcceptCommand(CCommand command, const CFaultSwitch* fault);
+    int AcceptCommand(CCommand command, const std::optional<CFaultSwitch>& fault);
     void RunCommand(CCommand command);
     int PutJson(char* buffer, int size, Json::Value document, const char* key,
-                const CFaultSwitch* fault);
+                const std::optional<CFaultSwitch>& fault);
+    // Runs create and load commands and moves the lot on.
     void Run();
+    // Hands queued messages to the callback; several of these may run at once.
+    void Deliver();
+    bool IsDeliverer(std::thread::id id) const;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle; // a delivery ended
+    CScenarioFile m_source;
+    CJournal m_journal;
+    std::map<std::string, int, std::less<>> m_calls; // per operation and callback type
     CServerModel m_model;
     bool m_bStarted = false;
     bool m_bQuit = false;
@@ -112,7 +133,9 @@ private:
     int m_nStartMode = 0;
     int m_nAutoStartResponseMs = 1000;
     std::deque<CMessage> m_messages;
+    int m_nDelivering = 0; // callbacks running now
     std::thread m_thread;
+    std::vector<std::thread> m_deliverers;
 };
 
 } // namespace sim

@@ -45,30 +45,65 @@ bool FillBuffer(char* buffer, int size)
     return true;
 }
 
-void MalformMember(Json::Value& document, EMalformed kind, const char* key)
+namespace
+{
+
+// The same content in another type.
+Json::Value OtherType(const Json::Value& value)
+{
+    if (value.isArray())
+    {
+        Json::Value object(Json::objectValue);
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+            object[std::to_string(i)] = value[i];
+        return object;
+    }
+    if (value.isObject())
+    {
+        Json::Value array(Json::arrayValue);
+        for (const Json::Value& member : value)
+            array.append(member);
+        return array;
+    }
+    if (value.isString())
+        return Json::Value(0);
+    return value.isConvertibleTo(Json::stringValue) ? Json::Value(value.asString())
+                                                    : Json::Value("?");
+}
+
+// Calls `change` with every object of the document that has the member, outer first.
+template <typename F> void ForEachHolder(Json::Value& document, const std::string& key, F change)
 {
     if (document.isArray())
     {
         for (Json::Value& element : document)
-            MalformMember(element, kind, key);
+            ForEachHolder(element, key, change);
         return;
     }
     if (!document.isObject())
         return;
     if (document.isMember(key))
-    {
-        if (kind == EMalformed::MissingMember)
-            document.removeMember(key);
-        else if (kind == EMalformed::WrongType)
-        {
-            Json::Value& member = document[key];
-            member = member.isString()                           ? Json::Value(0)
-                     : member.isConvertibleTo(Json::stringValue) ? Json::Value(member.asString())
-                                                                 : Json::Value("?");
-        }
-    }
+        change(document);
     for (const std::string& name : document.getMemberNames())
-        MalformMember(document[name], kind, key);
+        ForEachHolder(document[name], key, change);
+}
+
+} // namespace
+
+void MalformMember(Json::Value& document, EMalformed kind, const char* key)
+{
+    if (kind == EMalformed::MissingMember)
+        ForEachHolder(document, key, [key](Json::Value& holder) { holder.removeMember(key); });
+    else if (kind == EMalformed::WrongType)
+        ForEachHolder(document, key,
+                      [key](Json::Value& holder) { holder[key] = OtherType(holder[key]); });
+}
+
+void GiveOtherTypes(Json::Value& document, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        ForEachHolder(document, name,
+                      [&name](Json::Value& holder) { holder[name] = OtherType(holder[name]); });
 }
 
 std::string MalformText(std::string text, EMalformed kind)

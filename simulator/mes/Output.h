@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim
 {
@@ -22,6 +23,9 @@ bool FillBuffer(char* buffer, int size);
 // Takes out (MissingMember) or turns into a text (WrongType) the member named
 // key in every object of the document.
 void MalformMember(Json::Value& document, EMalformed kind, const char* key);
+// Gives every member named in `names`, at any depth, another type: an array
+// becomes an object, an object an array, a text a number, anything else a text.
+void GiveOtherTypes(Json::Value& document, const std::vector<std::string>& names);
 // The NotJson and Truncated answers made of a real answer; other kinds leave it.
 std::string MalformText(std::string text, EMalformed kind);
 

@@ -28,6 +28,10 @@ constexpr std::int32_t kInitFailed = 1;
 // Margin test error code of a failing switch.
 constexpr std::int32_t kMarginFailed = 5;
 constexpr std::uint16_t kUidLength = 8;
+// The two 16-bit lengths before the UIDs.
+constexpr std::size_t kUidHeader = 4;
+// A chosen socket count above the sockets a site can have still gets its entries.
+constexpr int kMaxSocketCount = 64;
 constexpr int kMarginLevels = 16;
 
 SCommandReply Refused()
@@ -77,8 +81,19 @@ CCommandTable::CCommandTable(CServerModel& model, bool bDemo)
           {"GetSktInfoExt", &CCommandTable::GetSktInfoExt},
           {"DoCustom", &CCommandTable::DoCustom},
       },
-      m_asyncCommands{"LoadProject", "InitSiteEnv", "DoJob", "DoCustom"}
+      m_asyncCommands{"LoadProject", "InitSiteEnv", "DoJob", "DoCustom"},
+      m_siteCommands{"DoJob",         "GetAdapterEn", "SetAdapterEn", "EnableSN",     "SetSN",
+                     "GetSktCounter", "GetErrCode",   "DoCustom",     "GetSktInfoExt"}
 {
+}
+
+std::string CCommandTable::SiteOf(std::string_view name,
+                                  const std::optional<std::string>& input) const
+{
+    if (m_siteCommands.count(name) == 0 || !input)
+        return {};
+    CWireReader reader(*input);
+    return ReadText(reader).value_or(std::string());
 }
 
 SCommandReply CCommandTable::Run(std::string_view name, const std::optional<std::string>& input,
@@ -98,6 +113,10 @@ SCommandReply CCommandTable::Run(std::string_view name, const std::optional<std:
         for (SServerEvent& event : reply.m_after)
             event.m_strData = CMalformer::Apply(fault.m_eMalformed, event.m_strData);
     }
+    for (SServerEvent& event : reply.m_after)
+        event.ShapeBy(fault);
+    if (fault.m_nResult)
+        reply.m_nResult = static_cast<std::int32_t>(*fault.m_nResult);
     return reply;
 }
 
@@ -206,8 +225,9 @@ SCommandReply CCommandTable::InitSiteEnv(CWireReader&, const CFaultSwitch& fault
     result.U8(static_cast<std::uint8_t>(m_model.Sites().size()));
     for (const CSite& site : m_model.Sites())
     {
-        result.Text(ToWire(site.m_strAlias)).I32(fault.m_bFail ? kInitFailed : 0);
-        if (fault.m_bFail)
+        const bool bFail = fault.m_bFail && fault.AppliesTo(1, site.m_strAlias);
+        result.Text(ToWire(site.m_strAlias)).I32(bFail ? kInitFailed : 0);
+        if (bFail)
             m_envReady.erase(site.m_strAlias);
         else
             m_envReady.insert(site.m_strAlias);
@@ -217,14 +237,15 @@ SCommandReply CCommandTable::InitSiteEnv(CWireReader&, const CFaultSwitch& fault
     return reply;
 }
 
-SCommandReply CCommandTable::GetProjectInfo(CWireReader&, const CFaultSwitch&)
+SCommandReply CCommandTable::GetProjectInfo(CWireReader&, const CFaultSwitch& fault)
 {
     const auto& project = m_model.Project();
     if (!project)
         return Refused();
     char checksum[24];
-    std::snprintf(checksum, sizeof checksum, "%016llX",
-                  static_cast<unsigned long long>(project->m_nChecksum));
+    std::snprintf(
+        checksum, sizeof checksum, "%016llX",
+        static_cast<unsigned long long>(fault.m_nChecksum.value_or(project->m_nChecksum)));
     CWireWriter output;
     output.Text(checksum)
         .Text(ToWire(project->m_strChip))
@@ -286,13 +307,13 @@ SCommandReply CCommandTable::DoJob(CWireReader& input, const CFaultSwitch& fault
     return Done();
 }
 
-SCommandReply CCommandTable::GetAdapterEn(CWireReader& input, const CFaultSwitch&)
+SCommandReply CCommandTable::GetAdapterEn(CWireReader& input, const CFaultSwitch& fault)
 {
     const CSite* site = ReadSite(input);
     if (!site)
         return Refused();
     CWireWriter output;
-    output.U32(site->SocketMask());
+    output.U32(static_cast<std::uint32_t>(fault.m_nAdapterMask.value_or(site->SocketMask())));
     return Done(output.Take());
 }
 
@@ -328,15 +349,16 @@ SCommandReply CCommandTable::SetSN(CWireReader& input, const CFaultSwitch&)
     return Done();
 }
 
-SCommandReply CCommandTable::GetSktCounter(CWireReader& input, const CFaultSwitch&)
+SCommandReply CCommandTable::GetSktCounter(CWireReader& input, const CFaultSwitch& fault)
 {
     const CSite* site = ReadSite(input);
     std::string block;
     if (!site || !input.Raw(SnBlockSize, block))
         return Refused();
+    const int count = SocketCount(fault);
     CWireWriter output;
-    output.I32(CSite::kMaxSockets);
-    for (std::size_t k = 0; k < CSite::kMaxSockets; ++k)
+    output.I32(count);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
     {
         if (k < site->m_sockets.size())
         {
@@ -351,16 +373,20 @@ SCommandReply CCommandTable::GetSktCounter(CWireReader& input, const CFaultSwitc
     return Done(output.Take());
 }
 
-SCommandReply CCommandTable::GetErrCode(CWireReader& input, const CFaultSwitch&)
+SCommandReply CCommandTable::GetErrCode(CWireReader& input, const CFaultSwitch& fault)
 {
     const CSite* site = ReadSite(input);
     std::string block;
     if (!site || !input.Raw(SnBlockSize, block))
         return Refused();
+    const int count = SocketCount(fault);
     CWireWriter output;
-    output.I32(CSite::kMaxSockets);
-    for (std::size_t k = 0; k < CSite::kMaxSockets; ++k)
-        output.I32(k < site->m_sockets.size() ? site->m_sockets[k].m_nErrCode : 0);
+    output.I32(count);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
+    {
+        const int code = k < site->m_sockets.size() ? site->m_sockets[k].m_nErrCode : 0;
+        output.I32(static_cast<std::int32_t>(fault.m_nErrCode.value_or(code)));
+    }
     return Done(output.Take());
 }
 
@@ -385,10 +411,15 @@ SCommandReply CCommandTable::GetSktInfoExt(CWireReader& input, const CFaultSwitc
     return Done(output.Take());
 }
 
-std::string CCommandTable::UniqueIdResult(const CSite& site, bool bFail) const
+int CCommandTable::SocketCount(const CFaultSwitch& fault)
+{
+    return std::clamp(fault.m_nSocketCount.value_or(CSite::kMaxSockets), 0, kMaxSocketCount);
+}
+
+std::string CCommandTable::UniqueIdResult(const CSite& site, const CFaultSwitch& fault) const
 {
     CWireWriter data;
-    if (bFail)
+    if (fault.m_bFail)
         return data.U16(0).U16(0).Take();
     const auto count = static_cast<std::uint16_t>(site.m_sockets.size());
     data.U16(kUidLength).U16(static_cast<std::uint16_t>(count * kUidLength));
@@ -401,7 +432,13 @@ std::string CCommandTable::UniqueIdResult(const CSite& site, bool bFail) const
         const std::uint64_t value = uid.Value();
         data.U32(static_cast<std::uint32_t>(value)).U32(static_cast<std::uint32_t>(value >> 32));
     }
-    return data.Take();
+    std::string result = data.Take();
+    // Fewer UID bytes than the total announces.
+    if (fault.m_nUidBytes)
+        result.resize(kUidHeader +
+                      static_cast<std::size_t>(std::clamp(
+                          *fault.m_nUidBytes, 0, static_cast<int>(result.size() - kUidHeader))));
+    return result;
 }
 
 std::string CCommandTable::MarginResult(const CSite& site, bool bFail) const
@@ -431,15 +468,20 @@ SCommandReply CCommandTable::DoCustom(CWireReader& input, const CFaultSwitch& fa
         return Refused();
     std::string result;
     if (tag == TagUniqueId)
-        result = UniqueIdResult(*site, fault.m_bFail);
+        result = UniqueIdResult(*site, fault);
     else if (tag == TagMarginTest)
         result = MarginResult(*site, fault.m_bFail);
     else
         return Refused();
+    if (fault.m_nResultBytes)
+        result.resize(static_cast<std::size_t>(
+            std::clamp(*fault.m_nResultBytes, 0, static_cast<int>(result.size()))));
+    const auto announced = static_cast<std::int32_t>(
+        fault.m_nDeclaredLength.value_or(static_cast<std::int64_t>(result.size())));
     CWireWriter event;
     event.Text(ToWire(site->m_strAlias))
-        .I32(tag)
-        .I32(static_cast<std::int32_t>(result.size()))
+        .I32(static_cast<std::int32_t>(fault.m_nTag.value_or(tag)))
+        .I32(announced)
         .Raw(result);
     SCommandReply reply = Done();
     reply.m_after.push_back({"DoCustom", event.Take()});

@@ -38,6 +38,8 @@ public:
     CCommandTable(CServerModel& model, bool bDemo);
 
     bool Knows(std::string_view name) const { return m_handlers.count(name) != 0; }
+    // The alias a site command names first in its input; empty for other commands.
+    std::string SiteOf(std::string_view name, const std::optional<std::string>& input) const;
     // The fault's Fail and Malformed take effect here: synchronous commands fail
     // with -1, asynchronous ones report a failed outcome in their event.
     SCommandReply Run(std::string_view name, const std::optional<std::string>& input,
@@ -72,13 +74,16 @@ private:
 
     // The connected site named by the next text of the input, or nullptr.
     CSite* ReadSite(CWireReader& input);
-    std::string UniqueIdResult(const CSite& site, bool bFail) const;
+    // The socket count of counter and error code replies: the switch's or eight.
+    static int SocketCount(const CFaultSwitch& fault);
+    std::string UniqueIdResult(const CSite& site, const CFaultSwitch& fault) const;
     std::string MarginResult(const CSite& site, bool bFail) const;
 
     CServerModel& m_model;
     bool m_bDemo;
     std::map<std::string, FHandler, std::less<>> m_handlers;
     std::set<std::string, std::less<>> m_asyncCommands;
+    std::set<std::string, std::less<>> m_siteCommands;
     std::set<std::string> m_envReady;
     std::set<std::string> m_snEnabled;
     std::optional<std::string> m_strSncPath;

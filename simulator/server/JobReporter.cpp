@@ -104,6 +104,13 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
     {
         const std::string& alias = it->first;
         SWatch& watch = it->second;
+        const std::size_t first = events.size();
+        // Every event of the job is shaped by the switch its "DoJob" had.
+        const auto shape = [&events, first, &watch]
+        {
+            for (std::size_t i = first; i < events.size(); ++i)
+                events[i].ShapeBy(watch.m_fault);
+        };
         const CSite* site = model.FindSite(alias);
         const CSiteJob* job = model.Job(alias);
         if (!site || !job)
@@ -121,8 +128,9 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
             watch.m_nLastProgress = progress;
             int total = 0;
             const int all = AllProgress(model, &total);
-            events.push_back(Progress(alias, progress, CSiteJob::kProgressTotal));
-            events.push_back(Progress("ALL", all, total));
+            const std::optional<int> chosen = watch.m_fault.m_nProgressTotal;
+            events.push_back(Progress(alias, progress, chosen.value_or(CSiteJob::kProgressTotal)));
+            events.push_back(Progress("ALL", all, chosen.value_or(total)));
             CWireWriter status;
             status.Text(ToWire(alias))
                 .U32(site->SocketMask())
@@ -132,11 +140,13 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
         if (watch.m_fault.m_bExitMidJob)
         {
             m_bExitDue = true;
+            shape();
             ++it;
             continue;
         }
         if (!bDone)
         {
+            shape();
             ++it;
             continue;
         }
@@ -152,6 +162,7 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
             .U32(site->SocketMask())
             .I32(result);
         events.push_back({"SetJobResult", jobResult.Take()});
+        shape();
         it = m_watches.erase(it);
     }
     return events;

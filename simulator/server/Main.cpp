@@ -33,7 +33,8 @@ int main(int argc, char** argv)
 
     const std::string folder =
         options->m_strScenarioDir.empty() ? sim::FolderOfExecutable() : options->m_strScenarioDir;
-    const sim::CScenario scenario = sim::CScenario::FromFolder(folder);
+    const std::string scenarioPath = sim::CScenario::PathIn(folder);
+    const sim::CScenario scenario = sim::CScenario::FromFile(scenarioPath, options->m_nPort);
 
     if (const sim::CFaultSwitch* fault = scenario.Fault("StartServer"))
     {
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    sim::CSimServer server(*options, scenario);
+    sim::CSimServer server(*options, scenarioPath);
     if (!server.Listen(&error))
     {
         std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());

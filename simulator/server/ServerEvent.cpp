@@ -13,4 +13,12 @@ SServerEvent SServerEvent::Output(std::uint8_t level, std::string_view message)
     return {"Output", data.Take()};
 }
 
+void SServerEvent::ShapeBy(const CFaultSwitch& fault)
+{
+    m_bNoData = m_bNoData || fault.EmptyData(m_strName);
+    m_strName = fault.EventName(m_strName);
+    m_nDelayMs = fault.m_nCompleteAfterMs;
+    m_bHeld = fault.m_bCompleteDuringNextCall;
+}
+
 } // namespace sim

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim
 {
@@ -22,18 +23,17 @@ constexpr int kBusyLineMs = 50;
 // Exit code of a program told to end in the middle of a job.
 constexpr int kExitMidJob = 3;
 
-const CFaultSwitch& FaultOf(const CScenario& scenario, std::string_view operation)
+Json::Value Bytes(const std::optional<std::string>& bytes)
 {
-    static const CFaultSwitch kNone;
-    const CFaultSwitch* fault = scenario.Fault(operation);
-    return fault ? *fault : kNone;
+    return bytes ? Json::Value(CJournal::Hex(*bytes)) : Json::Value(Json::nullValue);
 }
 
 } // namespace
 
-CSimServer::CSimServer(const CServerOptions& options, const CScenario& scenario)
-    : m_options(options), m_model(scenario), m_commands(m_model, options.m_bDemo),
-      m_pListener(new QTcpServer(this)), m_nParent(static_cast<long>(getppid()))
+CSimServer::CSimServer(const CServerOptions& options, const std::string& scenarioPath)
+    : m_options(options), m_source(scenarioPath, options.m_nPort), m_model(m_source.Current()),
+      m_commands(m_model, options.m_bDemo), m_pListener(new QTcpServer(this)),
+      m_nParent(static_cast<long>(getppid()))
 {
     connect(m_pListener, &QTcpServer::newConnection, this, &CSimServer::OnNewConnection);
 
@@ -52,6 +52,9 @@ CSimServer::CSimServer(const CServerOptions& options, const CScenario& scenario)
     m_jobTimer.setInterval(std::clamp(cycle / 10, 1, 50));
     connect(&m_jobTimer, &QTimer::timeout, this, &CSimServer::OnJobTick);
     connect(&m_monitorTimer, &QTimer::timeout, this, &CSimServer::OnMonitorTick);
+    m_delayTimer.setSingleShot(true);
+    connect(&m_delayTimer, &QTimer::timeout, this, &CSimServer::OnDelayTick);
+    m_journal.Open(m_source.Current().Journal());
 }
 
 CSimServer::~CSimServer() = default;
@@ -109,9 +112,11 @@ void CSimServer::ProcessFrames()
             DropClient();
             return;
         case CFrameSplitter::EResult::Frame:
-            // Event results are read and not needed; other kinds are not the client's.
+            // Other kinds are not the client's.
             if (kind == KindCall)
                 HandleCall(body);
+            else if (kind == KindEventResult)
+                HandleEventResult(body);
             break;
         }
     }
@@ -127,24 +132,30 @@ void CSimServer::HandleCall(const std::string& body)
         DropClient();
         return;
     }
+    if (m_source.Refresh())
+        m_model.SetScenario(m_source.Current());
+    m_call = SCall{};
     if (!reader.Text(method))
     {
         SendReturn(seq, SCommandReply{}, false);
         return;
     }
+    m_call.m_strMethod = method;
     if (method == "Command")
     {
         std::string name;
         std::optional<std::string> input;
         std::uint8_t want = 0;
-        if (!reader.Text(name) || !reader.Variant(input) || !reader.U8(want) ||
-            !m_commands.Knows(name))
+        const bool bRead = reader.Text(name) && reader.Variant(input) && reader.U8(want);
+        m_call.m_strCommand = name;
+        m_call.m_input = input;
+        if (!bRead || !m_commands.Knows(name))
         {
             SendReturn(seq, SCommandReply{}, false);
             return;
         }
         Answer(
-            seq, name,
+            seq, name, m_commands.SiteOf(name, input),
             [this, name, input](const CFaultSwitch& fault)
             { return m_commands.Run(name, input, fault); },
             want != 0, false);
@@ -158,7 +169,7 @@ void CSimServer::HandleCall(const std::string& body)
             return;
         }
         Answer(
-            seq, method,
+            seq, method, {},
             [this, on](const CFaultSwitch& fault)
             {
                 SCommandReply reply;
@@ -181,7 +192,7 @@ void CSimServer::HandleCall(const std::string& body)
     else if (method == "StopServer")
     {
         Answer(
-            seq, method,
+            seq, method, {},
             [](const CFaultSwitch& fault)
             {
                 SCommandReply reply;
@@ -196,10 +207,16 @@ void CSimServer::HandleCall(const std::string& body)
     }
 }
 
-void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const FWork& work,
-                        bool bWantOutput, bool bStop)
+CFaultSwitch CSimServer::FaultOf(const std::string& operation, const std::string& alias)
 {
-    const CFaultSwitch& fault = FaultOf(m_model.Scenario(), operation);
+    const CFaultSwitch* fault = m_source.Current().Fault(operation, ++m_calls[operation], alias);
+    return fault ? *fault : CFaultSwitch();
+}
+
+void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const std::string& alias,
+                        const FWork& work, bool bWantOutput, bool bStop)
+{
+    const CFaultSwitch fault = FaultOf(operation, alias);
     if (fault.m_bDropConnection)
     {
         DropClient();
@@ -210,16 +227,30 @@ void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const F
         ExitNow();
         return;
     }
-    auto finish = [this, seq, operation, work, bWantOutput, bStop, &fault]
+    auto finish = [this, seq, operation, work, bWantOutput, bStop, fault]
     {
+        // Events held back by an earlier command arrive in the middle of this call
+        // (a job whose cycle takes no time is done by now).
+        AdvanceJobs();
+        const std::vector<SServerEvent> held = std::exchange(m_held, {});
         SCommandReply reply;
         if (!fault.m_strErrorText.empty())
             SendEvent(SServerEvent::Output(2, fault.m_strErrorText));
         else
             reply = work(fault);
-        SendReturn(seq, reply, bWantOutput);
-        for (const SServerEvent& event : reply.m_after)
+        for (const SServerEvent& event : held)
             SendEvent(event);
+        if (fault.m_bCompleteBeforeReturn)
+            for (const SServerEvent& event : reply.m_after)
+                SendEvent(event);
+        if (fault.m_bCompleteBeforeReturn)
+            AdvanceJobs();
+        SendReturn(seq, reply, bWantOutput);
+        if (!fault.m_bCompleteBeforeReturn)
+            for (const SServerEvent& event : reply.m_after)
+                Dispatch(event);
+        // A job's first events are made now, while its site is surely connected.
+        AdvanceJobs();
         if (m_commands.JobsRunning() && !m_jobTimer.isActive())
             m_jobTimer.start();
         if (bStop && reply.m_nResult == 0)
@@ -252,17 +283,93 @@ void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const F
 
 void CSimServer::SendReturn(std::uint32_t seq, const SCommandReply& reply, bool bWantOutput)
 {
+    const std::optional<std::string> output = bWantOutput ? reply.m_output : std::nullopt;
+    // Journaled first, so that a client that has the answer finds it there.
+    if (m_journal.IsOpen())
+    {
+        Json::Value entry(Json::objectValue);
+        entry["call"] = m_call.m_strMethod;
+        entry["seq"] = seq;
+        if (m_call.m_strMethod == "Command")
+        {
+            entry["command"] = m_call.m_strCommand;
+            entry["input"] = Bytes(m_call.m_input);
+        }
+        entry["result"] = reply.m_nResult;
+        entry["output"] = Bytes(output);
+        m_journal.Write(entry);
+    }
     CWireWriter body;
     body.U32(seq).I32(reply.m_nResult);
-    body.Variant(bWantOutput ? reply.m_output : std::nullopt);
+    body.Variant(output);
     SendFrame(KindReturn, body.Bytes());
+}
+
+void CSimServer::Dispatch(const SServerEvent& event)
+{
+    if (event.m_bHeld)
+    {
+        m_held.push_back(event);
+        return;
+    }
+    if (event.m_nDelayMs <= 0)
+    {
+        SendEvent(event);
+        return;
+    }
+    // Events of equal time keep their order: a multimap inserts after its equals.
+    m_delayed.emplace(Clock::now() + std::chrono::milliseconds(event.m_nDelayMs), event);
+    OnDelayTick();
+}
+
+void CSimServer::OnDelayTick()
+{
+    const auto now = Clock::now();
+    while (!m_delayed.empty() && m_delayed.begin()->first <= now)
+    {
+        SendEvent(m_delayed.begin()->second);
+        m_delayed.erase(m_delayed.begin());
+    }
+    if (m_delayed.empty())
+        return;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_delayed.begin()->first - now);
+    m_delayTimer.start(static_cast<int>(wait.count()));
 }
 
 void CSimServer::SendEvent(const SServerEvent& event)
 {
+    const std::uint32_t seq = ++m_nEventSeq;
+    const std::optional<std::string> data =
+        event.m_bNoData ? std::nullopt : std::optional<std::string>(event.m_strData);
+    if (m_journal.IsOpen())
+    {
+        m_eventsSent[seq] = event.m_strName;
+        Json::Value entry(Json::objectValue);
+        entry["event"] = event.m_strName;
+        entry["seq"] = seq;
+        entry["data"] = Bytes(data);
+        m_journal.Write(entry);
+    }
     CWireWriter body;
-    body.U32(++m_nEventSeq).Text(event.m_strName).Variant(event.m_strData);
+    body.U32(seq).Text(event.m_strName).Variant(data);
     SendFrame(KindEvent, body.Bytes());
+}
+
+void CSimServer::HandleEventResult(const std::string& body)
+{
+    CWireReader reader(body);
+    std::uint32_t seq = 0;
+    std::int32_t value = 0;
+    if (!m_journal.IsOpen() || !reader.U32(seq) || !reader.I32(value))
+        return;
+    const auto sent = m_eventsSent.find(seq);
+    Json::Value entry(Json::objectValue);
+    entry["event_result"] = sent == m_eventsSent.end() ? std::string() : sent->second;
+    entry["seq"] = seq;
+    entry["value"] = value;
+    m_journal.Write(entry);
+    if (sent != m_eventsSent.end())
+        m_eventsSent.erase(sent);
 }
 
 void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
@@ -287,10 +394,15 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
     m_pClient->flush();
 }
 
-void CSimServer::OnJobTick()
+void CSimServer::AdvanceJobs()
 {
     for (const SServerEvent& event : m_commands.AdvanceJobs(Clock::now()))
-        SendEvent(event);
+        Dispatch(event);
+}
+
+void CSimServer::OnJobTick()
+{
+    AdvanceJobs();
     if (m_commands.ExitDue())
         ExitNow();
     if (!m_commands.JobsRunning())

@@ -9,12 +9,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <vector>
 
 namespace
 {
 
 constexpr std::size_t kProgrammerInfoBufferSize = 4096;
+
+// The workflows that exist. A library may call back late, on a thread of its
+// own, after the workflow it was given is gone; such a call finds it missing
+// here. A destructor waits for callbacks that are running.
+std::shared_mutex g_liveLock;
+std::set<const CMesWorkflow*> g_live;
 
 bool SameType(const char* received, std::string_view type)
 {
@@ -33,11 +42,17 @@ CMesWorkflow::CMesWorkflow(CDlgLog* pLog, QWidget* pPromptOwner)
     : m_pLog(pLog), m_pPromptOwner(pPromptOwner)
 {
     m_api.m_pPromptOwner = pPromptOwner;
+    std::unique_lock lock(g_liveLock);
+    g_live.insert(this);
 }
 
 CMesWorkflow::~CMesWorkflow()
 {
     m_workThread.Quit();
+    {
+        std::unique_lock lock(g_liveLock);
+        g_live.erase(this);
+    }
     m_api.Unload();
 }
 
@@ -219,7 +234,8 @@ int CMesWorkflow::WorkerDispatch(WorkMessage message, void* user)
 
 int CMesWorkflow::OnServerMessage(void* user, const char* type, const char* data)
 {
-    if (user != nullptr)
+    std::shared_lock lock(g_liveLock);
+    if (user != nullptr && g_live.count(static_cast<const CMesWorkflow*>(user)) != 0)
     {
         static_cast<CMesWorkflow*>(user)->HandleServerMessage(type, data);
     }

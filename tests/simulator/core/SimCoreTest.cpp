@@ -270,3 +270,30 @@ TEST(SimSiteJob, ProgressesOverOneCycleAndReportsEachSocket)
     EXPECT_EQ(job->Result(), mask);
     EXPECT_TRUE(model.StartJob("Site02", "Erase", start, &error));
 }
+
+TEST(SimScenario, PortSectionReplacesTheCommonMembersForThatPortOnly)
+{
+    const std::string text = R"({
+        "SiteCount": 1, "CycleTimeMs": 10,
+        "Faults": {"DoJob": {"Fail": true}, "GetErrCode": {"err_code": 70000}},
+        "ports": {"60005": {"SiteCount": 3, "Faults": {"DoJob": {"DelayMs": 5}}}}})";
+    struct SCase
+    {
+        int m_nPort;
+        size_t m_nSites;
+        bool m_bJobFails;
+    };
+    for (const SCase& c : {SCase{0, 1, true}, SCase{60000, 1, true}, SCase{60005, 3, false}})
+    {
+        std::string error;
+        const CScenario scenario = CScenario::FromText(text, &error, c.m_nPort);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(scenario.Sites().size(), c.m_nSites) << c.m_nPort;
+        EXPECT_EQ(scenario.CycleTimeMs(), 10) << c.m_nPort;
+        ASSERT_NE(scenario.Fault("DoJob"), nullptr);
+        EXPECT_EQ(scenario.Fault("DoJob")->m_bFail, c.m_bJobFails) << c.m_nPort;
+        // Operations the section does not name keep their common switch.
+        ASSERT_NE(scenario.Fault("GetErrCode"), nullptr);
+        EXPECT_EQ(scenario.Fault("GetErrCode")->m_nErrCode, 70000);
+    }
+}

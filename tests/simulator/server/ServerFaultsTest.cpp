@@ -16,12 +16,6 @@ std::string Scenario(const std::string& faults)
     return R"({"SiteCount": 2, "CycleTimeMs": 30, "FailRate": 0, "Faults": {)" + faults + "}}";
 }
 
-bool Has(const std::vector<SEvent>& events, const std::string& name)
-{
-    return std::any_of(events.begin(), events.end(),
-                       [&name](const SEvent& e) { return e.strName == name; });
-}
-
 } // namespace
 
 class ServerFaultsTest : public CServerTest
@@ -141,7 +135,7 @@ TEST_F(ServerFaultsTest, SlowAnswerSendsEventsWhileTheCallWaits)
     EXPECT_EQ(ret.nResult, 0);
     EXPECT_EQ(ret.output, CPayloadWriter().U32(0xFF).Bytes());
     // The client saw these before the return arrived.
-    EXPECT_TRUE(Has(m_client.Events(), "Output"));
+    EXPECT_TRUE(HasEvent(m_client.Events(), "Output"));
 }
 
 TEST_F(ServerFaultsTest, DropConnectionClosesInsteadOfAnswering)
@@ -162,8 +156,8 @@ TEST_F(ServerFaultsTest, ExitMidJobEndsTheProgramAfterTheJobStarted)
     EXPECT_EQ(Call("DoJob", Text("Site01") + Text("Program")).nResult, 0);
     EXPECT_EQ(m_client.WaitForExit(5000), 3);
     m_client.WaitForDisconnect(5000);
-    EXPECT_TRUE(Has(m_client.Events(), "SetProgress"));
-    EXPECT_FALSE(Has(m_client.Events(), "SetJobResult"));
+    EXPECT_TRUE(HasEvent(m_client.Events(), "SetProgress"));
+    EXPECT_FALSE(HasEvent(m_client.Events(), "SetJobResult"));
 }
 
 TEST_F(ServerFaultsTest, StartServerFailEndsTheProgramBeforeItListens)

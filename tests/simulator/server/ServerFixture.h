@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // A server started for one test, reading its scenario from a temporary folder.
 class CServerTest : public ::testing::Test
@@ -33,6 +35,12 @@ protected:
         start.bDemo = bDemo;
         start.extraArgs = QStringList{QStringLiteral("--scenario-dir"), m_dir.path()} + extra;
         ASSERT_TRUE(m_client.Start(start));
+    }
+
+    static bool HasEvent(const std::vector<simtest::SEvent>& events, const std::string& name)
+    {
+        return std::any_of(events.begin(), events.end(),
+                           [&name](const simtest::SEvent& e) { return e.strName == name; });
     }
 
     static std::string Text(const std::string& text)
