@@ -2,9 +2,9 @@
 
 #include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
-#include "corvane/app/CommandCall.h"
 #include "corvane/app/SitePlacement.h"
 #include "corvane/app/WireText.h"
+#include "corvane/control/CommandCall.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"

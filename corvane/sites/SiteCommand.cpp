@@ -1,51 +1,31 @@
 #include "corvane/sites/SiteCommand.h"
 
-#include "corvane/control/VariantBytes.h"
-#include "corvane/control/Vxsvc.h"
+#include "corvane/control/CommandCall.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
-
-using namespace automation;
 
 SiteCommandResult SendSiteCommand(CVxsvc& svc, const SiteInfo& site, const char* pszName,
                                   const std::function<void(CSerial&)>& appendFields,
                                   CSerial* pReply)
 {
-    SiteCommandResult outcome;
-    Variant input;
-    Variant output;
+    CSerial payload;
+    try
     {
-        CSerial payload;
-        try
-        {
-            payload << std::string_view(site.Alias);
-            if (appendFields)
-                appendFields(payload);
-        }
-        catch (const CVXException&)
-        {
-            return outcome;
-        }
-        if (BytesToVariant(payload, input) != 0)
-            return outcome;
+        payload << std::string_view(site.Alias);
+        if (appendFields)
+            appendFields(payload);
     }
-
-    outcome.bSent = true;
-    outcome.nResult = svc.Command(pszName, input, &output);
-    VariantClear(&input);
-    if (pReply != nullptr && outcome.nResult == 0)
+    catch (const CVXException&)
     {
-        try
-        {
-            outcome.bReplyRead = VariantToBytes(&output, *pReply) == 0;
-        }
-        catch (const CVXException&)
-        {
-            outcome.bReplyRead = false;
-        }
+        return {};
     }
-    VariantClear(&output);
-    return outcome;
+    const CommandOutcome outcome =
+        SendCommand(svc, pszName, &payload, pReply ? ReplyUse::Read : ReplyUse::Discard, pReply);
+    // A reply counts only for a command that succeeded.
+    if (pReply != nullptr && outcome.nResult != 0)
+        pReply->Clear();
+    return {outcome.bSent, outcome.nResult,
+            pReply != nullptr && outcome.nResult == 0 && outcome.bReplyRead};
 }
 
 void AppendSnBlock(CSerial& payload)

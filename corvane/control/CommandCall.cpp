@@ -1,4 +1,4 @@
-#include "corvane/app/CommandCall.h"
+#include "corvane/control/CommandCall.h"
 
 #include "corvane/control/VariantBytes.h"
 #include "corvane/control/Vxsvc.h"
