@@ -146,7 +146,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     m_pProcess = std::move(process);
     if (!ConnectToServer(strPath, deadline))
     {
-        qWarning("Service control: %s: %s", strPath.c_str(), m_strStartError.c_str());
+        qWarning("Service control: %s", m_strStartError.c_str());
         EndProcess(QDeadlineTimer(0));
         return -1;
     }

@@ -76,7 +76,7 @@ public:
     {
         int callMs = 10000;    // the wait for a call's return; the sink's time not counted
         int connectMs = 10000; // StartServer's connect retries
-        int stopMs = 5000;     // StopServer's wait for the process to end
+        int stopMs = 5000;     // StopServer: the wait for its answer, then for the process to end
     };
     void SetTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
 

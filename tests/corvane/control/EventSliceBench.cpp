@@ -24,12 +24,6 @@ namespace
 
 constexpr int kTickMs = 5;
 
-bool HasLogLine(const CServerScript& script, const std::string& line)
-{
-    const std::vector<std::string> lines = script.LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // The longest gap between ticks, in ms, while `count` queued events are handed on;
 // -1 when the run failed.
 qint64 LongestGap(std::size_t count)
@@ -49,7 +43,7 @@ qint64 LongestGap(std::size_t count)
     driver.m_onEvent = [&](const CVxsvcDriver::Event& event)
     {
         const QDeadlineTimer deadline(60000);
-        while (event.name == "Hold" && !HasLogLine(script, sent) && !deadline.hasExpired())
+        while (event.name == "Hold" && !script.HasLogLine(sent) && !deadline.hasExpired())
         {
             QThread::yieldCurrentThread();
         }

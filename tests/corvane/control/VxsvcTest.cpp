@@ -25,12 +25,6 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool HasLogLine(const CServerScript& script, const std::string& line)
-{
-    const std::vector<std::string> lines = script.LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // The index that a "flood" event carries.
 std::uint32_t FloodIndex(const CVxsvcDriver::Event& event)
 {
@@ -456,7 +450,7 @@ TEST_F(VxsvcTest, AHandlerSlowerThanTheCallLimitStillGetsTheReply)
         // Runs the event loop, as a message box does, until the reply is on its
         // way and the handler has outlasted the limit.
         bReplySent = QTest::qWaitFor(
-            [&] { return open.elapsed() > 2 * kCallMs && HasLogLine(script, "sent return seq=1"); },
+            [&] { return open.elapsed() > 2 * kCallMs && script.HasLogLine("sent return seq=1"); },
             20000);
         handlerMs = open.elapsed();
     };
@@ -627,13 +621,13 @@ TEST_F(VxsvcTest, EventsBehindAReturnLetTheEventLoopRun)
     m_driver.m_onEvent = [&](const CVxsvcDriver::Event& event)
     {
         const QDeadlineTimer deadline(30000);
-        while (event.name == "Hold" && !HasLogLine(flood, sent) && !deadline.hasExpired())
+        while (event.name == "Hold" && !flood.HasLogLine(sent) && !deadline.hasExpired())
         {
             QThread::yieldCurrentThread();
         }
     };
     EXPECT_EQ(m_driver.Command("Go", nullptr, nullptr), 0);
-    ASSERT_TRUE(HasLogLine(flood, sent));
+    ASSERT_TRUE(flood.HasLogLine(sent));
     std::vector<std::size_t> seenAtTicks{m_driver.m_events.size()};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout,
