@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -544,6 +545,21 @@ TEST_F(VxsvcTest, AStartSucceedsOnlyWithTheProgramItStarted)
         EXPECT_EQ(m_svc.ServerProcessId(), 0);
         EXPECT_FALSE(other.waitForNewConnection(0)) << "the other program was reached";
     }
+}
+
+TEST_F(VxsvcTest, AServerRunByTheStartedProgramCounts)
+{
+    const CServerScript script("");
+    // A launcher that runs the server as its child instead of becoming it.
+    const std::string launcher = script.Folder() + "/launcher.sh";
+    std::ofstream(launcher) << "#!/bin/sh\n'" << script.Program() << "' \"$@\"\n";
+    QFile::setPermissions(QString::fromStdString(launcher),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_port = CServerScript::FreePort();
+    ASSERT_EQ(m_driver.Start(launcher, m_port), 0) << m_svc.LastStartError();
+    EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), 0);
+    EXPECT_NE(script.StartedPid(m_port, 0), m_svc.ServerProcessId());
+    EXPECT_EQ(m_driver.Stop(), 0);
 }
 
 // A handler that makes a call: the events that come meanwhile wait until it
