@@ -29,6 +29,7 @@ constexpr int kConnectRetryMs = 100;
 // as fit in the time, and not so many that cheap events add up.
 constexpr std::chrono::milliseconds kDeliverySlice{8};
 constexpr int kMostEventsPerSlice = 1000;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 int Remaining(const QDeadlineTimer& deadline)
 {
@@ -145,7 +146,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     m_pProcess = std::move(process);
     if (!ConnectToServer(strPath, deadline))
     {
-        qWarning("Service control: %s: %s", strPath.c_str(), m_strStartError.c_str());
+        qWarning("Service control: %s", m_strStartError.c_str());
         EndProcess(QDeadlineTimer(0));
         return -1;
     }
@@ -169,6 +170,8 @@ bool CVxsvc::ConnectToServer(const std::string& strPath, const QDeadlineTimer& d
             if (socket->waitForConnected(std::max(1, Remaining(deadline))) &&
                 m_pProcess->state() == QProcess::Running)
             {
+                // Bounds what one read takes in, and so the event loop's pause.
+                socket->setReadBufferSize(kReadBufferBytes);
                 m_pSocket = socket;
                 m_inbox.clear();
                 m_queue.clear();
@@ -392,9 +395,10 @@ bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
     bool bReturned = false;
     while (true)
     {
-        Receive();
+        ReadSocket();
         if (bInSink)
         {
+            QueueInbox();
             if (const auto it = m_returns.find(seq); it != m_returns.end())
             {
                 ret = std::move(it->second);
@@ -440,7 +444,7 @@ bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
         DropConnection();
     }
     // Frames behind this return arrived after it: they wait for the event loop.
-    if (m_nWaitDepth == 0 && m_nSinkDepth == 0 && !m_queue.empty())
+    if (m_nWaitDepth == 0 && m_nSinkDepth == 0 && (!m_queue.empty() || !m_inbox.isEmpty()))
     {
         m_deliveryTimer.start();
     }
@@ -449,10 +453,9 @@ bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
 
 bool CVxsvc::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
 {
-    while (!m_queue.empty())
+    ServerFrame frame;
+    while (TakeFrame(frame))
     {
-        ServerFrame frame = std::move(m_queue.front());
-        m_queue.pop_front();
         if (frame.kind != serviceframe::KIND_RETURN)
         {
             DispatchEvent(frame);
@@ -467,37 +470,54 @@ bool CVxsvc::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
     return false;
 }
 
-void CVxsvc::Receive()
+void CVxsvc::ReadSocket()
 {
-    if (m_pSocket == nullptr)
+    if (m_pSocket != nullptr)
     {
-        return;
+        m_inbox.append(m_pSocket->readAll());
     }
-    m_inbox.append(m_pSocket->readAll());
-    while (true)
+}
+
+bool CVxsvc::TakeFrame(ServerFrame& frame)
+{
+    if (!m_queue.empty())
     {
-        ServerFrame frame;
-        switch (serviceframe::TakeServerFrame(m_inbox, frame))
-        {
-        case serviceframe::TakeResult::Incomplete:
-            return;
-        case serviceframe::TakeResult::Malformed:
-            qWarning(
-                "Service control: the server sent a malformed frame; the connection is dropped.");
-            DropConnection();
-            return;
-        case serviceframe::TakeResult::Taken:
-            break;
-        }
+        frame = std::move(m_queue.front());
+        m_queue.pop_front();
+        return true;
+    }
+    switch (serviceframe::TakeServerFrame(m_inbox, frame))
+    {
+    case serviceframe::TakeResult::Incomplete:
+        return false;
+    case serviceframe::TakeResult::Malformed:
+        qWarning("Service control: the server sent a malformed frame; the connection is dropped.");
+        DropConnection();
+        return false;
+    case serviceframe::TakeResult::Taken:
+        break;
+    }
+    return true;
+}
+
+void CVxsvc::QueueInbox()
+{
+    std::deque<ServerFrame> arrived;
+    ServerFrame frame;
+    // The queue's own frames come first; what the inbox holds goes behind them.
+    std::swap(arrived, m_queue);
+    while (TakeFrame(frame))
+    {
         if (frame.kind == serviceframe::KIND_RETURN && m_sinkCalls.contains(frame.seq))
         {
             m_returns[frame.seq] = std::move(frame);
         }
         else
         {
-            m_queue.push_back(std::move(frame));
+            arrived.push_back(std::move(frame));
         }
     }
+    std::swap(arrived, m_queue);
 }
 
 void CVxsvc::DeliverSlice()
@@ -507,21 +527,24 @@ void CVxsvc::DeliverSlice()
         // The wait or the sink that runs this loop hands the frames on itself.
         return;
     }
-    Receive();
     const auto end = std::chrono::steady_clock::now() + kDeliverySlice;
-    for (int handed = 0;
-         !m_queue.empty() && handed < kMostEventsPerSlice && std::chrono::steady_clock::now() < end;
+    ServerFrame frame;
+    for (int handed = 0; handed < kMostEventsPerSlice && std::chrono::steady_clock::now() < end;
          ++handed)
     {
-        ServerFrame frame = std::move(m_queue.front());
-        m_queue.pop_front();
+        // Read only when the inbox runs dry: what waits in the socket costs the
+        // loop nothing.
+        if (!TakeFrame(frame) && (ReadSocket(), !TakeFrame(frame)))
+        {
+            return;
+        }
         // No call waits between calls: a return here is a late one and dropped.
         if (frame.kind != serviceframe::KIND_RETURN)
         {
             DispatchEvent(frame);
         }
     }
-    if (!m_queue.empty() && !m_deliveryTimer.isActive())
+    if (!m_deliveryTimer.isActive())
     {
         m_deliveryTimer.start();
     }
@@ -574,7 +597,8 @@ void CVxsvc::OnDisconnected()
     {
         return;
     }
-    Receive();
+    ReadSocket();
+    QueueInbox();
     DropConnection();
     DeliverSlice();
 }

@@ -76,7 +76,7 @@ public:
     {
         int callMs = 10000;    // the wait for a call's return; the sink's time not counted
         int connectMs = 10000; // StartServer's connect retries
-        int stopMs = 5000;     // StopServer's wait for the process to end
+        int stopMs = 5000;     // StopServer: the wait for its answer, then for the process to end
     };
     void SetTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
 
@@ -108,9 +108,14 @@ private:
     // Hands on the received frames in order until the return of `seq`; true when
     // it came.
     bool DeliverUntilReturn(std::uint32_t seq, serviceframe::ServerFrame& ret);
-    // Moves what the socket holds into the inbox and the whole frames of the inbox
-    // into the queue (or, for a call waiting inside the sink, to m_returns).
-    void Receive();
+    // Moves what the socket holds into the inbox.
+    void ReadSocket();
+    // The next frame received: the queue's first, else the inbox's; false when
+    // there is no whole frame.
+    bool TakeFrame(serviceframe::ServerFrame& frame);
+    // Moves the whole frames of the inbox behind the queue, the returns of calls
+    // waiting inside the sink to m_returns.
+    void QueueInbox();
     void DispatchEvent(const serviceframe::ServerFrame& frame);
     // Hands queued frames to the sink from the event loop for one slice of time
     // and comes back for the rest.
@@ -131,9 +136,10 @@ private:
     std::unique_ptr<QProcess> m_pProcess;
     QTcpSocket* m_pSocket = nullptr; // deleted later: a drop may happen inside its signal
     std::string m_strStartError;
-    QByteArray m_inbox;
-    // Frames received and not yet handed on, in arrival order.
+    // Frames received and not yet handed on, in arrival order: those taken out of
+    // the inbox to find a return, then the bytes behind them.
     std::deque<serviceframe::ServerFrame> m_queue;
+    QByteArray m_inbox;
     QTimer m_deliveryTimer;
     std::uint32_t m_nSeq = 0;
     int m_nWaitDepth = 0;

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,6 @@ namespace
 {
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool HasLogLine(const CServerScript& script, const std::string& line)
-{
-    const std::vector<std::string> lines = script.LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The index that a "flood" event carries.
 std::uint32_t FloodIndex(const CVxsvcDriver::Event& event)
@@ -456,7 +451,7 @@ TEST_F(VxsvcTest, AHandlerSlowerThanTheCallLimitStillGetsTheReply)
         // Runs the event loop, as a message box does, until the reply is on its
         // way and the handler has outlasted the limit.
         bReplySent = QTest::qWaitFor(
-            [&] { return open.elapsed() > 2 * kCallMs && HasLogLine(script, "sent return seq=1"); },
+            [&] { return open.elapsed() > 2 * kCallMs && script.HasLogLine("sent return seq=1"); },
             20000);
         handlerMs = open.elapsed();
     };
@@ -552,6 +547,21 @@ TEST_F(VxsvcTest, AStartSucceedsOnlyWithTheProgramItStarted)
     }
 }
 
+TEST_F(VxsvcTest, AServerRunByTheStartedProgramCounts)
+{
+    const CServerScript script("");
+    // A launcher that runs the server as its child instead of becoming it.
+    const std::string launcher = script.Folder() + "/launcher.sh";
+    std::ofstream(launcher) << "#!/bin/sh\n'" << script.Program() << "' \"$@\"\n";
+    QFile::setPermissions(QString::fromStdString(launcher),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_port = CServerScript::FreePort();
+    ASSERT_EQ(m_driver.Start(launcher, m_port), 0) << m_svc.LastStartError();
+    EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), 0);
+    EXPECT_NE(script.StartedPid(m_port, 0), m_svc.ServerProcessId());
+    EXPECT_EQ(m_driver.Stop(), 0);
+}
+
 // A handler that makes a call: the events that come meanwhile wait until it
 // returns, in order, and are never handed on inside it.
 TEST_F(VxsvcTest, EventsDuringACallFromAHandlerWaitForTheHandler)
@@ -627,13 +637,13 @@ TEST_F(VxsvcTest, EventsBehindAReturnLetTheEventLoopRun)
     m_driver.m_onEvent = [&](const CVxsvcDriver::Event& event)
     {
         const QDeadlineTimer deadline(30000);
-        while (event.name == "Hold" && !HasLogLine(flood, sent) && !deadline.hasExpired())
+        while (event.name == "Hold" && !flood.HasLogLine(sent) && !deadline.hasExpired())
         {
             QThread::yieldCurrentThread();
         }
     };
     EXPECT_EQ(m_driver.Command("Go", nullptr, nullptr), 0);
-    ASSERT_TRUE(HasLogLine(flood, sent));
+    ASSERT_TRUE(flood.HasLogLine(sent));
     std::vector<std::size_t> seenAtTicks{m_driver.m_events.size()};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout,

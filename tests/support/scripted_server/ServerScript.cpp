@@ -73,15 +73,15 @@ qint64 CServerScript::StartedPid(quint16 port, int demo) const
     return 0;
 }
 
+bool CServerScript::HasLogLine(const std::string& line) const
+{
+    const std::vector<std::string> lines = LogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 bool CServerScript::WaitForLogLine(const std::string& line, int timeoutMs) const
 {
-    return QTest::qWaitFor(
-        [&]
-        {
-            const std::vector<std::string> lines = LogLines();
-            return std::find(lines.begin(), lines.end(), line) != lines.end();
-        },
-        timeoutMs);
+    return QTest::qWaitFor([&] { return HasLogLine(line); }, timeoutMs);
 }
 
 quint16 CServerScript::FreePort()

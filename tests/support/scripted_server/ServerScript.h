@@ -23,6 +23,7 @@ public:
     // The process id of the server started with this port and demo mode, from its
     // log; 0 when none was.
     qint64 StartedPid(quint16 port, int demo) const;
+    bool HasLogLine(const std::string& line) const;
     // Processes events until the log holds `line`; false after `timeoutMs`.
     bool WaitForLogLine(const std::string& line, int timeoutMs = 5000) const;
 
