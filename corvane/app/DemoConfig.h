@@ -16,5 +16,6 @@ struct DemoConfig
     int ReadDemoConfig(const std::string& strFilePath);
 };
 
-// DemoCfg.ini in the folder of the running executable.
+// DemoCfg.ini where ProgramSettingsPath puts it: beside the program, or for an
+// installed one in the user's configuration folder.
 std::string DemoConfigPath();

@@ -17,6 +17,8 @@ class CRunProcess
 public:
     explicit CRunProcess(const QString& program) : m_program(program) {}
 
+    void SetWorkingDirectory(const QString& folder) { m_process.setWorkingDirectory(folder); }
+
     void Start(const QStringList& arguments)
     {
         m_process.start(m_program, arguments);
