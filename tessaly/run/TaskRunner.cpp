@@ -130,11 +130,11 @@ bool CTaskRunner::CheckTask()
     return true;
 }
 
-void CTaskRunner::Stop()
+void CTaskRunner::Stop(const std::function<void()>& whileWaiting)
 {
     m_bStopped = true;
     m_output.RunnerLine("Stop requested: ending the one-click test, then closing the server.");
-    m_workflow.StopTask();
+    m_workflow.StopTask(whileWaiting);
     m_workflow.StopServiceOnClose();
     m_output.RunnerLine("The server was stopped.");
 }

@@ -32,7 +32,8 @@ public:
     bool IsRunning() const { return m_workflow.IsWorkerBusy(); }
 
     // The stop request, then the server stopped, as on closing the dialog.
-    void Stop();
+    // `whileWaiting` is called every few milliseconds until the command has ended.
+    void Stop(const std::function<void()>& whileWaiting);
 
     // After the command has ended: the exit code of the run.
     int Result() const;

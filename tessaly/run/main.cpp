@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -57,7 +58,19 @@ int main(int argc, char** argv)
     {
         if (sigtimedwait(&stopSignals, nullptr, &slice) > 0)
         {
-            runner.Stop();
+            // A step that waits for the server does not look at the stop request,
+            // so a second Ctrl-C ends the program without waiting for it.
+            runner.Stop(
+                [&]
+                {
+                    const timespec now{0, 0};
+                    if (sigtimedwait(&stopSignals, nullptr, &now) > 0)
+                    {
+                        output.RunnerLine("Stopped again: ending without waiting for the "
+                                          "one-click test.");
+                        std::_Exit(kRunFailed);
+                    }
+                });
             break;
         }
     }

@@ -25,20 +25,25 @@ public:
         ASSERT_TRUE(m_process.waitForStarted(10000)) << m_program.toStdString();
     }
 
-    // Collects output until standard output holds `text`; false on the deadline.
-    bool WaitForOutput(const QString& text, int timeoutMs = 20000)
+    // Collects output until standard output (or standard error) holds `text`;
+    // false on the deadline.
+    bool WaitForOutput(const QString& text, bool onError = false, int timeoutMs = 20000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!Collect().contains(text.toUtf8()))
+        for (;;)
         {
+            Collect();
+            if ((onError ? m_err : m_out).contains(text.toUtf8()))
+            {
+                return true;
+            }
             if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
             {
                 return false;
             }
             m_process.waitForReadyRead(100);
         }
-        return true;
     }
 
     // Waits for the end and gives the exit code; -1 when it did not end in time.
@@ -78,11 +83,10 @@ public:
     }
 
 private:
-    const QByteArray& Collect()
+    void Collect()
     {
         m_out += m_process.readAllStandardOutput();
         m_err += m_process.readAllStandardError();
-        return m_out;
     }
 
     QString m_program;

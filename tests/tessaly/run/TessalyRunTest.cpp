@@ -329,4 +329,18 @@ TEST_F(TessalyRunTest, CtrlCStopsTheTaskAndTheServer)
     EXPECT_THAT(err, HasSubstr("The server was stopped."));
 }
 
+TEST_F(TessalyRunTest, ASecondCtrlCEndsWithoutWaitingForTheServer)
+{
+    // Making the project would take a minute, and that wait does not look at stops.
+    Scenario(R"({"CycleTimeMs": 5, "Faults": {"VX_CreateProject": {"DelayMs": 60000}}})");
+    m_run.Start({SaveTask()});
+    ASSERT_TRUE(m_run.WaitForOutput("创建工程...")) << m_run.Err();
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    ASSERT_TRUE(m_run.WaitForOutput("Stop requested", true)) << m_run.Err();
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
+    EXPECT_THAT(m_run.Err(), HasSubstr("without waiting"));
+    EXPECT_THAT(m_run.Out().toStdString(), Not(HasSubstr("创建工程成功")));
+}
+
 } // namespace
