@@ -3,6 +3,7 @@
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/run/RunOutput.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -24,12 +25,34 @@ std::string TaskFileProblem(int code)
     }
 }
 
+// The passed count of a count line of the production run ("Total:%-5d, Pass:%-5d, ...").
+std::optional<int> PassedCount(std::string_view line)
+{
+    int total = 0;
+    int pass = 0;
+    int fail = 0;
+    if (line.rfind("Total:", 0) != 0 ||
+        std::sscanf(std::string(line).c_str(), "Total:%d , Pass:%d , Fail:%d", &total, &pass,
+                    &fail) != 3)
+    {
+        return std::nullopt;
+    }
+    return pass;
+}
+
 } // namespace
 
 CTaskRunner::CTaskRunner(const RunOptions& options, CRunOutput& output)
     : m_options(options), m_output(output)
 {
-    m_workflow.m_lineSink = [this](std::string_view text) { m_output.LogLine(text); };
+    m_workflow.m_lineSink = [this](std::string_view text)
+    {
+        if (const std::optional<int> pass = PassedCount(text))
+        {
+            m_nLastPassed = *pass;
+        }
+        m_output.LogLine(text);
+    };
     m_previousHandler =
         SetPromptHandler([this](const PromptRequest& request) { return Answer(request); });
 }
@@ -141,5 +164,18 @@ void CTaskRunner::Stop(const std::function<void()>& whileWaiting)
 
 int CTaskRunner::Result() const
 {
-    return !m_bStopped && m_workflow.m_bSequenceCompleted ? kRunSucceeded : kRunFailed;
+    if (m_bStopped || !m_workflow.m_bSequenceCompleted)
+    {
+        return kRunFailed;
+    }
+    // The run also ends, as a success for the dialog, when the status cannot be
+    // read; only the counts it logged tell whether the task count was reached.
+    const std::int32_t target = m_workflow.m_task.nTaskCount;
+    if (m_workflow.m_bRunTask && m_nLastPassed < target)
+    {
+        m_output.RunnerLine("The production run ended before " + std::to_string(target) +
+                            " devices passed.");
+        return kRunFailed;
+    }
+    return kRunSucceeded;
 }

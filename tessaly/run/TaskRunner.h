@@ -35,7 +35,8 @@ public:
     // `whileWaiting` is called every few milliseconds until the command has ended.
     void Stop(const std::function<void()>& whileWaiting);
 
-    // After the command has ended: the exit code of the run.
+    // After the command has ended: the exit code of the run, with a note when the
+    // run ended short of the task count.
     int Result() const;
 
 private:
@@ -47,5 +48,7 @@ private:
     CRunOutput& m_output;
     CMesWorkflow m_workflow{nullptr, nullptr};
     bool m_bStopped = false;
+    // The passed count of the run's last count line; the line sink writes it.
+    std::atomic<std::int32_t> m_nLastPassed{-1};
     PromptHandler m_previousHandler;
 };

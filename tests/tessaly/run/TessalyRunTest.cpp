@@ -73,6 +73,7 @@ struct FailureCase
     const char* outLine; // a line on standard output; empty: none expected
     const char* errText; // on standard error
     bool anythingSent;   // whether the server was started at all
+    bool sequenceEnds;   // whether the sequence logs its last line
 };
 
 class TessalyRunFailureTest : public TessalyRunTest, public testing::WithParamInterface<FailureCase>
@@ -91,7 +92,7 @@ TEST_P(TessalyRunFailureTest, EndsWithExitCodeOne)
     if (c.anythingSent)
     {
         EXPECT_THAT(m_run.OutLines(), testing::Contains(std::string(c.outLine)));
-        EXPECT_THAT(m_run.Out().toStdString(), Not(HasSubstr("关闭服务器")));
+        EXPECT_EQ(m_run.OutLines().back() == "关闭服务器", c.sequenceEnds);
     }
     else
     {
@@ -108,14 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Operation", "Verify=1"}},
                     "启动服务器失败",
                     "",
-                    true},
+                    true,
+                    false},
         FailureCase{"PropertyRefused",
                     R"({"CycleTimeMs": 5, "Faults": {"VX_SetProjectParameter": {"Fail": true}}})",
                     {{"Operation", "Verify=1"}},
                     "设置工程参数...",
                     "设置工程参数错误 Operation:Verify=1",
+                    true,
+                    false},
+        // The run ends as soon as the status cannot be read, short of the task count.
+        FailureCase{"StatusUnreadable",
+                    R"({"CycleTimeMs": 5, "Faults": {"VX_GetStatus": {"Fail": true}}})",
+                    {{"Operation", "Verify=1"}},
+                    "工程任务结束",
+                    "ended before 12 devices passed",
+                    true,
                     true},
-        FailureCase{"EmptyPropertyValue", {}, {{"Operation", ""}}, "", "部分不能为空", false}),
+        FailureCase{
+            "EmptyPropertyValue", {}, {{"Operation", ""}}, "", "部分不能为空", false, false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(TessalyRunTest, ALibraryThatIsMissingIsNotLoaded)
