@@ -45,6 +45,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orvanta tools <tools@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The Qt, jsoncpp and C++ runtime packages the programs link.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Qt, jsoncpp and C++ runtime packages the programs link, as dpkg-shlibdeps
+# finds them; without it (no dpkg-dev), the packages of Debian 12.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libqt6widgets6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
+endif()
 include(CPack)

@@ -78,6 +78,10 @@ TEST(PackageTest, TheDebianPackageHoldsProgramsSimulatorAndExamples)
                 bytes.contains("/usr/share/tessaly/examples/data.bin"));
     EXPECT_FALSE(bytes.contains(BUILD_DIR));
 
+    // The package's programs are stripped; they still start.
+    ASSERT_EQ(RunTool(tmp.filePath("root/usr/bin/tessaly-run"), {"--version"}, &output), 0);
+    EXPECT_THAT(output.toStdString(), HasSubstr("tessaly-run 1."));
+
     ASSERT_EQ(RunTool(dpkgDeb, {"-f", deb, "Depends"}, &output), 0);
     EXPECT_THAT(output.toStdString(), HasSubstr("libqt6widgets6"));
 }
@@ -107,6 +111,8 @@ TEST_F(InstalledTest, TessalyRunRunsTheInstalledExample)
     run.SetWorkingDirectory(Path("work"));
     ASSERT_EQ(run.Run({Path("prefix/share/tessaly/examples/example.vzt")}), 0) << run.Err();
     EXPECT_EQ(run.OutLines().back(), "关闭服务器");
+    // No settings file beside the installed programs.
+    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files).size(), 3);
     // The project is made where the task is run from.
     EXPECT_TRUE(QFileInfo::exists(Path("work/example.vzp")));
 }
