@@ -57,7 +57,14 @@ public:
 
 TEST_F(TessalyRunTest, TheExampleTaskRunsToItsEnd)
 {
-    ASSERT_EQ(m_run.Run({EXAMPLE_TASK_FILE}), 0) << m_run.Err();
+    // The example as built, with its project made in a folder of this test's own, so
+    // that other tests running the example meanwhile do not share the file.
+    TaskConfig example;
+    ASSERT_EQ(LoadTaskConfig(EXAMPLE_TASK_FILE, example, nullptr), 0);
+    example.strProjectFile = m_server.Path("example.vzp");
+    const std::string task = m_server.Path("example.vzt");
+    ASSERT_EQ(SaveTaskConfig(task, example), 0);
+    ASSERT_EQ(m_run.Run({QString::fromStdString(task)}), 0) << m_run.Err();
     const std::vector<std::string> lines = m_run.OutLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "启动服务器...");
