@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,24 @@ TEST_F(TessalyRunTest, JsonLinesCarryTimeSourceAndText)
     EXPECT_EQ(texts.back(), "关闭服务器");
     EXPECT_EQ(std::count(sources.begin() + 1, sources.end(), "log"),
               static_cast<std::ptrdiff_t>(sources.size() - 1));
+}
+
+TEST_F(TessalyRunTest, TimestampsComeBeforeEveryLineInOrder)
+{
+    ASSERT_EQ(m_run.Run({SaveTask(), "--no-make", "--no-load", "--no-run", "--timestamps"}), 0)
+        << m_run.Err();
+    const std::regex stamped(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) (.*))");
+    std::vector<std::string> texts;
+    std::string lastTime;
+    for (const std::string& line : m_run.OutLines())
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
+        EXPECT_GE(match[1].str(), lastTime) << line;
+        lastTime = match[1].str();
+        texts.push_back(match[2].str());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"启动服务器...", "启动服务器成功", "关闭服务器"}));
 }
 
 struct EmmcCase
