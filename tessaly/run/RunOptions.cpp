@@ -35,7 +35,6 @@ std::optional<bool> Choice(const QCommandLineParser& parser, const QStringList& 
 RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption server("server", {}, "DIR");
     const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
     parser.addOption(server);

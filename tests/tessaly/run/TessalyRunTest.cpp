@@ -243,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"NoTask", {}, 2, "", "No task file given."},
         ArgumentsCase{"TwoTasks", {"TASK", "TASK"}, 2, "", "Only one task file"},
         ArgumentsCase{"UnknownOption", {"TASK", "--fast"}, 2, "", "fast"},
+        ArgumentsCase{"SingleDash", {"TASK", "-run"}, 2, "", "Unknown option"},
         ArgumentsCase{"ServerWithoutFolder", {"TASK", "--server"}, 2, "", "server"},
         ArgumentsCase{"EmptyServer", {"TASK", "--server", ""}, 2, "", "is empty"},
         ArgumentsCase{"EmmcAnswerUnknown", {"TASK", "--emmc-answer", "yes"}, 2, "", "ok or cancel"},
