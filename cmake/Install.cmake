@@ -54,4 +54,6 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6widgets6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
 endif()
+# Every text on screen is Chinese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-arphic-uming")
 include(CPack)
