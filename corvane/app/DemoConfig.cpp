@@ -1,7 +1,7 @@
 #include "corvane/app/DemoConfig.h"
 
 #include "common/platform/PrivateProfile.h"
-#include "common/platform/ProgramFolder.h"
+#include "common/platform/SettingsLocation.h"
 
 namespace
 {
@@ -43,5 +43,5 @@ int DemoConfig::WriteDemoConfig(const std::string& strFilePath) const
 
 std::string DemoConfigPath()
 {
-    return ProgramFolder() + "/DemoCfg.ini";
+    return ProgramSettingsPath("corvane", "DemoCfg.ini", "lib/orvanta/orvanta-sim");
 }

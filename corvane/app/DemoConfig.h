@@ -19,5 +19,6 @@ struct DemoConfig
     int WriteDemoConfig(const std::string& strFilePath) const;
 };
 
-// DemoCfg.ini in the folder of the running executable.
+// DemoCfg.ini where ProgramSettingsPath puts it: beside the program, or for an
+// installed one in the user's configuration folder.
 std::string DemoConfigPath();

@@ -1,7 +1,7 @@
 #include "tessaly/app/AppSettings.h"
 
 #include "common/platform/PrivateProfile.h"
-#include "common/platform/ProgramFolder.h"
+#include "common/platform/SettingsLocation.h"
 
 namespace
 {
@@ -37,5 +37,5 @@ int AppSettings::WriteSettings(const std::string& filePath) const
 
 std::string SettingsFilePath()
 {
-    return ProgramFolder() + "/TessalyCfg.ini";
+    return ProgramSettingsPath("tessaly", "TessalyCfg.ini", "lib/orvanta");
 }

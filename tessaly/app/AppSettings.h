@@ -17,5 +17,6 @@ struct AppSettings
     int WriteSettings(const std::string& filePath) const;
 };
 
-// "TessalyCfg.ini" in the running program's folder.
+// "TessalyCfg.ini" where ProgramSettingsPath puts it: beside the program, or for an
+// installed one in the user's configuration folder.
 std::string SettingsFilePath();

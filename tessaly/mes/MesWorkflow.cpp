@@ -285,4 +285,8 @@ int CMesWorkflow::HandleServerMessage(const char* type, const char* data)
 void CMesWorkflow::Log(std::string_view text) const
 {
     PostLogLine(m_pLog, text);
+    if (m_lineSink)
+    {
+        m_lineSink(text);
+    }
 }

@@ -88,7 +88,7 @@ public:
     // not JSON, else 0.
     int HandleServerMessage(const char* type, const char* data);
 
-    // Posts one line to the log window.
+    // Posts one line to the log window and hands it to m_lineSink.
     void Log(std::string_view text) const;
     QWidget* PromptOwner() const { return m_pPromptOwner; }
 
@@ -118,6 +118,12 @@ public:
     std::atomic<std::int32_t> m_nCbTotal{0};
     std::atomic<std::int32_t> m_nCbPass{0};
     std::atomic<std::int32_t> m_nCbFail{0};
+    // Whether the last one-click sequence reached its end with every chosen step done.
+    std::atomic<bool> m_bSequenceCompleted{false};
+
+    // When set (before any command runs), also receives every log line, on the
+    // thread that logs it.
+    std::function<void(std::string_view)> m_lineSink;
 
 private:
     void InitAutomationTaskData();

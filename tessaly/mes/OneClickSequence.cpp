@@ -22,7 +22,7 @@ void COneClickSequence::OneClickTest(const TaskConfig& task)
     {
         m_workflow.RegisterCallback();
     }
-    RunSteps(task);
+    m_workflow.m_bSequenceCompleted = RunSteps(task);
     const CBrenlowApi& api = m_workflow.m_api;
     if (api.m_pfnStopService != nullptr)
     {

@@ -1,0 +1,51 @@
+#include "common/platform/SettingsLocation.h"
+
+#include "common/platform/PrivateProfile.h"
+#include "common/platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+SettingsPlace LocateSettings(const std::string& programFolder, const std::string& program,
+                             const std::string& fileName, const std::string& installedServer,
+                             const std::string& configHome)
+{
+    const QDir folder(QString::fromStdString(programFolder));
+    const QString server =
+        QDir::cleanPath(folder.filePath("../" + QString::fromStdString(installedServer)));
+    const bool installed =
+        !programFolder.empty() && folder.dirName() == "bin" && QFileInfo::exists(server);
+    const bool writable = !programFolder.empty() && access(programFolder.c_str(), W_OK) == 0;
+    if (!installed && writable)
+    {
+        return {programFolder + "/" + fileName, {}};
+    }
+    SettingsPlace place;
+    place.strPath = QDir(QString::fromStdString(configHome))
+                        .filePath(QString::fromStdString(program + "/" + fileName))
+                        .toStdString();
+    if (installed)
+    {
+        place.strInstalledServer = server.toStdString();
+    }
+    return place;
+}
+
+std::string ProgramSettingsPath(const std::string& program, const std::string& fileName,
+                                const std::string& installedServer)
+{
+    const std::string configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    const SettingsPlace place =
+        LocateSettings(ProgramFolder(), program, fileName, installedServer, configHome);
+    const QFileInfo file(QString::fromStdString(place.strPath));
+    if (!place.strInstalledServer.empty() && !file.exists() && QDir().mkpath(file.absolutePath()))
+    {
+        // A file that cannot be written only leaves the operator to choose the server.
+        WriteProfileString("Config", "ServerPath", place.strInstalledServer, place.strPath);
+    }
+    return place.strPath;
+}

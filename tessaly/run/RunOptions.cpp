@@ -1,0 +1,140 @@
+#include "tessaly/run/RunOptions.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <utility>
+
+namespace
+{
+
+// A pair of opposite switches; the last one given wins, as on a check box.
+std::optional<bool> Choice(const QCommandLineParser& parser, const QStringList& arguments,
+                           const QString& on, const QString& off)
+{
+    if (!parser.isSet(on) && !parser.isSet(off))
+    {
+        return std::nullopt;
+    }
+    for (qsizetype i = arguments.size() - 1; i >= 0; --i)
+    {
+        if (arguments[i] == "--" + on)
+        {
+            return true;
+        }
+        if (arguments[i] == "--" + off)
+        {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption server("server", {}, "DIR");
+    const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
+    parser.addOption(server);
+    parser.addOption(emmc);
+    for (const char* name : {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
+                             "json-status", "programmer-info", "programmer-json", "save-report",
+                             "timestamps", "json", "help", "version"})
+    {
+        parser.addOption(QCommandLineOption(name));
+    }
+
+    QStringList list{"tessaly-run"};
+    for (const std::string& argument : arguments)
+    {
+        list << QString::fromStdString(argument);
+    }
+
+    RunOptionsResult result;
+    RunOptions& options = result.options;
+    if (!parser.parse(list))
+    {
+        result.strError = parser.errorText().toStdString();
+        return result;
+    }
+    options.bHelp = parser.isSet("help");
+    options.bVersion = parser.isSet("version");
+    if (options.bHelp || options.bVersion)
+    {
+        return result;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+    {
+        result.strError = positional.isEmpty() ? "No task file given."
+                                               : "Only one task file can be run at a time.";
+        return result;
+    }
+    options.strTaskFile = positional.front().toStdString();
+    if (parser.isSet(server))
+    {
+        options.serverFolder = parser.value(server).toStdString();
+        if (options.serverFolder->empty())
+        {
+            result.strError = "The server folder given with --server is empty.";
+            return result;
+        }
+    }
+    if (parser.isSet(emmc))
+    {
+        const QString answer = parser.value(emmc);
+        if (answer != "ok" && answer != "cancel")
+        {
+            result.strError =
+                "--emmc-answer takes ok or cancel, not \"" + answer.toStdString() + "\".";
+            return result;
+        }
+        options.emmcAnswer = answer == "ok";
+    }
+    options.make = Choice(parser, list, "make", "no-make");
+    options.load = Choice(parser, list, "load", "no-load");
+    options.run = Choice(parser, list, "run", "no-run");
+    options.bCallback = parser.isSet("callback");
+    options.bJsonStatus = parser.isSet("json-status");
+    options.bProgrammerInfo = parser.isSet("programmer-info");
+    options.bProgrammerJson = parser.isSet("programmer-json");
+    options.bSaveReport = parser.isSet("save-report");
+    options.bTimestamps = parser.isSet("timestamps");
+    options.bJson = parser.isSet("json");
+    return result;
+}
+
+std::string RunUsageText()
+{
+    return R"(Usage: tessaly-run TASK [options]
+
+Runs the one-click test of a Tessaly task file (.vzt): starts the server, makes,
+loads and runs the project as chosen, and stops the server. Every log line goes to
+standard output as it is posted; errors and prompts go to standard error.
+
+Options:
+  --server DIR          the server folder (holding libBrenlow.so) instead of the task's
+  --make, --no-make     make the project (default: yes, unless the task loads an
+                        existing project)
+  --load, --no-load     load the project (default: yes)
+  --run, --no-run       run the production task (default: yes)
+  --callback            take status and yield from the server's callback
+  --json-status         read the status as JSON
+  --programmer-info     get the programmer information before the run
+  --programmer-json     read the programmer information as JSON
+  --save-report         save the production report beside the project file
+  --emmc-answer ok|cancel
+                        the chip is eMMC; answer its two prompts so
+  --timestamps          prefix every line with the local time
+  --json                print one JSON object per line: time, source, text
+  --help                show this text
+  --version             show the version
+
+Exit codes: 0 the sequence reached its end with every chosen step done; 1 a step
+failed or the run was stopped (Ctrl-C); 2 bad arguments or a task file that cannot
+be read.
+)";
+}

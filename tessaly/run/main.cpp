@@ -1,0 +1,78 @@
+// tessaly-run TASK [options]: the one-click test of a task file, without a window.
+#include "tessaly/run/RunOptions.h"
+#include "tessaly/run/RunOutput.h"
+#include "tessaly/run/TaskRunner.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// How often the wait for the end of the command looks whether it has ended.
+constexpr long kWaitSliceNs = 50'000'000;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const RunOptionsResult parsed =
+        ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.strError.empty())
+    {
+        std::fprintf(stderr, "tessaly-run: %s\nTry tessaly-run --help.\n", parsed.strError.c_str());
+        return kRunBadInput;
+    }
+    const RunOptions& options = parsed.options;
+    if (options.bHelp)
+    {
+        std::fputs(RunUsageText().c_str(), stdout);
+        return kRunSucceeded;
+    }
+    if (options.bVersion)
+    {
+        std::printf("tessaly-run %s\n", ORVANTA_VERSION);
+        return kRunSucceeded;
+    }
+
+    // Ctrl-C and a polite kill are taken here only, not by the threads started
+    // below, which inherit this mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    CRunOutput output(options.bTimestamps, options.bJson);
+    CTaskRunner runner(options, output);
+    if (const std::optional<int> early = runner.Start())
+    {
+        return *early;
+    }
+    const timespec slice{0, kWaitSliceNs};
+    while (runner.IsRunning())
+    {
+        if (sigtimedwait(&stopSignals, nullptr, &slice) > 0)
+        {
+            // A step that waits for the server does not look at the stop request,
+            // so a second Ctrl-C ends the program without waiting for it.
+            runner.Stop(
+                [&]
+                {
+                    const timespec now{0, 0};
+                    if (sigtimedwait(&stopSignals, nullptr, &now) > 0)
+                    {
+                        output.RunnerLine("Stopped again: ending without waiting for the "
+                                          "one-click test.");
+                        std::_Exit(kRunFailed);
+                    }
+                });
+            break;
+        }
+    }
+    return runner.Result();
+}

@@ -1,0 +1,76 @@
+#include "common/platform/SettingsLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace
+{
+
+struct LocationCase
+{
+    const char* name;
+    const char* programFolder; // below the temporary folder
+    const char* serverFile;    // made below the temporary folder; empty: none
+    bool writable;
+    const char* expected;       // below the temporary folder
+    const char* expectedServer; // below the temporary folder; empty: none
+};
+
+class SettingsLocationTest : public testing::TestWithParam<LocationCase>
+{
+};
+
+TEST_P(SettingsLocationTest, PicksTheFolderOfTheSettings)
+{
+    const LocationCase& c = GetParam();
+    if (!c.writable && geteuid() == 0)
+    {
+        GTEST_SKIP() << "Every folder is writable for the superuser.";
+    }
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(c.programFolder));
+    if (*c.serverFile != '\0')
+    {
+        ASSERT_TRUE(dir.mkpath(QFileInfo(dir.filePath(c.serverFile)).path()));
+        QFile server(dir.filePath(c.serverFile));
+        ASSERT_TRUE(server.open(QIODevice::WriteOnly));
+    }
+    const std::string folder = dir.filePath(c.programFolder).toStdString();
+    if (!c.writable)
+    {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+
+    const SettingsPlace place = LocateSettings(folder, "tessaly", "TessalyCfg.ini", "lib/orvanta",
+                                               dir.filePath("config").toStdString());
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(place.strPath, dir.filePath(c.expected).toStdString());
+    EXPECT_EQ(place.strInstalledServer, *c.expectedServer == '\0'
+                                            ? std::string()
+                                            : dir.filePath(c.expectedServer).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLocationTest,
+    testing::Values(
+        // A build folder: bin without the installed server beside it.
+        LocationCase{"BuildFolder", "build/bin", "", true, "build/bin/TessalyCfg.ini", ""},
+        LocationCase{"InstalledPrefix", "usr/bin", "usr/lib/orvanta/libBrenlow.so", true,
+                     "config/tessaly/TessalyCfg.ini", "usr/lib/orvanta"},
+        // The server folder beside a folder that is not "bin" makes no prefix.
+        LocationCase{"NotABinFolder", "usr/tools", "usr/lib/orvanta/libBrenlow.so", true,
+                     "usr/tools/TessalyCfg.ini", ""},
+        LocationCase{"ReadOnlyFolder", "opt/tessaly", "", false, "config/tessaly/TessalyCfg.ini",
+                     ""}),
+    [](const testing::TestParamInfo<LocationCase>& info) { return info.param.name; });
+
+} // namespace
