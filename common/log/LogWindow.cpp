@@ -59,24 +59,11 @@ void CLogWindow::SetList(CLogListView* list, CLogCommands* commands)
                               : QPoint(0, 0));
             });
 
-    m_pFindBar = new CLogFindBar(this);
-    connect(AddAction({}, QKeySequence::Find), &QAction::triggered, this,
-            [this]
-            {
-                m_pFindBar->Open();
-                OnSize();
-            });
+    connect(AddAction({}, QKeySequence::Find), &QAction::triggered, this, &CLogWindow::OpenFindBar);
     connect(AddAction({}, QKeySequence::FindNext), &QAction::triggered, this,
             [this] { Find(true); });
     connect(AddAction({}, QKeySequence::FindPrevious), &QAction::triggered, this,
             [this] { Find(false); });
-    connect(m_pFindBar, &CLogFindBar::FindRequested, this, &CLogWindow::Find);
-    connect(m_pFindBar, &CLogFindBar::Closed, this,
-            [this]
-            {
-                OnSize();
-                m_pList->setFocus(Qt::OtherFocusReason);
-            });
 }
 
 QList<QAction*> CLogWindow::MenuActions() const
@@ -94,13 +81,30 @@ QMenu* CLogWindow::PopupMenu(QPoint pos)
     return m_pMenu;
 }
 
+void CLogWindow::OpenFindBar()
+{
+    // Made when first asked for: most windows never search.
+    if (!m_pFindBar)
+    {
+        m_pFindBar = new CLogFindBar(this);
+        connect(m_pFindBar, &CLogFindBar::FindRequested, this, &CLogWindow::Find);
+        connect(m_pFindBar, &CLogFindBar::Closed, this,
+                [this]
+                {
+                    OnSize();
+                    m_pList->setFocus(Qt::OtherFocusReason);
+                });
+    }
+    m_pFindBar->Open();
+    OnSize();
+}
+
 void CLogWindow::Find(bool forward)
 {
-    const QString text = m_pFindBar->Text();
+    const QString text = m_pFindBar ? m_pFindBar->Text() : QString();
     if (text.isEmpty())
     {
-        m_pFindBar->Open();
-        OnSize();
+        OpenFindBar();
         return;
     }
     switch (m_pCommands->Find(text, forward))
@@ -160,7 +164,7 @@ void CLogWindow::OnSize()
     if (!m_pList)
         return;
     QRect listRect = m_bResized ? rect() : m_rectListTemplate;
-    if (m_pFindBar->isVisible())
+    if (m_pFindBar && m_pFindBar->isVisible())
     {
         const int barHeight = m_pFindBar->sizeHint().height();
         m_pFindBar->setGeometry(0, height() - barHeight, width(), barHeight);

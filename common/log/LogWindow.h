@@ -29,6 +29,7 @@ public:
 
     // The context menu's items: "复制", "全部复制", "保存日志...", "清空".
     QList<QAction*> MenuActions() const;
+    // Null until Ctrl+F first opens it.
     CLogFindBar* FindBar() const { return m_pFindBar; }
     // Opens the context menu at `pos` (list viewport coordinates) without waiting.
     QMenu* PopupMenu(QPoint pos);
@@ -39,6 +40,7 @@ protected:
 
 private:
     QAction* AddAction(const QString& text, const QKeySequence& shortcut);
+    void OpenFindBar();
     void Find(bool forward);
     void OnSize();
 

@@ -328,9 +328,11 @@ TEST_F(LogToolsTest, FindSelectsTheNextMatchAndScrollsItIntoView)
     lines[250] = "站点1 烧录失败";
     PostAll(lines);
     CLogListView* list = m_log.List();
-    CLogFindBar* bar = m_window->FindBar();
+    EXPECT_EQ(m_window->FindBar(), nullptr); // a window that never searches has no field
 
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    CLogFindBar* bar = m_window->FindBar();
+    ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->Field()->hasFocus());
     // The list does not disappear under the field.
@@ -384,6 +386,7 @@ TEST_F(LogToolsTest, FindFieldIsReadByItsLabel)
     PostAll({"alpha"});
     QTest::keyClick(m_log.List(), Qt::Key_F, Qt::ControlModifier);
     CLogFindBar* bar = m_window->FindBar();
+    ASSERT_NE(bar, nullptr);
     QAccessibleInterface* field = QAccessible::queryAccessibleInterface(bar->Field());
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("查找"));
