@@ -13,8 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -119,12 +119,19 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             list->setFocus();
 
-            // The wheel, as the window system delivers it.
+            // Input as the window system delivers it, where modality would
+            // block it: the wheel, the scroll bar, keys, the close box.
             const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
-            QWheelEvent wheel(inList, handle->mapToGlobal(inList), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(handle, &wheel);
-            EXPECT_GT(list->TopRow(), 0u);
+            QWindowSystemInterface::handleWheelEvent(handle, inList, handle->mapToGlobal(inList),
+                                                     QPoint(), QPoint(0, -120));
+            EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > 0; }));
+
+            const std::size_t topAfterWheel = list->TopRow();
+            QScrollBar* bar = list->verticalScrollBar();
+            const QPoint belowSlider =
+                bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 20));
+            QTest::mouseClick(handle, Qt::LeftButton, {}, belowSlider);
+            EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > topAfterWheel; }));
 
             QTest::keyClick(handle, Qt::Key_End);
             EXPECT_EQ(list->CurrentRow(), 499);
@@ -135,7 +142,8 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
                               handle->height() + 40);
             handle->setGeometry(moved);
             ASSERT_TRUE(WaitUntil([&] { return window->geometry() == moved; }));
-            handle->close();
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                handle);
             EXPECT_TRUE(WaitUntil([&] { return !log.IsWindowVisible(); }));
             EXPECT_NE(log.GetSafeHwnd(), 0u);
 
