@@ -108,7 +108,9 @@ void CDlgLog::CImpl::OnAddLog(WindowMessage& message)
         return;
     if (message.payload.empty())
     {
-        TakeInQueuedLines();
+        // Taken in from the timer, like every later pass, so that the lines are
+        // read on one path whatever woke the window.
+        m_timerIntake->start(0);
         return;
     }
     const char* text = message.payload.data();

@@ -31,5 +31,8 @@ private:
     QString m_text;
     std::string m_folded; // UTF-8, ASCII letters lower-cased
     bool m_bBytewise = true;
-    mutable std::string m_buffer;
+    // The byte looked for first, at this offset in the text, in both cases.
+    std::size_t m_nAnchor = 0;
+    char m_chAnchor = 0;
+    char m_chAnchorUpper = 0;
 };

@@ -6,6 +6,7 @@
 #include "common/log/DlgLog.h"
 #include "common/log/LogLineStore.h"
 #include "common/log/LogListView.h"
+#include "common/log/LogSearch.h"
 #include "tests/common/log/LogTestTemplates.h"
 
 #include <QApplication>
@@ -459,6 +460,31 @@ int main(int argc, char** argv)
     std::printf("    log window, view at the bottom             %12.3f %16.3f\n", atBottom.meanMs,
                 atBottom.maxMs);
     std::printf("  target: at most 2 ms per pass\n\n");
+
+    // Searching: a text that is nowhere (every line looked at), one in the last
+    // line, and one with a letter outside ASCII that has case (compared as Unicode).
+    struct SearchCase
+    {
+        const char* name;
+        QString text;
+    };
+    const SearchCase searches[] = {
+        {"no match, ASCII", QStringLiteral("NO SUCH TEXT")},
+        {"no match, Chinese", QStringLiteral("烧录失败")},
+        {"match in the last line", QStringLiteral("ONE MORE LINE 199")},
+        {"no match, a letter with case (Unicode)", QStringLiteral("Ärger")},
+    };
+    std::printf("Find through %zu lines                          ms   (target <= 100)\n",
+                store.Count());
+    for (const SearchCase& c : searches)
+    {
+        const CLogSearch search(c.text);
+        const auto start = Clock::now();
+        const auto row = search.Find(store, 0, true);
+        std::printf("    %-40s %10.1f   %s\n", c.name, Milliseconds(Clock::now() - start),
+                    row ? "found" : "not found");
+    }
+    std::printf("\n");
 
     const WidgetBaseline uniform = ListWidgetBaseline(size, true, 20);
     const WidgetBaseline stock = ListWidgetBaseline(size, false, 3);
