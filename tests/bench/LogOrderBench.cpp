@@ -10,10 +10,9 @@
 #include "common/log/DlgLog.h"
 #include "common/log/LogLineStore.h"
 #include "common/log/LogQueue.h"
+#include "tests/bench/LogFlood.h"
 
 #include <QCoreApplication>
-
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -31,22 +30,11 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace logflood;
 
-constexpr int kThreads = 4;
-constexpr std::size_t kLinesPerThread = 250000;
-constexpr std::size_t kTotalLines = kThreads * kLinesPerThread;
-constexpr std::size_t kLineBytes = 80;
 constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 constexpr std::chrono::milliseconds kSlice{8};
 constexpr std::chrono::milliseconds kPause{5};
-
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // Lines as records in blocks of kBlockBytes: length, time, bytes.
 struct Block

@@ -7,6 +7,7 @@
 #include "common/log/LogLineStore.h"
 #include "common/log/LogListView.h"
 #include "common/log/LogSearch.h"
+#include "tests/bench/LogFlood.h"
 #include "tests/common/log/LogTestTemplates.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +36,8 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace logflood;
 
-constexpr int kThreads = 4;
-constexpr std::size_t kLinesPerThread = 250000;
-constexpr std::size_t kTotalLines = kThreads * kLinesPerThread;
-constexpr std::size_t kLineBytes = 80;
 constexpr int kAddedLines = 200;
 
 double Milliseconds(Clock::duration d)
@@ -300,15 +296,6 @@ FloodResult Flood(CDlgLog& log)
         result.complete = line == std::string_view(expected, kLineBytes);
     }
     return result;
-}
-
-// CPU time of the calling thread: what the user-interface thread spends, not
-// what it waits.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 struct PassCost

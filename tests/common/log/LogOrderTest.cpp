@@ -3,15 +3,13 @@
 #include "common/log/LogQueue.h"
 #include "tests/common/log/LogTestTemplates.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -163,18 +161,6 @@ Chains CallbackAgainstWorker(CDlgLog& log, const std::string& round)
     return {chain};
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!condition())
-    {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Every line once, and each chain in its order.
 void ExpectOrder(const CDlgLog& log, const Chains& chains, const char* name)
 {
@@ -234,7 +220,7 @@ TEST(LogOrder, LinesThatHappenedOneAfterAnotherAreShownSo)
                             chains = c.run(log, round);
                             done.store(true);
                         });
-                    const bool finished = ProcessEventsUntil([&] { return done.load(); });
+                    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30000);
                     driver.join();
                     ASSERT_TRUE(finished) << c.name;
                 }
@@ -249,7 +235,7 @@ TEST(LogOrder, LinesThatHappenedOneAfterAnotherAreShownSo)
             for (const auto& chain : all)
                 for (const std::string& line : chain)
                     distinct[line] = true;
-            ASSERT_TRUE(ProcessEventsUntil([&] { return log.LineCount() == distinct.size(); }))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.LineCount() == distinct.size(); }, 30000))
                 << c.name << ": " << log.LineCount() << " of " << distinct.size() << " lines";
             ExpectOrder(log, all, c.name);
         }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,25 +26,12 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!condition())
-    {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 // Limits the size of every file this process writes, as a full disk would.
 class CFileSizeLimit
@@ -87,7 +73,7 @@ protected:
         const std::size_t expected = m_log.LineCount() + lines.size();
         for (const std::string& line : lines)
             PostLogLine(&m_log, line);
-        ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == expected; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.LineCount() == expected; }));
     }
 
     void ShowAndExpose()
@@ -153,7 +139,7 @@ TEST_F(LogToolsTest, ContextMenuOffersTheCommandsByMouseAndKeyboard)
     // The arrow keys and Enter choose an item: the first one copies the selection.
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
-    EXPECT_TRUE(WaitUntil([&] { return !menu->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("first"));
 }
 
