@@ -373,6 +373,60 @@ WidgetBaseline ListWidgetBaseline(QSize size, bool uniformItemSizes, int repeats
     return result;
 }
 
+struct BurstMemory
+{
+    double queuedMb = 0;  // resident beyond the store with the burst still queued
+    double trickleMb = 0; // the same once the window caught up, lines still trickling in
+};
+
+// Posts a burst of 2,000,000 lines from one thread, then one line every 2 ms
+// while the window takes them in, and looks at what stays resident beyond the
+// lines themselves.
+BurstMemory BurstThenTrickle()
+{
+    constexpr std::size_t kBurst = 2000000;
+    malloc_trim(0);
+    const std::size_t rssBefore = ResidentBytes();
+    CDlgLog log(TessalyLogTestTemplate());
+    log.Create();
+    const CLogLineStore& store = log.List()->Store();
+    char line[kLineBytes + 1];
+    for (std::size_t i = 0; i < kBurst; ++i)
+    {
+        FormatLine(line, 0, i);
+        PostLogLine(&log, std::string_view(line, kLineBytes));
+    }
+    const auto beyondStore = [&]
+    {
+        return (static_cast<double>(ResidentBytes()) - static_cast<double>(rssBefore) -
+                static_cast<double>(store.MemoryBytes())) /
+               1e6;
+    };
+    BurstMemory result;
+    result.queuedMb = beyondStore();
+    std::size_t posted = kBurst;
+    auto nextTrickle = Clock::now();
+    const auto until = [&](auto condition)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!condition() && Clock::now() < deadline)
+        {
+            if (Clock::now() >= nextTrickle)
+            {
+                PostLogLine(&log, "trickle");
+                ++posted;
+                nextTrickle += std::chrono::milliseconds(2);
+            }
+            QCoreApplication::processEvents();
+        }
+    };
+    until([&] { return store.Count() + 1 >= posted; });
+    const auto settled = Clock::now() + std::chrono::milliseconds(200);
+    until([&] { return Clock::now() >= settled; });
+    result.trickleMb = beyondStore();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -472,6 +526,13 @@ int main(int argc, char** argv)
                     row ? "found" : "not found");
     }
     std::printf("\n");
+
+    const BurstMemory burst = BurstThenTrickle();
+    std::printf("A burst of 2,000,000 lines, then one line every 2 ms\n");
+    std::printf("  resident beyond the stored lines, burst queued         %8.1f MB\n",
+                burst.queuedMb);
+    std::printf("  the same after catching up, lines still trickling in   %8.1f MB\n\n",
+                burst.trickleMb);
 
     const WidgetBaseline uniform = ListWidgetBaseline(size, true, 20);
     const WidgetBaseline stock = ListWidgetBaseline(size, false, 3);
