@@ -46,8 +46,11 @@ void CLogWindow::SetList(CLogListView* list, CLogCommands* commands)
     m_pMenu->addActions(MenuActions());
     m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pList, &QWidget::customContextMenuRequested, this, &CLogWindow::PopupMenu);
-    // Shift+F10 opens the menu from the keyboard, as the Menu key does.
-    connect(AddAction({}, QKeySequence(Qt::SHIFT | Qt::Key_F10)), &QAction::triggered, this,
+    // The Menu key and Shift+F10 open the menu at the selected line, whatever
+    // the platform makes of them.
+    QAction* menuKey = AddAction({}, QKeySequence(Qt::Key_Menu));
+    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    connect(menuKey, &QAction::triggered, this,
             [this]
             {
                 const std::ptrdiff_t row = m_pList->CurrentRow();

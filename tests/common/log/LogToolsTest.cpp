@@ -131,6 +131,12 @@ TEST_F(LogToolsTest, ContextMenuOffersTheCommandsByMouseAndKeyboard)
     EXPECT_EQ(menuAccessible->child(2)->text(QAccessible::Name), QStringLiteral("保存日志..."));
     menu->close();
 
+    // The Menu key, as the window system delivers it.
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Menu);
+    menu = openedMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     menu = openedMenu();
