@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -39,24 +41,35 @@ private:
     bool m_bValid = false;
 };
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 void AppendText(QByteArray& out, std::string_view line)
 {
-    const QByteArray text =
-        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUtf8();
-    for (qsizetype i = 0; i < text.size(); ++i)
+    // Most lines are ASCII and go as they are; others pass through the decoder,
+    // which turns bytes that are not UTF-8 into U+FFFD.
+    QByteArray decoded;
+    std::string_view text = line;
+    if (!IsAscii(line))
     {
-        const char c = text[i];
-        if (c == '\r' || c == '\n')
-        {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            out += "\n\t";
-        }
-        else
-        {
-            out += c;
-        }
+        decoded = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUtf8();
+        text = std::string_view(decoded.constData(), static_cast<std::size_t>(decoded.size()));
     }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        out.append(text.data() + start, static_cast<qsizetype>(i - start));
+        out += "\n\t";
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    out.append(text.data() + start, static_cast<qsizetype>(text.size() - start));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // measured in the same run.
 
 #include "common/log/DlgLog.h"
+#include "common/log/LogFile.h"
 #include "common/log/LogLineStore.h"
 #include "common/log/LogListView.h"
 #include "common/log/LogSearch.h"
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -526,6 +528,16 @@ int main(int argc, char** argv)
                     row ? "found" : "not found");
     }
     std::printf("\n");
+
+    {
+        QTemporaryDir dir;
+        QString error;
+        const auto start = Clock::now();
+        const bool saved = SaveLogFile(store, dir.filePath(QStringLiteral("bench.log")), error);
+        std::printf("Saving %zu lines with their times: %.1f ms (%s)\n\n", store.Count(),
+                    Milliseconds(Clock::now() - start),
+                    saved ? "saved" : error.toUtf8().constData());
+    }
 
     const BurstMemory burst = BurstThenTrickle();
     std::printf("A burst of 2,000,000 lines, then one line every 2 ms\n");
