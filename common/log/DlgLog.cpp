@@ -1,5 +1,6 @@
 #include "common/log/DlgLog.h"
 
+#include "common/log/LogCommands.h"
 #include "common/log/LogLineStore.h"
 #include "common/log/LogListView.h"
 #include "common/log/LogQueue.h"
@@ -24,6 +25,13 @@ constexpr std::chrono::milliseconds kIntakeSlice{8};
 // Pause before the window looks for more lines while they keep coming.
 constexpr int kIntakePauseMs = 5;
 
+std::int64_t NowMsecs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 class CDlgLog::CImpl
@@ -41,6 +49,7 @@ public:
     std::atomic<WindowHandle> m_hWnd{0};
     // Window thread only.
     std::unique_ptr<CLogLineStore> m_store;
+    std::unique_ptr<CLogCommands> m_commands;
     std::unique_ptr<CLogWindow> m_window;
     CLogListView* m_listLog = nullptr;
     CMessageTarget* m_target = nullptr;
@@ -66,7 +75,8 @@ bool CDlgLog::CImpl::Create(QWidget* pOwner)
         m_listLog->setGeometry(m_window->rect());
     if (m_listLog->accessibleName().isEmpty())
         m_listLog->setAccessibleName(m_window->windowTitle());
-    m_window->SetList(m_listLog);
+    m_commands = std::make_unique<CLogCommands>(*m_store, *m_listLog);
+    m_window->SetList(m_listLog, m_commands.get());
     m_timerIntake = new QTimer(m_window.get());
     m_timerIntake->setSingleShot(true);
     m_timerIntake->setTimerType(Qt::PreciseTimer);
@@ -88,6 +98,7 @@ void CDlgLog::CImpl::DestroyWindow()
     m_timerIntake = nullptr;
     m_listLog = nullptr;
     m_window.reset();
+    m_commands.reset();
     m_store.reset();
 }
 
@@ -97,7 +108,9 @@ void CDlgLog::CImpl::OnAddLog(WindowMessage& message)
         return;
     if (message.payload.empty())
     {
-        TakeInQueuedLines();
+        // Taken in from the timer, like every later pass, so that the lines are
+        // read on one path whatever woke the window.
+        m_timerIntake->start(0);
         return;
     }
     const char* text = message.payload.data();
@@ -106,7 +119,7 @@ void CDlgLog::CImpl::OnAddLog(WindowMessage& message)
     const std::size_t oldCount = m_store->Count();
     try
     {
-        m_store->Append({text, size});
+        m_store->Append({text, size}, NowMsecs());
     }
     catch (const std::bad_alloc&)
     {
@@ -190,7 +203,7 @@ std::string CDlgLog::Line(std::size_t index) const
 
 void CDlgLog::Post(std::string_view text)
 {
-    m_impl->m_queue.Push(text);
+    m_impl->m_queue.Push(text, NowMsecs());
 }
 
 void PostLogLine(CDlgLog* pLog, std::string_view text)

@@ -28,7 +28,7 @@ const char* CLogLineStore::StoreText(std::string_view line)
     return text;
 }
 
-void CLogLineStore::Append(std::string_view line)
+void CLogLineStore::Append(std::string_view line, std::int64_t msecs)
 {
     const std::size_t slot = m_nCount % kBlockLines;
     if (slot == 0 && m_nCount / kBlockLines == m_vecBlocks.size())
@@ -36,15 +36,36 @@ void CLogLineStore::Append(std::string_view line)
         m_vecBlocks.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockLines));
     }
     const char* text = StoreText(line);
-    m_vecBlocks[m_nCount / kBlockLines][slot] = Entry{text, line.size()};
+    m_vecBlocks[m_nCount / kBlockLines][slot] = Entry{text, line.size(), msecs};
     ++m_nCount;
     m_nTextBytes += line.size();
 }
 
+void CLogLineStore::Clear()
+{
+    decltype(m_vecChunks)().swap(m_vecChunks);
+    decltype(m_vecBlocks)().swap(m_vecBlocks);
+    m_pFree = nullptr;
+    m_nFree = 0;
+    m_nCount = 0;
+    m_nTextBytes = 0;
+    m_nChunkBytes = 0;
+}
+
+const CLogLineStore::Entry& CLogLineStore::At(std::size_t index) const
+{
+    return m_vecBlocks[index / kBlockLines][index % kBlockLines];
+}
+
 std::string_view CLogLineStore::Line(std::size_t index) const
 {
-    const Entry& entry = m_vecBlocks[index / kBlockLines][index % kBlockLines];
+    const Entry& entry = At(index);
     return {entry.text, entry.size};
+}
+
+std::int64_t CLogLineStore::Time(std::size_t index) const
+{
+    return At(index).msecs;
 }
 
 std::size_t CLogLineStore::MemoryBytes() const

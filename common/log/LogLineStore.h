@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 // Append-only storage of log lines (UTF-8) that stays compact at millions of
 // lines: the text goes into large shared chunks and each line costs one small
-// entry, so no append ever moves what is already stored.
+// entry (with the line's post time), so no append ever moves what is already
+// stored.
 class CLogLineStore
 {
 public:
@@ -21,12 +23,16 @@ public:
     CLogLineStore(const CLogLineStore&) = delete;
     CLogLineStore& operator=(const CLogLineStore&) = delete;
 
+    // `msecs`: when the line was posted, in milliseconds since the epoch.
     // Throws std::bad_alloc and then holds what it held before.
-    void Append(std::string_view line);
+    void Append(std::string_view line, std::int64_t msecs);
+    // Forgets every line and gives their memory back.
+    void Clear();
 
     std::size_t Count() const { return m_nCount; }
     // Valid while the store lives; index below Count().
     std::string_view Line(std::size_t index) const;
+    std::int64_t Time(std::size_t index) const;
 
     // Bytes of text held, and bytes allocated to hold them and their entries.
     std::size_t TextBytes() const { return m_nTextBytes; }
@@ -37,7 +43,10 @@ private:
     {
         const char* text;
         std::size_t size;
+        std::int64_t msecs;
     };
+
+    const Entry& At(std::size_t index) const;
 
     const char* StoreText(std::string_view line);
 

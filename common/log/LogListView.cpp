@@ -5,8 +5,6 @@
 #include "common/log/LogScrollBar.h"
 
 #include <QAccessible>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -138,6 +136,16 @@ void CLogListView::LinesAppended(std::size_t oldCount)
     }
 }
 
+void CLogListView::LinesCleared()
+{
+    m_nCurrentRow = kNoRow;
+    m_nWidest = 0;
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
 void CLogListView::UpdateRow(std::ptrdiff_t row)
 {
     if (row != kNoRow)
@@ -236,14 +244,6 @@ void CLogListView::mousePressEvent(QMouseEvent* event)
 
 void CLogListView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy))
-    {
-        if (m_nCurrentRow != kNoRow)
-            QGuiApplication::clipboard()->setText(
-                LineText(static_cast<std::size_t>(m_nCurrentRow)));
-        event->accept();
-        return;
-    }
     const std::size_t count = Count();
     // A page keeps one row of the last view in sight, as list boxes do.
     const std::size_t fullRows = FullRowsInView();

@@ -10,7 +10,7 @@ class CLogLineStore;
 // The list of log lines: paints only the rows in view straight from the line
 // store, so a million lines cost what a page does. Unsorted, single selection,
 // one row per line whatever the line holds. New lines neither move the view nor
-// the selection.
+// the selection. Copying and the other commands are the window's.
 class CLogListView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
 
     // Called after lines were appended to the store; `oldCount` lines were there before.
     void LinesAppended(std::size_t oldCount);
+    // Called after the store was emptied: no selection, the view back at the top.
+    void LinesCleared();
 
     const CLogLineStore& Store() const { return m_store; }
     std::size_t Count() const;

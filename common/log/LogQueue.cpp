@@ -2,8 +2,11 @@
 
 #include "common/log/LogLineStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace
@@ -31,12 +34,23 @@ std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
 
 } // namespace
 
-CLogQueue::Block::Block(std::size_t bytes)
-    : data(std::make_unique_for_overwrite<char[]>(bytes)), capacity(bytes)
+CLogQueue::Block::Block(std::size_t bytes, std::atomic<std::size_t>& counter)
+    : capacity(bytes), m_counter(counter)
 {
-    // Touches every page now: the post that makes the block pays for all its
-    // page faults at once, instead of every fiftieth post paying for one.
-    std::memset(data.get(), 0, bytes);
+    // Populated now: the post that makes the block pays for all its page faults
+    // at once, instead of every fiftieth post paying for one.
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    data = static_cast<char*>(mapped);
+    m_counter.fetch_add(capacity);
+}
+
+CLogQueue::Block::~Block()
+{
+    munmap(data, capacity);
+    m_counter.fetch_sub(capacity);
 }
 
 CLogQueue::CLogQueue(std::uint32_t wakeMessage) : m_nWakeMessage(wakeMessage) {}
@@ -56,7 +70,8 @@ void CLogQueue::Open(WindowHandle target)
     m_bWakePending.store(false);
     for (std::size_t i = 0; i < kShards; ++i)
     {
-        m_taken[i].reserve(kBlockListCapacity);
+        m_taken[i].blocks.reserve(kBlockListCapacity);
+        m_spare[i].reserve(kBlockListCapacity);
         const std::lock_guard lock(m_shards[i].mutex);
         m_shards[i].pending.reserve(kBlockListCapacity);
         m_shards[i].open = true;
@@ -75,11 +90,10 @@ void CLogQueue::Close()
         }
     }
     m_hTarget.store(0);
-    for (BlockList& taken : m_taken)
-        BlockList().swap(taken);
-    m_nTakenShard = kShards;
-    m_nTakenBlock = 0;
-    m_nTakenPos = 0;
+    for (Taken& taken : m_taken)
+        taken = Taken();
+    for (BlockList& spare : m_spare)
+        BlockList().swap(spare);
     const std::lock_guard lock(m_poolMutex);
     m_pool.clear();
 }
@@ -96,7 +110,7 @@ std::unique_ptr<CLogQueue::Block> CLogQueue::TakeBlock(std::size_t bytes)
             return block;
         }
     }
-    return std::make_unique<Block>(std::max(bytes, kBlockBytes));
+    return std::make_unique<Block>(std::max(bytes, kBlockBytes), m_nBlockBytes);
 }
 
 void CLogQueue::ReturnBlock(std::unique_ptr<Block> block)
@@ -129,15 +143,14 @@ void CLogQueue::TrimPool()
     }
 }
 
-void CLogQueue::Push(std::string_view text)
+void CLogQueue::Push(std::string_view text, std::int64_t msecs)
 {
     Shard& shard = m_shards[ThreadShard()];
     {
         const std::unique_lock lock = LockBriefly(shard.mutex);
         if (!shard.open)
             return;
-        const std::size_t size = text.size();
-        const std::size_t needed = sizeof size + size;
+        const std::size_t needed = sizeof(RecordHeader) + text.size();
         Block* block = shard.pending.empty() ? nullptr : shard.pending.back().get();
         if (!block || block->capacity - block->used < needed)
         {
@@ -152,9 +165,12 @@ void CLogQueue::Push(std::string_view text)
                 return;
             }
         }
-        char* record = block->data.get() + block->used;
-        std::memcpy(record, &size, sizeof size);
-        std::memcpy(record + sizeof size, text.data(), size);
+        // Numbered under the shard lock: the window collects a shard under the
+        // same lock, so every number it has seen issued is in a shard it collects.
+        const RecordHeader header{m_nNextSeq.fetch_add(1), msecs, text.size()};
+        char* record = block->data + block->used;
+        std::memcpy(record, &header, sizeof header);
+        std::memcpy(record + sizeof header, text.data(), text.size());
         block->used += needed;
     }
     // Whoever finds the flag clear posts the wake-up. The window clears it only
@@ -168,19 +184,50 @@ void CLogQueue::Push(std::string_view text)
 
 bool CLogQueue::Refill()
 {
+    // Read before any shard is collected: a line numbered below it was written
+    // under its shard's lock before that lock is taken here.
+    m_nComplete = m_nNextSeq.load();
     bool bAny = false;
     for (std::size_t i = 0; i < kShards; ++i)
     {
+        BlockList& fresh = m_spare[i];
         {
             const std::unique_lock lock = LockBriefly(m_shards[i].mutex);
-            m_shards[i].pending.swap(m_taken[i]);
+            m_shards[i].pending.swap(fresh);
         }
-        bAny = bAny || !m_taken[i].empty();
+        Taken& taken = m_taken[i];
+        if (taken.block == taken.blocks.size())
+        {
+            taken.blocks.clear();
+            taken.block = 0;
+            taken.pos = 0;
+            taken.blocks.swap(fresh);
+        }
+        else
+        {
+            taken.blocks.insert(taken.blocks.end(), std::make_move_iterator(fresh.begin()),
+                                std::make_move_iterator(fresh.end()));
+            fresh.clear();
+        }
+        bAny = bAny || taken.block < taken.blocks.size();
     }
-    m_nTakenShard = 0;
-    m_nTakenBlock = 0;
-    m_nTakenPos = 0;
     return bAny;
+}
+
+bool CLogQueue::Peek(Taken& taken, RecordHeader& header, const char*& text)
+{
+    while (taken.block < taken.blocks.size() && taken.pos >= taken.blocks[taken.block]->used)
+    {
+        ReturnBlock(std::move(taken.blocks[taken.block]));
+        ++taken.block;
+        taken.pos = 0;
+    }
+    if (taken.block == taken.blocks.size())
+        return false;
+    const char* record = taken.blocks[taken.block]->data + taken.pos;
+    std::memcpy(&header, record, sizeof header);
+    text = record + sizeof header;
+    return true;
 }
 
 CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
@@ -198,32 +245,39 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
     std::ptrdiff_t nBudget = kBytesPerClockCheck;
     for (;;)
     {
-        while (m_nTakenShard < kShards)
+        // The shard holding the lowest number goes first, and keeps going while
+        // its numbers stay below every other shard's next one.
+        Taken* best = nullptr;
+        std::uint64_t nBest = m_nComplete;
+        std::uint64_t nLimit = m_nComplete;
+        for (Taken& taken : m_taken)
         {
-            BlockList& blocks = m_taken[m_nTakenShard];
-            if (m_nTakenBlock < blocks.size() && m_nTakenPos < blocks[m_nTakenBlock]->used)
-                break;
-            if (m_nTakenBlock < blocks.size())
+            RecordHeader header{};
+            const char* text = nullptr;
+            if (!Peek(taken, header, text) || header.seq >= nLimit)
+                continue;
+            if (header.seq < nBest)
             {
-                ReturnBlock(std::move(blocks[m_nTakenBlock]));
-                ++m_nTakenBlock;
+                nLimit = nBest;
+                nBest = header.seq;
+                best = &taken;
             }
             else
             {
-                blocks.clear();
-                ++m_nTakenShard;
-                m_nTakenBlock = 0;
+                nLimit = header.seq;
             }
-            m_nTakenPos = 0;
         }
-        if (m_nTakenShard == kShards)
+        if (!best)
         {
             if (Refill())
                 continue;
             // While lines keep coming the window looks again after a pause, so a
             // steady stream of lines posts no wake-ups at all.
             if (bTookAny)
+            {
+                TrimPool();
                 return comingBack(DrainResult::CaughtUp);
+            }
             if (bCleared)
             {
                 TrimPool();
@@ -235,26 +289,27 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
             bCleared = true;
             continue;
         }
-        const Block& block = *m_taken[m_nTakenShard][m_nTakenBlock];
-        const char* record = block.data.get() + m_nTakenPos;
-        std::size_t size = 0;
-        std::memcpy(&size, record, sizeof size);
-        try
+        RecordHeader header{};
+        const char* text = nullptr;
+        while (Peek(*best, header, text) && header.seq < nLimit)
         {
-            store.Append({record + sizeof size, size});
-        }
-        catch (const std::bad_alloc&)
-        {
-            // The line is lost, like one that could not be copied when posted.
-        }
-        bTookAny = true;
-        m_nTakenPos += sizeof size + size;
-        nBudget -= static_cast<std::ptrdiff_t>(size) + kRecordOverhead;
-        if (nBudget <= 0)
-        {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return comingBack(DrainResult::LinesLeft);
-            nBudget = kBytesPerClockCheck;
+            try
+            {
+                store.Append({text, header.size}, header.msecs);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // The line is lost, like one that could not be copied when posted.
+            }
+            bTookAny = true;
+            best->pos += sizeof header + header.size;
+            nBudget -= static_cast<std::ptrdiff_t>(header.size) + kRecordOverhead;
+            if (nBudget <= 0)
+            {
+                if (std::chrono::steady_clock::now() >= deadline)
+                    return comingBack(DrainResult::LinesLeft);
+                nBudget = kBytesPerClockCheck;
+            }
         }
     }
 }

@@ -4,8 +4,11 @@
 // measured in the same run.
 
 #include "common/log/DlgLog.h"
+#include "common/log/LogFile.h"
 #include "common/log/LogLineStore.h"
 #include "common/log/LogListView.h"
+#include "common/log/LogSearch.h"
+#include "tests/bench/LogFlood.h"
 #include "tests/common/log/LogTestTemplates.h"
 
 #include <QApplication>
@@ -13,11 +16,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,12 +38,8 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace logflood;
 
-constexpr int kThreads = 4;
-constexpr std::size_t kLinesPerThread = 250000;
-constexpr std::size_t kTotalLines = kThreads * kLinesPerThread;
-constexpr std::size_t kLineBytes = 80;
 constexpr int kAddedLines = 200;
 
 double Milliseconds(Clock::duration d)
@@ -301,15 +300,6 @@ FloodResult Flood(CDlgLog& log)
     return result;
 }
 
-// CPU time of the calling thread: what the user-interface thread spends, not
-// what it waits.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 struct PassCost
 {
     double meanMs = 0; // user-interface time per added line
@@ -382,6 +372,60 @@ WidgetBaseline ListWidgetBaseline(QSize size, bool uniformItemSizes, int repeats
             widget.addItem(QStringLiteral("one more line %1").arg(r));
         },
         [&] { return widget.count() == target; });
+    return result;
+}
+
+struct BurstMemory
+{
+    double queuedMb = 0;  // resident beyond the store with the burst still queued
+    double trickleMb = 0; // the same once the window caught up, lines still trickling in
+};
+
+// Posts a burst of 2,000,000 lines from one thread, then one line every 2 ms
+// while the window takes them in, and looks at what stays resident beyond the
+// lines themselves.
+BurstMemory BurstThenTrickle()
+{
+    constexpr std::size_t kBurst = 2000000;
+    malloc_trim(0);
+    const std::size_t rssBefore = ResidentBytes();
+    CDlgLog log(TessalyLogTestTemplate());
+    log.Create();
+    const CLogLineStore& store = log.List()->Store();
+    char line[kLineBytes + 1];
+    for (std::size_t i = 0; i < kBurst; ++i)
+    {
+        FormatLine(line, 0, i);
+        PostLogLine(&log, std::string_view(line, kLineBytes));
+    }
+    const auto beyondStore = [&]
+    {
+        return (static_cast<double>(ResidentBytes()) - static_cast<double>(rssBefore) -
+                static_cast<double>(store.MemoryBytes())) /
+               1e6;
+    };
+    BurstMemory result;
+    result.queuedMb = beyondStore();
+    std::size_t posted = kBurst;
+    auto nextTrickle = Clock::now();
+    const auto until = [&](auto condition)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!condition() && Clock::now() < deadline)
+        {
+            if (Clock::now() >= nextTrickle)
+            {
+                PostLogLine(&log, "trickle");
+                ++posted;
+                nextTrickle += std::chrono::milliseconds(2);
+            }
+            QCoreApplication::processEvents();
+        }
+    };
+    until([&] { return store.Count() + 1 >= posted; });
+    const auto settled = Clock::now() + std::chrono::milliseconds(200);
+    until([&] { return Clock::now() >= settled; });
+    result.trickleMb = beyondStore();
     return result;
 }
 
@@ -459,6 +503,48 @@ int main(int argc, char** argv)
     std::printf("    log window, view at the bottom             %12.3f %16.3f\n", atBottom.meanMs,
                 atBottom.maxMs);
     std::printf("  target: at most 2 ms per pass\n\n");
+
+    // Searching: a text that is nowhere (every line looked at), one in the last
+    // line, and one with a letter outside ASCII that has case (compared as Unicode).
+    struct SearchCase
+    {
+        const char* name;
+        QString text;
+    };
+    const SearchCase searches[] = {
+        {"no match, ASCII", QStringLiteral("NO SUCH TEXT")},
+        {"no match, Chinese", QStringLiteral("烧录失败")},
+        {"match in the last line", QStringLiteral("ONE MORE LINE 199")},
+        {"no match, a letter with case (Unicode)", QStringLiteral("Ärger")},
+    };
+    std::printf("Find through %zu lines                          ms   (target <= 100)\n",
+                store.Count());
+    for (const SearchCase& c : searches)
+    {
+        const CLogSearch search(c.text);
+        const auto start = Clock::now();
+        const auto row = search.Find(store, 0, true);
+        std::printf("    %-40s %10.1f   %s\n", c.name, Milliseconds(Clock::now() - start),
+                    row ? "found" : "not found");
+    }
+    std::printf("\n");
+
+    {
+        QTemporaryDir dir;
+        QString error;
+        const auto start = Clock::now();
+        const bool saved = SaveLogFile(store, dir.filePath(QStringLiteral("bench.log")), error);
+        std::printf("Saving %zu lines with their times: %.1f ms (%s)\n\n", store.Count(),
+                    Milliseconds(Clock::now() - start),
+                    saved ? "saved" : error.toUtf8().constData());
+    }
+
+    const BurstMemory burst = BurstThenTrickle();
+    std::printf("A burst of 2,000,000 lines, then one line every 2 ms\n");
+    std::printf("  resident beyond the stored lines, burst queued         %8.1f MB\n",
+                burst.queuedMb);
+    std::printf("  the same after catching up, lines still trickling in   %8.1f MB\n\n",
+                burst.trickleMb);
 
     const WidgetBaseline uniform = ListWidgetBaseline(size, true, 20);
     const WidgetBaseline stock = ListWidgetBaseline(size, false, 3);

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-// Reads what reached a log window. Lines travel asynchronously and each posting
-// thread has its own queue, so one marker is not enough: the window takes in the
-// queues of all threads together but goes through them one after the other. Once
-// a first marker has arrived, every line posted before it (on any thread) is in
-// the batch being taken in; a second marker arrives only after that batch is done.
+// Reads what reached a log window. Lines travel asynchronously but keep the order
+// in which they were posted, so once a marker posted now has arrived, every line
+// posted before it (on any thread that this one synchronised with) is there.
 class CLogCapture
 {
 public:
@@ -20,7 +18,7 @@ public:
     // Every line so far, in order, without the markers.
     std::vector<std::string> Lines()
     {
-        const bool arrived = PostAndWaitForMarker() && PostAndWaitForMarker();
+        const bool arrived = PostAndWaitForMarker();
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < m_log.LineCount(); ++i)
         {

@@ -9,8 +9,12 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,8 @@ protected:
     {
         m_log.ShowWindow(true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_log.Window()));
+        m_log.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_log.Window()));
     }
 
     CDlgLog m_log{TessalyLogTestTemplate()};
@@ -81,6 +87,87 @@ TEST_F(DlgLogTest, CreatesTheWindowHiddenOnce)
     EXPECT_EQ(m_log.Window(), nullptr);
     EXPECT_EQ(m_log.List(), nullptr);
     EXPECT_EQ(m_log.LineCount(), 0u);
+}
+
+// The main dialogs run modal; the log window they own takes input all the same,
+// stays above its owner and comes back where the operator left it.
+TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
+{
+    QDialog owner;
+    owner.resize(400, 300);
+    CDlgLog log(TessalyLogTestTemplate());
+    ASSERT_TRUE(log.Create(&owner));
+    EXPECT_EQ(log.Window()->parentWidget(), &owner);
+    for (int i = 0; i < 500; ++i)
+        PostLogLine(&log, "line " + std::to_string(i));
+
+    bool bRan = false;
+    QTimer::singleShot(
+        0, &owner,
+        [&]
+        {
+            const auto finish = qScopeGuard([&] { owner.done(0); });
+            ASSERT_TRUE(WaitUntil([&] { return log.LineCount() == 500; }));
+            ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+            QDialog* window = log.Window();
+            CLogListView* list = log.List();
+            log.ShowWindow(true);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            QWindow* handle = window->windowHandle();
+            EXPECT_EQ(handle->transientParent(), owner.windowHandle());
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            list->setFocus();
+
+            // Input as the window system delivers it, where modality would
+            // block it: the wheel, the scroll bar, keys, the close box.
+            const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
+            QWindowSystemInterface::handleWheelEvent(handle, inList, handle->mapToGlobal(inList),
+                                                     QPoint(), QPoint(0, -120));
+            EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > 0; }));
+
+            const std::size_t topAfterWheel = list->TopRow();
+            QScrollBar* bar = list->verticalScrollBar();
+            const QPoint belowSlider =
+                bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 20));
+            QTest::mouseClick(handle, Qt::LeftButton, {}, belowSlider);
+            EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > topAfterWheel; }));
+
+            QTest::keyClick(handle, Qt::Key_End);
+            EXPECT_EQ(list->CurrentRow(), 499);
+            EXPECT_GT(list->TopRow(), 400u);
+
+            // Moved and resized by the operator, then closed by its close box.
+            const QRect moved(handle->x() + 37, handle->y() + 23, handle->width() + 50,
+                              handle->height() + 40);
+            handle->setGeometry(moved);
+            ASSERT_TRUE(WaitUntil([&] { return window->geometry() == moved; }));
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                handle);
+            EXPECT_TRUE(WaitUntil([&] { return !log.IsWindowVisible(); }));
+            EXPECT_NE(log.GetSafeHwnd(), 0u);
+
+            log.ShowWindow(true);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_EQ(window->geometry(), moved);
+            EXPECT_EQ(list->geometry(), window->rect());
+
+            // Enter and Esc only hide it too.
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape})
+            {
+                log.ShowWindow(true);
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                list->setFocus();
+                QTest::keyClick(window->windowHandle(), key);
+                EXPECT_TRUE(WaitUntil([&] { return !log.IsWindowVisible(); })) << "key " << key;
+            }
+            EXPECT_TRUE(owner.isVisible());
+            bRan = true;
+        });
+    owner.exec();
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(log.LineCount(), 500u);
 }
 
 TEST_F(DlgLogTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
