@@ -431,6 +431,13 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
 
 TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory cannot live under an address space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory cannot live under an address space limit";
+#endif
+#endif
     // A full-size file of many keys, read and written in a child whose address space
     // ends a little beyond what it already uses; a bad_alloc that escaped would end
     // it with an abort.
