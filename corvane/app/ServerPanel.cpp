@@ -9,6 +9,7 @@
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/sites/DlgSite.h"
+#include "corvane/sites/SiteText.h"
 
 #include <QWidget>
 
@@ -441,7 +442,7 @@ void CServerPanel::OnGetProjectInfo()
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
-        PostLogLine(m_pLog, 0, kLines[i] + ShownText(texts[i]));
+        PostLogLine(m_pLog, 0, kLines[i] + SiteDisplayText(texts[i]));
     }
 }
 

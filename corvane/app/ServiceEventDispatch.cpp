@@ -12,6 +12,7 @@
 #include "corvane/payload/VXException.h"
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteMessages.h"
+#include "corvane/sites/SiteText.h"
 
 #include <json/value.h>
 #include <json/writer.h>
@@ -35,7 +36,7 @@ std::string MemberText(const Json::Value& value)
 {
     if (value.isString())
     {
-        return ShownText(value.asString());
+        return SiteDisplayText(value.asString());
     }
     if (value.isNumeric() || value.isBool())
     {
@@ -143,7 +144,7 @@ void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload
         payload >> level;
         ReadString(payload);
         const std::string text = ReadString(payload);
-        PostLogLine(m_server.Log(), level, ShownText(text));
+        PostLogLine(m_server.Log(), level, SiteDisplayText(text));
     }
     else if (strEvent == event::SetProgress)
     {
@@ -246,7 +247,7 @@ void CServiceEventDispatch::OnSetInitResult(CSerial& payload)
         }
         else
         {
-            failed += ShownText(alias) + " ";
+            failed += SiteDisplayText(alias) + " ";
             if (site != nullptr)
             {
                 site->EnvReady = 0;

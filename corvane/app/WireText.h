@@ -7,10 +7,7 @@
 // The edge between the dialog's UTF-8 texts and the code page 936 bytes that
 // payloads carry.
 
-// A text of the server (code page 936) as the log and the message boxes show it;
-// bytes that are not code page 936 are shown as hexadecimal digits in angle
-// brackets, so that nothing is lost and no broken text reaches the window.
-std::string ShownText(std::string_view cp936);
+// Texts of the server go to the screen through SiteDisplayText (corvane/sites).
 
 // A field's text as a payload carries it; null when it has characters that code
 // page 936 lacks.
