@@ -113,7 +113,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     m_strStartError.clear();
     if (m_nPort == 0 || m_nPort > 65535)
     {
-        m_strStartError = "The port " + std::to_string(m_nPort) + " cannot be used.";
+        m_strStartError = "端口" + std::to_string(m_nPort) + "不能使用。";
         qWarning("Service control: %s", m_strStartError.c_str());
         return -1;
     }
@@ -138,8 +138,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     process->start();
     if (!process->waitForStarted(std::max(1, Remaining(deadline))))
     {
-        m_strStartError =
-            "The program could not be executed: " + process->errorString().toStdString() + ".";
+        m_strStartError = "服务器程序无法执行：" + process->errorString().toStdString() + "。";
         qWarning("Service control: %s: %s", strPath.c_str(), m_strStartError.c_str());
         return -1;
     }
@@ -191,14 +190,12 @@ bool CVxsvc::ConnectToServer(const std::string& strPath, const QDeadlineTimer& d
                 std::min(kConnectRetryMs, std::max(1, Remaining(deadline)))))
         {
             m_strStartError = m_pProcess->exitStatus() == QProcess::CrashExit
-                                  ? "The program " + strPath +
-                                        " was ended by a signal before it accepted a connection."
-                                  : "The program " + strPath + " ended with exit code " +
-                                        std::to_string(m_pProcess->exitCode()) +
-                                        " before it accepted a connection.";
+                                  ? "服务器程序" + strPath + "在接受连接之前被信号结束。"
+                                  : "服务器程序" + strPath + "在接受连接之前已退出，退出码为" +
+                                        std::to_string(m_pProcess->exitCode()) + "。";
             if (bForeignListener)
             {
-                m_strStartError += " Another program listens on port " + strPort + ".";
+                m_strStartError += "端口" + strPort + "上监听的是另一个程序。";
             }
             return false;
         }
@@ -206,9 +203,9 @@ bool CVxsvc::ConnectToServer(const std::string& strPath, const QDeadlineTimer& d
         {
             m_strStartError =
                 bForeignListener
-                    ? "Another program listens on port " + strPort + ", not " + strPath + "."
-                    : "The program " + strPath + " did not accept a connection on port " + strPort +
-                          " within " + std::to_string(m_timeouts.connectMs) + " ms.";
+                    ? "端口" + strPort + "上监听的是另一个程序，而不是" + strPath + "。"
+                    : "服务器程序" + strPath + "在" + std::to_string(m_timeouts.connectMs) +
+                          "毫秒内没有在端口" + strPort + "上接受连接。";
             return false;
         }
     }

@@ -275,12 +275,10 @@ TEST_F(VxsvcTest, AStartThatCannotConnectFailsAndLeavesNoProcess)
     };
     const Case cases[] = {
         {"missing program", notExecutable.Folder() + "/no-such-server", nullptr,
-         "The program could not be executed: "},
-        {"not executable", notExecutable.Program(), nullptr, "The program could not be executed: "},
-        {"exits at once", exitsAtOnce.Program(), &exitsAtOnce,
-         "ended with exit code 3 before it accepted a connection."},
-        {"never listens", neverListens.Program(), &neverListens,
-         "did not accept a connection on port "},
+         "服务器程序无法执行："},
+        {"not executable", notExecutable.Program(), nullptr, "服务器程序无法执行："},
+        {"exits at once", exitsAtOnce.Program(), &exitsAtOnce, "在接受连接之前已退出，退出码为3。"},
+        {"never listens", neverListens.Program(), &neverListens, "毫秒内没有在端口"},
     };
     for (const Case& c : cases)
     {
@@ -527,10 +525,8 @@ TEST_F(VxsvcTest, AStartSucceedsOnlyWithTheProgramItStarted)
         const char* reason;
     };
     const Case cases[] = {
-        {"program exits at once", "startup exit 0\n",
-         "ended with exit code 0 before it accepted a connection. Another program listens on "
-         "port"},
-        {"program never listens", "startup nolisten\n", "Another program listens on port"},
+        {"program exits at once", "startup exit 0\n", "在接受连接之前已退出，退出码为0。端口"},
+        {"program never listens", "startup nolisten\n", "上监听的是另一个程序，而不是"},
     };
     for (const Case& c : cases)
     {
