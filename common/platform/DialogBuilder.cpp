@@ -308,3 +308,12 @@ const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id)
     }
     return nullptr;
 }
+
+void ClearDefaultButtons(QWidget* dialog)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}

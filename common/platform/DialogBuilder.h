@@ -2,10 +2,13 @@
 
 #include "common/platform/DialogTemplate.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QRect>
 
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 class QWidget;
 
@@ -55,3 +58,17 @@ void PlaceControl(QWidget* control, const ControlTemplate& ctl, const CDialogUni
 // The template entry of a control id; null when the template has none, and for
 // IDC_STATIC, which names no single control.
 const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id);
+
+// No push button below `dialog` is a default button, so Enter in a field presses none.
+void ClearDefaultButtons(QWidget* dialog);
+
+// Connects the clicked signal of each button, named by its template id, to its
+// handler on `receiver`.
+template <class T>
+void ConnectClicks(const std::map<int, QWidget*>& controls, T* receiver,
+                   std::initializer_list<std::pair<int, void (T::*)()>> clicks)
+{
+    for (const auto& [id, handler] : clicks)
+        QObject::connect(qobject_cast<QAbstractButton*>(controls.at(id)), &QAbstractButton::clicked,
+                         receiver, handler);
+}

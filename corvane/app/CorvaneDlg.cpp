@@ -60,12 +60,9 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     }
     // Enter and Escape end the dialog through its closing steps, never by a button.
     // A button is announced by its current caption, which several of them change.
+    ClearDefaultButtons(this);
     for (QPushButton* button : findChildren<QPushButton*>())
-    {
-        button->setAutoDefault(false);
-        button->setDefault(false);
         button->setAccessibleName(QString());
-    }
     // Server 2's heading (label 1051 and its line) goes below server 1's panels.
     QWidget* line2 = Control(Server2Traits().idAnchorLine);
     m_server1.SetSiteArea(Control(Server1Traits().idAnchorLine), Control(1051), line2);

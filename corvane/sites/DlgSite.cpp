@@ -66,25 +66,19 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
         qobject_cast<QLineEdit*>(Control(id))->setReadOnly(true);
 
     // No button is a default button: Enter in the main dialog never runs a command.
-    for (QPushButton* button : findChildren<QPushButton*>())
-    {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    const std::pair<int, void (CDlgSite::*)()> clicks[] = {
-        {1020, &CDlgSite::OnDoJob},
-        {1023, &CDlgSite::OnGetAdapterEn},
-        {1022, &CDlgSite::OnSetAdapterEn},
-        {1035, &CDlgSite::OnSetSN},
-        {1060, &CDlgSite::GetSktCounter},
-        {1061, &CDlgSite::GetErrCode},
-        {1062, &CDlgSite::OnGetUniqueID},
-        {1064, &CDlgSite::OnCustomCommand},
-        {1066, &CDlgSite::OnInterfaceCommand},
-    };
-    for (const auto& [id, handler] : clicks)
-        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-                handler);
+    ClearDefaultButtons(this);
+    ConnectClicks(m_controls, this,
+                  {
+                      {1020, &CDlgSite::OnDoJob},
+                      {1023, &CDlgSite::OnGetAdapterEn},
+                      {1022, &CDlgSite::OnSetAdapterEn},
+                      {1035, &CDlgSite::OnSetSN},
+                      {1060, &CDlgSite::GetSktCounter},
+                      {1061, &CDlgSite::GetErrCode},
+                      {1062, &CDlgSite::OnGetUniqueID},
+                      {1064, &CDlgSite::OnCustomCommand},
+                      {1066, &CDlgSite::OnInterfaceCommand},
+                  });
 
     OnInitDialog();
 }

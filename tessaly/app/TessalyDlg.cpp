@@ -74,41 +74,34 @@ CTessalyDlg::~CTessalyDlg() = default;
 
 void CTessalyDlg::ConnectHandlers()
 {
-    const std::pair<int, void (CTessalyDlg::*)()> clicks[] = {
-        {1006, &CTessalyDlg::OnBrowseServerPath},
-        {1008, &CTessalyDlg::OnBrowseDataFile},
-        {1015, &CTessalyDlg::OnBrowsePartitionTable},
-        {1036, &CTessalyDlg::OnBrowseJsonFile},
-        {1002, &CTessalyDlg::OnBrowseProjectFile},
-        {1016, &CTessalyDlg::OnAddParam},
-        {1017, &CTessalyDlg::OnDeleteParam},
-        {1018, &CTessalyDlg::OnShowLog},
-        {1028, &CTessalyDlg::OnLoadDirect},
-        {1037, &CTessalyDlg::OnCreateWithJson},
-        {1038, &CTessalyDlg::OnServerLogCallback},
-        {1044, &CTessalyDlg::OnAutoCtrl},
-        {1022, &CTessalyDlg::OnStartServer},
-        {1033, &CTessalyDlg::OnStopServer},
-        {1000, &CTessalyDlg::OnOneClick},
-        {1023, &CTessalyDlg::OnMakeProject},
-        {1024, &CTessalyDlg::OnLoadProject},
-        {1025, &CTessalyDlg::OnStartTask},
-        {1026, &CTessalyDlg::OnStopTask},
-        {1040, &CTessalyDlg::OnGetProgrammerInfo},
-        {1039, &CTessalyDlg::OnRepeatStartTest},
-        {1012, &CTessalyDlg::OnSaveTask},
-        {1013, &CTessalyDlg::OnLoadTask},
-    };
-    for (const auto& [id, handler] : clicks)
-    {
-        auto* button = qobject_cast<QAbstractButton*>(Control(id));
-        connect(button, &QAbstractButton::clicked, this, handler);
-        if (auto* push = qobject_cast<QPushButton*>(button))
-        {
-            // Enter in a field must not press a button for it.
-            push->setAutoDefault(false);
-        }
-    }
+    // Enter in a field must not press a button for it.
+    ClearDefaultButtons(this);
+    ConnectClicks(m_controls, this,
+                  {
+                      {1006, &CTessalyDlg::OnBrowseServerPath},
+                      {1008, &CTessalyDlg::OnBrowseDataFile},
+                      {1015, &CTessalyDlg::OnBrowsePartitionTable},
+                      {1036, &CTessalyDlg::OnBrowseJsonFile},
+                      {1002, &CTessalyDlg::OnBrowseProjectFile},
+                      {1016, &CTessalyDlg::OnAddParam},
+                      {1017, &CTessalyDlg::OnDeleteParam},
+                      {1018, &CTessalyDlg::OnShowLog},
+                      {1028, &CTessalyDlg::OnLoadDirect},
+                      {1037, &CTessalyDlg::OnCreateWithJson},
+                      {1038, &CTessalyDlg::OnServerLogCallback},
+                      {1044, &CTessalyDlg::OnAutoCtrl},
+                      {1022, &CTessalyDlg::OnStartServer},
+                      {1033, &CTessalyDlg::OnStopServer},
+                      {1000, &CTessalyDlg::OnOneClick},
+                      {1023, &CTessalyDlg::OnMakeProject},
+                      {1024, &CTessalyDlg::OnLoadProject},
+                      {1025, &CTessalyDlg::OnStartTask},
+                      {1026, &CTessalyDlg::OnStopTask},
+                      {1040, &CTessalyDlg::OnGetProgrammerInfo},
+                      {1039, &CTessalyDlg::OnRepeatStartTest},
+                      {1012, &CTessalyDlg::OnSaveTask},
+                      {1013, &CTessalyDlg::OnLoadTask},
+                  });
     const std::pair<int, void (CTessalyDlg::*)()> edits[] = {
         {1004, &CTessalyDlg::OnChipNameDone},
         {1005, &CTessalyDlg::OnAdapterNameDone},

@@ -47,25 +47,17 @@ CDlgAutoCtrl::CDlgAutoCtrl(QWidget* parent) : QDialog(parent)
     m_controls = BuildDialog(this, TessalyAutoCtrlTemplate());
 
     // None of the buttons is the default one: Enter is the dialog's own OK.
-    for (QPushButton* button : findChildren<QPushButton*>())
-    {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    const std::pair<int, void (CDlgAutoCtrl::*)()> clicks[] = {
-        {1051, &CDlgAutoCtrl::OnBrowseAdapter},
-        {1052, &CDlgAutoCtrl::OnBrowseTray},
-        {1053, &CDlgAutoCtrl::OnBrowseTape},
-        {1045, &CDlgAutoCtrl::OnTapeEnable},
-        {1012, &CDlgAutoCtrl::OnSaveSettings},
-        {1013, &CDlgAutoCtrl::OnLoadSettings},
-        {1055, &CDlgAutoCtrl::OnOK},
-    };
-    for (const auto& [id, handler] : clicks)
-    {
-        connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-                handler);
-    }
+    ClearDefaultButtons(this);
+    ConnectClicks(m_controls, this,
+                  {
+                      {1051, &CDlgAutoCtrl::OnBrowseAdapter},
+                      {1052, &CDlgAutoCtrl::OnBrowseTray},
+                      {1053, &CDlgAutoCtrl::OnBrowseTape},
+                      {1045, &CDlgAutoCtrl::OnTapeEnable},
+                      {1012, &CDlgAutoCtrl::OnSaveSettings},
+                      {1013, &CDlgAutoCtrl::OnLoadSettings},
+                      {1055, &CDlgAutoCtrl::OnOK},
+                  });
 
     OnInitDialog();
 }
