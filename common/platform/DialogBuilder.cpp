@@ -114,12 +114,12 @@ QString ObjectName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
 QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
                        std::optional<std::size_t> index)
 {
-    if (!ctl.accessibleName.empty())
-        return QString::fromStdString(ctl.accessibleName);
     // The toolkit announces such a control by its current text, so a caption that
     // changes later is heard as it is.
     if (HasOwnCaption(ctl.kind) && !ctl.caption.empty())
         return {};
+    if (!ctl.accessibleName.empty())
+        return QString::fromStdString(ctl.accessibleName);
     if (!index)
         return {};
     for (std::size_t i = *index; i-- > 0;)
@@ -138,6 +138,10 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     const QString accessible = AccessibleName(ctl, tmpl, index);
     if (!accessible.isEmpty())
         control->setAccessibleName(accessible);
+    // A caption such as "..." says little: what the control is for goes into its
+    // description, while its name stays its caption.
+    else if (!ctl.accessibleName.empty())
+        control->setAccessibleDescription(QString::fromStdString(ctl.accessibleName));
 
     QRect rect = units.ToPixels(ctl.x, ctl.y, ctl.cx, ctl.cy);
     // A drop-down list's template height includes the opened list; closed, it

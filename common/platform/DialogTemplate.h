@@ -32,7 +32,8 @@ struct ControlTemplate
     int x = 0, y = 0, cx = 0, cy = 0;
     bool visible = true;
     // Name for screen readers and GUI tests where the control has no caption of
-    // its own; empty: the caption of the nearest label before it.
+    // its own (empty: the caption of the nearest label before it); for a control
+    // with a caption, its description.
     std::string accessibleName;
 };
 

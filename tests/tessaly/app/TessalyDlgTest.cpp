@@ -287,7 +287,8 @@ TEST_F(TessalyDlgTest, ControlsCarryTheirIdsKindsAndCaptions)
 }
 
 // What a screen reader announces: a button or check box by its current caption,
-// any other control by its label. The "..." buttons say what they choose.
+// any other control by its label. The "..." buttons say in their description what
+// they choose.
 TEST_F(TessalyDlgTest, AccessibilityClientFindsEveryControl)
 {
     for (const ControlCase& c : kControls)
@@ -305,7 +306,9 @@ TEST_F(TessalyDlgTest, AccessibilityClientFindsEveryControl)
         }
         else if (std::string(c.caption) == "...")
         {
-            EXPECT_EQ(name.rfind("选择", 0), 0u) << c.name << ": " << name;
+            EXPECT_EQ(name, "...") << c.name;
+            EXPECT_EQ(accessible->text(QAccessible::Description).toStdString().rfind("选择", 0), 0u)
+                << c.name;
         }
         else
         {
