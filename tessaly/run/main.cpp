@@ -1,6 +1,6 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
+#include "common/console/RunOutput.h"
 #include "tessaly/run/RunOptions.h"
-#include "tessaly/run/RunOutput.h"
 #include "tessaly/run/TaskRunner.h"
 
 #include <csignal>

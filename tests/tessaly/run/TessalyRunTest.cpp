@@ -1,6 +1,6 @@
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tests/e2e/SimServerFolder.h"
-#include "tests/tessaly/run/RunProcess.h"
+#include "tests/support/RunProcess.h"
 
 #include <QDateTime>
 #include <QFile>
