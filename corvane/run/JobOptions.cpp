@@ -1,5 +1,7 @@
 #include "corvane/run/JobOptions.h"
 
+#include "common/console/CommandLine.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -34,16 +36,8 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
     const QCommandLineOption function("function", {}, "NAME");
     const QCommandLineOption timeout("timeout", {}, "S");
     parser.addOptions({server, project, port, sites, function, timeout});
-    for (const char* name : {"demo", "timestamps", "json", "help", "version"})
-    {
-        parser.addOption(QCommandLineOption(name));
-    }
-
-    QStringList list{"corvane-run"};
-    for (const std::string& argument : arguments)
-    {
-        list << QString::fromStdString(argument);
-    }
+    AddSwitches(parser, {"demo", "timestamps", "json", "help", "version"});
+    const QStringList list = CommandLineList("corvane-run", arguments);
 
     JobOptionsResult result;
     JobOptions& options = result.options;

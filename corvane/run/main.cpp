@@ -1,6 +1,7 @@
 // corvane-run --server PROGRAM --project FILE [options]: one job on a server's
 // sites, without a window.
 #include "common/console/RunOutput.h"
+#include "common/console/StopSignals.h"
 #include "corvane/app/ServerTraits.h"
 #include "corvane/run/JobOptions.h"
 #include "corvane/run/JobRunner.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -35,14 +38,28 @@ int main(int argc, char** argv)
 
     // Ctrl-C and a polite kill are taken by the waits only, not by the toolkit's
     // threads, which inherit this mask; the server is then stopped as usual.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = BlockStopSignals();
+
+    // The control's own diagnostics are printed to standard output; they go to
+    // standard error instead, so that standard output holds the run's lines only
+    // (one JSON object each with --json).
+    std::FILE* out = stdout;
+    if (const int outFd = dup(STDOUT_FILENO); outFd >= 0)
+    {
+        if (std::FILE* stream = fdopen(outFd, "w"))
+        {
+            out = stream;
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+        }
+        else
+        {
+            close(outFd);
+        }
+    }
 
     QCoreApplication app(argc, argv);
-    CRunOutput output(options.bTimestamps, options.bJson);
+    CRunOutput output(options.bTimestamps, options.bJson, out);
     CJobRunner runner(options, output);
     bool stopped = false;
     return runner.Run(

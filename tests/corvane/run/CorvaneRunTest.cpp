@@ -1,3 +1,4 @@
+#include "tests/support/JsonOutputLines.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -307,24 +308,10 @@ TEST_F(CorvaneRunTest, JsonLinesCarryTimeSourceAndText)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     ASSERT_EQ(m_run.Run(Arguments({"--json", "--sites", "Site01|"})), 0) << m_run.Err();
     EXPECT_TRUE(m_run.Err().empty()) << m_run.Err();
-    std::vector<std::string> sources, texts;
-    for (const std::string& line : m_run.OutLines())
-    {
-        Json::Value object;
-        std::string errors;
-        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-        ASSERT_TRUE(reader->parse(line.data(), line.data() + line.size(), &object, &errors))
-            << line << ": " << errors;
-        ASSERT_TRUE(object.isObject() && object.size() == 3) << line;
-        ASSERT_TRUE(object["time"].isString() && object["source"].isString() &&
-                    object["text"].isString())
-            << line;
-        const QDateTime time = QDateTime::fromString(
-            QString::fromStdString(object["time"].asString()), Qt::ISODateWithMs);
-        EXPECT_TRUE(time.isValid() && time >= before) << line;
-        sources.push_back(object["source"].asString());
-        texts.push_back(object["text"].asString());
-    }
+    JsonOutput output;
+    ASSERT_NO_FATAL_FAILURE(ReadJsonOutputLines(m_run.OutLines(), before, output));
+    const std::vector<std::string>& sources = output.sources;
+    const std::vector<std::string>& texts = output.texts;
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ(sources.front(), "prompt");
     EXPECT_EQ(texts.front(), "服务器启动成功");
