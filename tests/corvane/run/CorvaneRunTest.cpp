@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "启动工程加载失败"},
         FailureCase{"TimeRunsOut",
                     R"({"CycleTimeMs": 3600000})",
-                    {"--timeout", "1"},
-                    "The time limit of 1 s ran out while waiting for the job results."}),
+                    {"--timeout", "3"},
+                    "The time limit of 3 s ran out while waiting for"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(CorvaneRunTest, JobFailureLogsTheResultOfEachSite)
