@@ -1,7 +1,8 @@
 # Install layout and the Debian package.
-#   bin/                     tessaly, corvane, tessaly-run
+#   bin/                     tessaly, corvane, tessaly-run, corvane-run
 #   lib/orvanta/             the simulator: libBrenlow.so and orvanta-sim
 #   share/tessaly/examples/  the example task, naming the installed files
+#   share/corvane/examples/  the example project and its data file
 #   share/applications/, share/icons/hicolor/scalable/apps/
 # Installed programs keep their settings in the user's configuration folder and
 # name the installed simulator there on their first start (SettingsLocation).
@@ -9,12 +10,14 @@ include(GNUInstallDirs)
 
 set(ORVANTA_SIM_DIR lib/orvanta)
 set(TESSALY_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/tessaly/examples)
+set(CORVANE_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/corvane/examples)
 
-install(TARGETS tessaly corvane tessaly-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tessaly corvane tessaly-run corvane-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS brenlow_sim LIBRARY DESTINATION ${ORVANTA_SIM_DIR})
 install(TARGETS orvanta-sim RUNTIME DESTINATION ${ORVANTA_SIM_DIR})
 
 install(FILES examples/data.bin examples/partition.mbn DESTINATION ${TESSALY_EXAMPLES_DIR})
+install(FILES examples/corvane/demo.vzp examples/corvane/demo.bin DESTINATION ${CORVANE_EXAMPLES_DIR})
 # The example task is written at install time, with the prefix it is installed to;
 # its project file is made in the folder the task is run from.
 install(CODE "

@@ -61,10 +61,10 @@ std::string SnStrategyJson(const std::string& strSncPath)
     return Json::writeString(builder, root) + "\n";
 }
 
-void LogShortReply(CDlgLog* pLog, const char* pszCommand)
+void LogShortReply(const CServerPanel& server, const char* pszCommand)
 {
-    PostLogLine(pLog, 2,
-                std::string("命令“") + pszCommand + "”的应答在读完之前就结束了，应答已丢弃。");
+    server.PostLog(2,
+                   std::string("命令“") + pszCommand + "”的应答在读完之前就结束了，应答已丢弃。");
 }
 
 } // namespace
@@ -93,8 +93,21 @@ void CServerPanel::Message(const std::string& text) const
     ShowMessageBox(m_pDialog, text);
 }
 
+void CServerPanel::PostLog(std::uint8_t level, std::string_view text) const
+{
+    PostLogLine(m_pLog, level, text);
+    if (m_lineSink)
+    {
+        m_lineSink(text);
+    }
+}
+
 void CServerPanel::WriteConfig()
 {
+    if (m_strConfigPath.empty())
+    {
+        return;
+    }
     m_config.WriteDemoConfig(m_strConfigPath);
 }
 
@@ -141,10 +154,9 @@ void CServerPanel::StartServer(const std::string& strServerPath)
     else
     {
         const std::string& reason = m_svc.LastStartError();
-        PostLogLine(m_pLog, 2,
-                    "服务器" + std::to_string(m_traits.nServer) + "启动失败（" + strServerPath +
-                        "，端口" + std::to_string(m_nPort) + "）：" +
-                        (reason.empty() ? "服务器程序没有运行起来。" : reason));
+        PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "启动失败（" + strServerPath +
+                       "，端口" + std::to_string(m_nPort) + "）：" +
+                       (reason.empty() ? "服务器程序没有运行起来。" : reason));
         Message("服务器启动失败");
     }
 }
@@ -256,14 +268,13 @@ void CServerPanel::OnConnect()
     }
     catch (const CVXException&)
     {
-        LogShortReply(m_pLog, command::SiteScanAndConnect);
+        LogShortReply(*this, command::SiteScanAndConnect);
         return;
     }
     if (sites.size() > kMaxSites)
     {
-        PostLogLine(m_pLog, 2,
-                    "服务器" + std::to_string(m_traits.nServer) + "连接了" +
-                        std::to_string(sites.size()) + "个站点，只使用前255个。");
+        PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "连接了" +
+                       std::to_string(sites.size()) + "个站点，只使用前255个。");
         sites.resize(kMaxSites);
     }
     m_sites = std::move(sites);
@@ -307,23 +318,23 @@ void CServerPanel::DeleteSites()
     m_sites.clear();
 }
 
-void CServerPanel::OnLoadProject()
+bool CServerPanel::OnLoadProject()
 {
     if (m_bStarted == 0)
     {
         Message("请先启动服务器");
-        return;
+        return false;
     }
     if (m_strProjPath.empty())
     {
         Message("请先选择工程文件");
-        return;
+        return false;
     }
     const std::optional<std::string> wire = PayloadText(m_strProjPath);
     if (!wire)
     {
         Message("启动工程加载失败");
-        return;
+        return false;
     }
     CSerial payload;
     payload << *wire;
@@ -333,7 +344,9 @@ void CServerPanel::OnLoadProject()
     if (!outcome.bSent || outcome.nResult != 0)
     {
         Message("启动工程加载失败");
+        return false;
     }
+    return true;
 }
 
 std::int32_t CServerPanel::SendSnStrategy(const SnGenerator& snGen)
@@ -342,7 +355,7 @@ std::int32_t CServerPanel::SendSnStrategy(const SnGenerator& snGen)
     {
         return 0;
     }
-    PostLogLine(m_pLog, 0, "使用SN产生器产生序列号");
+    PostLog(0, "使用SN产生器产生序列号");
     const std::optional<std::string> wire = PayloadText(snGen.strSncPath);
     if (!wire)
     {
@@ -355,28 +368,30 @@ std::int32_t CServerPanel::SendSnStrategy(const SnGenerator& snGen)
     return outcome.bSent ? outcome.nResult : -1;
 }
 
-void CServerPanel::OnInitSiteEnv(const SnGenerator* pSnGen)
+bool CServerPanel::OnInitSiteEnv(const SnGenerator* pSnGen)
 {
     if (pSnGen != nullptr && m_bProjectLoaded == 1 && SendSnStrategy(*pSnGen) != 0)
     {
         Message("SN产生器设置错误");
-        return;
+        return false;
     }
     if (m_bProjectLoaded == 0)
     {
         Message("请先加载工程");
-        return;
+        return false;
     }
     if (m_sites.empty())
     {
         Message("没有站点被连接，请先建立连接");
-        return;
+        return false;
     }
     const CommandOutcome outcome = SendCommand(m_svc, command::InitSiteEnv, nullptr);
     if (outcome.nResult != 0)
     {
         Message("初始化站点工作环境失败");
+        return false;
     }
+    return true;
 }
 
 void CServerPanel::OnDoJobHint()
@@ -437,12 +452,12 @@ void CServerPanel::OnGetProjectInfo()
     }
     catch (const CVXException&)
     {
-        LogShortReply(m_pLog, command::GetProjectInfo);
+        LogShortReply(*this, command::GetProjectInfo);
         return;
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
-        PostLogLine(m_pLog, 0, kLines[i] + SiteDisplayText(texts[i]));
+        PostLog(0, kLines[i] + SiteDisplayText(texts[i]));
     }
 }
 

@@ -5,7 +5,9 @@
 #include "corvane/sites/SiteInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class CDlgLog;
 class CDlgSite;
@@ -28,6 +30,7 @@ class CServerPanel
 {
 public:
     // `pDialog` owns the message boxes and becomes the parent of the site panels.
+    // An empty `strConfigPath` keeps the settings in memory: nothing is written.
     CServerPanel(const ServerTraits& traits, CVxsvc& svc, QWidget* pDialog, CDlgLog* pLog,
                  DemoConfig& config, std::string strConfigPath);
     ~CServerPanel();
@@ -45,9 +48,11 @@ public:
     // True when a project file was chosen.
     bool OnBrowseProject();
     void OnConnect();
-    void OnLoadProject();
-    // `pSnGen`: server 1's generator settings; null for server 2.
-    void OnInitSiteEnv(const SnGenerator* pSnGen);
+    // True when the server took the command; its outcome comes as an event.
+    bool OnLoadProject();
+    // `pSnGen`: server 1's generator settings; null for server 2. True when the
+    // server took the command; its outcome comes as an event.
+    bool OnInitSiteEnv(const SnGenerator* pSnGen);
     void OnDoJobHint();
     void OnDisconnect();
     void OnGetProjectInfo();
@@ -71,6 +76,8 @@ public:
     const ServerTraits& Traits() const { return m_traits; }
     CVxsvc& Svc() { return m_svc; }
     CDlgLog* Log() const { return m_pLog; }
+    // A line for the log window, and for the line sink when one is set.
+    void PostLog(std::uint8_t level, std::string_view text) const;
     QWidget* Dialog() const { return m_pDialog; }
 
     int m_bStarted = 0;
@@ -81,6 +88,8 @@ public:
     std::string m_strSites;
     std::uint32_t m_nPort = 0;
     int m_bDemo = 0;
+    // Also receives every line this server logs, for a program without a window.
+    std::function<void(std::string_view)> m_lineSink;
 
 private:
     void StartServer(const std::string& strServerPath);

@@ -126,12 +126,15 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
     try
     {
         Handle(strEvent, payload);
+        if (m_onEvent)
+        {
+            m_onEvent(strEvent);
+        }
     }
     catch (const CVXException&)
     {
-        PostLogLine(m_server.Log(), 2,
-                    "服务器" + std::to_string(m_server.Traits().nServer) + "的事件“" + strEvent +
-                        "”的数据在读完之前就结束了，事件已丢弃。");
+        m_server.PostLog(2, "服务器" + std::to_string(m_server.Traits().nServer) + "的事件“" +
+                                strEvent + "”的数据在读完之前就结束了，事件已丢弃。");
     }
     *pResult = 0;
 }
@@ -144,7 +147,7 @@ void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload
         payload >> level;
         ReadString(payload);
         const std::string text = ReadString(payload);
-        PostLogLine(m_server.Log(), level, SiteDisplayText(text));
+        m_server.PostLog(level, SiteDisplayText(text));
     }
     else if (strEvent == event::SetProgress)
     {
@@ -190,6 +193,10 @@ void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload
         const std::int32_t first = ReadI32(payload);
         const std::int32_t result = ReadI32(payload);
         PostToSite(alias, WM_SITE_JOBRESULT, static_cast<std::uint32_t>(first), result);
+        if (m_onJobResult)
+        {
+            m_onJobResult(alias, result);
+        }
     }
     else if (strEvent == event::StatusChange)
     {
@@ -271,7 +278,7 @@ void CServiceEventDispatch::LogStatusChange(const std::string& strJson)
     {
         return;
     }
-    PostLogLine(m_server.Log(), 0, MemberText((*root)["SiteSN"]) + " StatusChange");
+    m_server.PostLog(0, MemberText((*root)["SiteSN"]) + " StatusChange");
     const Json::Value& sockets = (*root)["SKTStatus"];
     if (!sockets.isArray())
     {
@@ -281,9 +288,8 @@ void CServiceEventDispatch::LogStatusChange(const std::string& strJson)
     {
         if (socket.isObject() && socket["SKT"].isInt())
         {
-            PostLogLine(m_server.Log(), 0,
-                        "SKT" + std::to_string(socket["SKT"].asInt()) + " : " +
-                            MemberText(socket["Status"]));
+            m_server.PostLog(0, "SKT" + std::to_string(socket["SKT"].asInt()) + " : " +
+                                    MemberText(socket["Status"]));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "corvane/control/Variant.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CSerial;
@@ -35,6 +36,11 @@ public:
     void LogStatusChange(const std::string& strJson);
     // "DoCustom": the unique ID and margin test results go to the dialog. Always 0.
     int RouteCustomResult(std::int32_t tag, const void* pData, std::uint32_t nLength);
+
+    // For a program without site panels: called with each event's name once it was
+    // handled, and with each "SetJobResult" (the site's alias, the job's result).
+    std::function<void(const std::string&)> m_onEvent;
+    std::function<void(const std::string&, std::int32_t)> m_onJobResult;
 
 private:
     static void Sink(void* pUser, const char* pszEvent, automation::Variant* pData,

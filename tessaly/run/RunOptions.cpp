@@ -1,5 +1,7 @@
 #include "tessaly/run/RunOptions.h"
 
+#include "common/console/CommandLine.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -39,18 +41,10 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
     parser.addOption(server);
     parser.addOption(emmc);
-    for (const char* name : {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
-                             "json-status", "programmer-info", "programmer-json", "save-report",
-                             "timestamps", "json", "help", "version"})
-    {
-        parser.addOption(QCommandLineOption(name));
-    }
-
-    QStringList list{"tessaly-run"};
-    for (const std::string& argument : arguments)
-    {
-        list << QString::fromStdString(argument);
-    }
+    AddSwitches(parser, {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
+                         "json-status", "programmer-info", "programmer-json", "save-report",
+                         "timestamps", "json", "help", "version"});
+    const QStringList list = CommandLineList("tessaly-run", arguments);
 
     RunOptionsResult result;
     RunOptions& options = result.options;

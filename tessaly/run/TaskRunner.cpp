@@ -1,7 +1,7 @@
 #include "tessaly/run/TaskRunner.h"
 
+#include "common/console/RunOutput.h"
 #include "tessaly/mes/TaskConfigFile.h"
-#include "tessaly/run/RunOutput.h"
 
 #include <cstdio>
 #include <string>

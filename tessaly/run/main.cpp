@@ -1,6 +1,7 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
+#include "common/console/RunOutput.h"
+#include "common/console/StopSignals.h"
 #include "tessaly/run/RunOptions.h"
-#include "tessaly/run/RunOutput.h"
 #include "tessaly/run/TaskRunner.h"
 
 #include <csignal>
@@ -41,11 +42,7 @@ int main(int argc, char** argv)
 
     // Ctrl-C and a polite kill are taken here only, not by the threads started
     // below, which inherit this mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = BlockStopSignals();
 
     CRunOutput output(options.bTimestamps, options.bJson);
     CTaskRunner runner(options, output);

@@ -1,4 +1,5 @@
-#include "tests/tessaly/run/RunProcess.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/scripted_server/ServerScript.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +18,9 @@ namespace
 {
 
 using testing::HasSubstr;
+
+// What the prefix's bin folder holds, and nothing else.
+const QStringList kPrograms{"corvane", "corvane-run", "tessaly", "tessaly-run"};
 
 // Runs a tool to its end; its exit code, or -1 when it did not end normally.
 int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr)
@@ -61,9 +65,10 @@ TEST(PackageTest, TheDebianPackageHoldsProgramsSimulatorAndExamples)
     ASSERT_EQ(RunTool(dpkgDeb, {"-x", deb, tmp.filePath("root")}, &output), 0)
         << output.toStdString();
     for (const char* file :
-         {"usr/bin/tessaly", "usr/bin/corvane", "usr/bin/tessaly-run",
+         {"usr/bin/tessaly", "usr/bin/corvane", "usr/bin/tessaly-run", "usr/bin/corvane-run",
           "usr/lib/orvanta/libBrenlow.so", "usr/lib/orvanta/orvanta-sim",
           "usr/share/tessaly/examples/example.vzt", "usr/share/tessaly/examples/data.bin",
+          "usr/share/corvane/examples/demo.vzp", "usr/share/corvane/examples/demo.bin",
           "usr/share/applications/tessaly.desktop", "usr/share/applications/corvane.desktop",
           "usr/share/icons/hicolor/scalable/apps/tessaly.svg",
           "usr/share/icons/hicolor/scalable/apps/corvane.svg"})
@@ -112,9 +117,23 @@ TEST_F(InstalledTest, TessalyRunRunsTheInstalledExample)
     ASSERT_EQ(run.Run({Path("prefix/share/tessaly/examples/example.vzt")}), 0) << run.Err();
     EXPECT_EQ(run.OutLines().back(), "关闭服务器");
     // No settings file beside the installed programs.
-    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files), kPrograms);
     // The project is made where the task is run from.
     EXPECT_TRUE(QFileInfo::exists(Path("work/example.vzp")));
+}
+
+TEST_F(InstalledTest, CorvaneRunRunsTheInstalledExample)
+{
+    CRunProcess run(Path("prefix/bin/corvane-run"));
+    run.SetWorkingDirectory(Path("work"));
+    ASSERT_EQ(run.Run({"--server", Path("prefix/lib/orvanta/orvanta-sim"), "--project",
+                       Path("prefix/share/corvane/examples/demo.vzp"), "--port",
+                       QString::number(CServerScript::FreePort())}),
+              0)
+        << run.Err();
+    EXPECT_THAT(run.Err(), HasSubstr("Every site completed the job with result 0."));
+    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files), kPrograms);
+    EXPECT_TRUE(QDir(Path("work")).isEmpty());
 }
 
 struct FirstStartCase
@@ -157,7 +176,7 @@ TEST_P(FirstStartTest, NamesTheInstalledSimulatorInTheUsersSettings)
     program.waitForFinished();
     EXPECT_TRUE(content.contains(expected)) << content.toStdString();
     // Nothing is written into the prefix.
-    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(Path("prefix/bin")).entryList(QDir::Files), kPrograms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstStartTest,

@@ -1,6 +1,7 @@
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tests/e2e/SimServerFolder.h"
-#include "tests/tessaly/run/RunProcess.h"
+#include "tests/support/JsonOutputLines.h"
+#include "tests/support/RunProcess.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -268,24 +269,10 @@ TEST_F(TessalyRunTest, JsonLinesCarryTimeSourceAndText)
     std::vector<std::string> lines = m_run.OutLines();
     const std::vector<std::string> more = second.OutLines();
     lines.insert(lines.end(), more.begin(), more.end());
-    std::vector<std::string> sources, texts;
-    for (const std::string& line : lines)
-    {
-        Json::Value object;
-        std::string errors;
-        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-        ASSERT_TRUE(reader->parse(line.data(), line.data() + line.size(), &object, &errors))
-            << line << ": " << errors;
-        ASSERT_TRUE(object.isObject() && object.size() == 3) << line;
-        ASSERT_TRUE(object["time"].isString() && object["source"].isString() &&
-                    object["text"].isString())
-            << line;
-        const QDateTime time = QDateTime::fromString(
-            QString::fromStdString(object["time"].asString()), Qt::ISODateWithMs);
-        EXPECT_TRUE(time.isValid() && time >= before) << line;
-        sources.push_back(object["source"].asString());
-        texts.push_back(object["text"].asString());
-    }
+    JsonOutput output;
+    ASSERT_NO_FATAL_FAILURE(ReadJsonOutputLines(lines, before, output));
+    const std::vector<std::string>& sources = output.sources;
+    const std::vector<std::string>& texts = output.texts;
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(sources.front(), "prompt");
     EXPECT_THAT(texts.front(), HasSubstr("部分不能为空"));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// tessaly-run started as a child process, its output collected.
+// A command-line runner started as a child process, its output collected.
 class CRunProcess
 {
 public:

@@ -1,4 +1,4 @@
-#include "tessaly/run/RunOutput.h"
+#include "common/console/RunOutput.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string_view>
 
-// Where the lines of a run go, from any thread, each one whole and flushed at once.
+// Where the lines of a runner go, from any thread, each one whole and flushed at once.
 // Log lines go to standard output; the runner's own notes and the prompts go to
 // standard error, or with JSON output to standard output as well, so that a
 // reading machine sees one stream of objects {"time", "source", "text"}.

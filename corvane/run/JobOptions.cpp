@@ -1,0 +1,140 @@
+#include "corvane/run/JobOptions.h"
+
+#include "common/console/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+namespace
+{
+
+// A whole decimal number from `low` to `high`; nothing else.
+std::optional<unsigned long> Number(const QString& text, unsigned long low, unsigned long high)
+{
+    bool ok = false;
+    const unsigned long value = text.toULong(&ok, 10);
+    if (!ok || text.startsWith('+') || value < low || value > high)
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
+                                 std::uint32_t nDefaultPort)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption server("server", {}, "PROGRAM");
+    const QCommandLineOption project("project", {}, "FILE");
+    const QCommandLineOption port("port", {}, "N");
+    const QCommandLineOption sites("sites", {}, "ALIASES");
+    const QCommandLineOption function("function", {}, "NAME");
+    const QCommandLineOption timeout("timeout", {}, "S");
+    parser.addOptions({server, project, port, sites, function, timeout});
+    AddSwitches(parser, {"demo", "timestamps", "json", "help", "version"});
+    const QStringList list = CommandLineList("corvane-run", arguments);
+
+    JobOptionsResult result;
+    JobOptions& options = result.options;
+    options.nPort = nDefaultPort;
+    if (!parser.parse(list))
+    {
+        result.strError = parser.errorText().toStdString();
+        return result;
+    }
+    options.bHelp = parser.isSet("help");
+    options.bVersion = parser.isSet("version");
+    if (options.bHelp || options.bVersion)
+    {
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty())
+    {
+        result.strError =
+            "Unexpected argument \"" + parser.positionalArguments().front().toStdString() + "\".";
+        return result;
+    }
+    options.strServer = parser.value(server).toStdString();
+    options.strProject = parser.value(project).toStdString();
+    if (options.strServer.empty())
+    {
+        result.strError = "No server program given: use --server PROGRAM.";
+        return result;
+    }
+    if (options.strProject.empty())
+    {
+        result.strError = "No project file given: use --project FILE.";
+        return result;
+    }
+    if (parser.isSet(port))
+    {
+        const std::optional<unsigned long> value = Number(parser.value(port), 1, 65535);
+        if (!value)
+        {
+            result.strError = "--port takes a port number from 1 to 65535, not \"" +
+                              parser.value(port).toStdString() + "\".";
+            return result;
+        }
+        options.nPort = static_cast<std::uint32_t>(*value);
+    }
+    if (parser.isSet(timeout))
+    {
+        const std::optional<unsigned long> value =
+            Number(parser.value(timeout), 1, std::numeric_limits<int>::max() / 1000);
+        if (!value)
+        {
+            result.strError = "--timeout takes a whole number of seconds above 0, not \"" +
+                              parser.value(timeout).toStdString() + "\".";
+            return result;
+        }
+        options.nTimeoutS = static_cast<int>(*value);
+    }
+    if (parser.isSet(function))
+    {
+        options.strFunction = parser.value(function).toStdString();
+        if (options.strFunction.empty())
+        {
+            result.strError = "The function given with --function is empty.";
+            return result;
+        }
+    }
+    options.strSites = parser.value(sites).toStdString();
+    options.bDemo = parser.isSet("demo");
+    options.bTimestamps = parser.isSet("timestamps");
+    options.bJson = parser.isSet("json");
+    return result;
+}
+
+std::string JobUsageText()
+{
+    return R"(Usage: corvane-run --server PROGRAM --project FILE [options]
+
+Runs one job on a Corvane server: starts the server program, connects its sites,
+loads the project, initialises the sites, runs the function on every connected
+site with DoJob and stops the server. The server's log lines and the job results
+go to standard output as they come; errors and messages go to standard error.
+
+Options:
+  --server PROGRAM      the server program
+  --project FILE        the project file (.vzp) to load
+  --port N              the server's port (default 60000)
+  --demo                start the server in demo mode
+  --sites "A|B|"        the sites to connect, each alias ended by "|"
+                        (default: every site the server finds)
+  --function NAME       the function each site runs (default Program)
+  --timeout S           end the run after S seconds (default 300)
+  --timestamps          prefix every line with the local time
+  --json                print one JSON object per line: time, source, text
+  --help                show this text
+  --version             show the version
+
+Exit codes: 0 every connected site reported a job result of 0; 1 a step failed,
+a site's job failed, the server ended, the time ran out or the run was stopped
+(Ctrl-C); 2 bad arguments.
+)";
+}

@@ -1,0 +1,72 @@
+// corvane-run --server PROGRAM --project FILE [options]: one job on a server's
+// sites, without a window.
+#include "common/console/RunOutput.h"
+#include "common/console/StopSignals.h"
+#include "corvane/app/ServerTraits.h"
+#include "corvane/run/JobOptions.h"
+#include "corvane/run/JobRunner.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                                    Server1Traits().nDefaultPort);
+    if (!parsed.strError.empty())
+    {
+        std::fprintf(stderr, "corvane-run: %s\nTry corvane-run --help.\n", parsed.strError.c_str());
+        return kJobBadInput;
+    }
+    const JobOptions& options = parsed.options;
+    if (options.bHelp)
+    {
+        std::fputs(JobUsageText().c_str(), stdout);
+        return kJobSucceeded;
+    }
+    if (options.bVersion)
+    {
+        std::printf("corvane-run %s\n", ORVANTA_VERSION);
+        return kJobSucceeded;
+    }
+
+    // Ctrl-C and a polite kill are taken by the waits only, not by the toolkit's
+    // threads, which inherit this mask; the server is then stopped as usual.
+    const sigset_t stopSignals = BlockStopSignals();
+
+    // The control's own diagnostics are printed to standard output; they go to
+    // standard error instead, so that standard output holds the run's lines only
+    // (one JSON object each with --json).
+    std::FILE* out = stdout;
+    if (const int outFd = dup(STDOUT_FILENO); outFd >= 0)
+    {
+        if (std::FILE* stream = fdopen(outFd, "w"))
+        {
+            out = stream;
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+        }
+        else
+        {
+            close(outFd);
+        }
+    }
+
+    QCoreApplication app(argc, argv);
+    CRunOutput output(options.bTimestamps, options.bJson, out);
+    CJobRunner runner(options, output);
+    bool stopped = false;
+    return runner.Run(
+        [&]
+        {
+            const timespec now{0, 0};
+            stopped = stopped || sigtimedwait(&stopSignals, nullptr, &now) > 0;
+            return stopped;
+        });
+}

@@ -1,0 +1,340 @@
+#include "tests/support/JsonOutputLines.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/scripted_server/ServerScript.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+const QString kRunner = CORVANE_RUN;
+
+// The process ids of the programs running from `program`'s file.
+std::vector<qint64> ProcessesOf(const QString& program)
+{
+    const QString target = QFileInfo(program).canonicalFilePath();
+    std::vector<qint64> pids;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == target &&
+            !CServerScript::ProcessEnded(pid))
+        {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
+// True once no program runs from `program`'s file; false after the deadline.
+bool NoProcessLeft(const QString& program)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!ProcessesOf(program).empty())
+    {
+        if (deadline.hasExpired())
+        {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A copy of the simulator's server program in a folder of its own, beside a fast
+// scenario in which no device fails, and a port no other test uses.
+class CorvaneRunTest : public testing::Test
+{
+public:
+    CorvaneRunTest()
+    {
+        EXPECT_TRUE(QFile::copy(SIM_SERVER, m_dir.filePath("orvanta-sim")));
+        Scenario(R"({"CycleTimeMs": 5, "FailRate": 0})");
+    }
+
+    void Scenario(const std::string& json)
+    {
+        QFile file(m_dir.filePath("orvanta-sim.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+    }
+
+    QString Server() const { return m_dir.filePath("orvanta-sim"); }
+
+    // The arguments of a whole job, followed by `more`.
+    QStringList Arguments(const QStringList& more = {}) const
+    {
+        return QStringList{"--server",      Server(), "--project",
+                           EXAMPLE_PROJECT, "--port", QString::number(m_port)} +
+               more;
+    }
+
+    QTemporaryDir m_dir;
+    quint16 m_port = CServerScript::FreePort();
+    CRunProcess m_run{kRunner};
+};
+
+struct JobCase
+{
+    const char* name;
+    QStringList options;
+    std::vector<std::string> results; // the job result lines, in site order
+};
+
+class CorvaneRunJobTest : public CorvaneRunTest, public testing::WithParamInterface<JobCase>
+{
+};
+
+TEST_P(CorvaneRunJobTest, EndsWithZeroWhenEverySiteSucceeded)
+{
+    const JobCase& c = GetParam();
+    const QFileInfo besideRunner(QFileInfo(kRunner).dir().filePath("DemoCfg.ini"));
+    const QDateTime settingsBefore = besideRunner.lastModified();
+    ASSERT_EQ(m_run.Run(Arguments(c.options)), 0) << m_run.Err();
+
+    std::vector<std::string> results;
+    for (const std::string& line : m_run.OutLines())
+    {
+        if (line.find(" job result: ") != std::string::npos)
+        {
+            results.push_back(line);
+        }
+    }
+    EXPECT_EQ(results, c.results);
+    const std::string err = m_run.Err();
+    for (const char* text : {"服务器启动成功", "工程加载成功", "所有站点初始工作环境成功",
+                             "Every site completed the job with result 0.", "服务器关闭成功"})
+    {
+        EXPECT_THAT(err, HasSubstr(text));
+    }
+    EXPECT_TRUE(NoProcessLeft(Server()));
+    // No settings file is written.
+    QFileInfo after(besideRunner.filePath());
+    EXPECT_EQ(after.exists(), besideRunner.exists());
+    EXPECT_EQ(after.lastModified(), settingsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorvaneRunJobTest,
+    testing::Values(
+        JobCase{
+            "EverySite", {}, {"Site01 job result: 0x00000000", "Site02 job result: 0x00000000"}},
+        // Each "|" ends an alias; what follows the last one is none.
+        JobCase{"ChosenSite", {"--sites", "Site02|Site01"}, {"Site02 job result: 0x00000000"}},
+        JobCase{"OtherFunction",
+                {"--function", "Verify", "--sites", "Site01|"},
+                {"Site01 job result: 0x00000000"}}),
+    [](const testing::TestParamInfo<JobCase>& info) { return info.param.name; });
+
+struct FailureCase
+{
+    const char* name;
+    std::string scenario;
+    QStringList options;
+    const char* errText; // the line that tells why
+};
+
+class CorvaneRunFailureTest : public CorvaneRunTest, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(CorvaneRunFailureTest, EndsWithOneAndNoServerLeft)
+{
+    const FailureCase& c = GetParam();
+    Scenario(c.scenario);
+    ASSERT_EQ(m_run.Run(Arguments(c.options)), 1) << m_run.Err();
+    EXPECT_THAT(m_run.Err(), HasSubstr(c.errText));
+    EXPECT_THAT(m_run.Err(), Not(HasSubstr("Every site completed")));
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorvaneRunFailureTest,
+    testing::Values(
+        FailureCase{"ServerDoesNotStart",
+                    R"({"Faults": {"StartServer": {"Fail": true}}})",
+                    {},
+                    "did not start"},
+        FailureCase{"NoSiteMatches",
+                    R"({"CycleTimeMs": 5})",
+                    {"--sites", "Site09|"},
+                    "No site is connected."},
+        FailureCase{"ProjectNotLoaded",
+                    R"({"CycleTimeMs": 5, "Faults": {"LoadProject": {"Fail": true}}})",
+                    {},
+                    "was not loaded"},
+        FailureCase{"OneSiteNotInitialised",
+                    R"({"CycleTimeMs": 5, "FailRate": 0,
+                        "Faults": {"InitSiteEnv": {"Fail": true, "alias": "Site02"}}})",
+                    {},
+                    "Site02 is not initialised"},
+        FailureCase{"FunctionRefused",
+                    R"({"CycleTimeMs": 5})",
+                    {"--function", "Dance"},
+                    "did not take the job Dance"},
+        FailureCase{"OneSiteJobFails",
+                    R"({"CycleTimeMs": 5, "FailRate": 0,
+                        "Faults": {"DoJob": {"Fail": true, "alias": "Site02"}}})",
+                    {},
+                    "1 of 2 sites did not complete the job"},
+        FailureCase{"ServerDiesMidJob",
+                    R"({"CycleTimeMs": 50, "Faults": {"DoJob": {"ExitMidJob": true}}})",
+                    {},
+                    "The server ended or closed the connection while waiting for the job "
+                    "results."},
+        FailureCase{"ConnectionDroppedOnLoad",
+                    R"({"CycleTimeMs": 5, "Faults": {"LoadProject": {"DropConnection": true}}})",
+                    {},
+                    "启动工程加载失败"},
+        FailureCase{"TimeRunsOut",
+                    R"({"CycleTimeMs": 3600000})",
+                    {"--timeout", "3"},
+                    "The time limit of 3 s ran out while waiting for"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(CorvaneRunTest, JobFailureLogsTheResultOfEachSite)
+{
+    Scenario(R"({"CycleTimeMs": 5, "Faults": {"DoJob": {"Fail": true, "alias": "Site01"}}})");
+    ASSERT_EQ(m_run.Run(Arguments()), 1) << m_run.Err();
+    const std::vector<std::string> lines = m_run.OutLines();
+    EXPECT_THAT(lines, Contains("Site02 job result: 0x00000000"));
+    EXPECT_THAT(lines, Not(Contains("Site01 job result: 0x00000000")));
+    EXPECT_THAT(lines, Contains(testing::StartsWith("Site01 job result: 0x")));
+}
+
+struct ArgumentsCase
+{
+    const char* name;
+    QStringList arguments; // "SERVER" and "PROJECT" stand for ones that work
+    int exitCode;
+    const char* outText; // on standard output
+    const char* errText; // on standard error
+};
+
+class CorvaneRunArgumentsTest : public CorvaneRunTest,
+                                public testing::WithParamInterface<ArgumentsCase>
+{
+};
+
+TEST_P(CorvaneRunArgumentsTest, GivesItsExitCode)
+{
+    const ArgumentsCase& c = GetParam();
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings("SERVER", Server());
+    arguments.replaceInStrings("PROJECT", EXAMPLE_PROJECT);
+    EXPECT_EQ(m_run.Run(arguments), c.exitCode);
+    EXPECT_THAT(m_run.Out().toStdString(), HasSubstr(c.outText));
+    EXPECT_THAT(m_run.Err(), HasSubstr(c.errText));
+    if (c.exitCode == 2)
+    {
+        EXPECT_TRUE(m_run.Out().isEmpty()) << m_run.Out().toStdString();
+    }
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorvaneRunArgumentsTest,
+    testing::Values(
+        ArgumentsCase{"Help", {"--help"}, 0, "Exit codes:", ""},
+        ArgumentsCase{"Version", {"--version"}, 0, "corvane-run 1.", ""},
+        ArgumentsCase{"Nothing", {}, 2, "", "No server program given"},
+        ArgumentsCase{"NoProject", {"--server", "SERVER"}, 2, "", "No project file given"},
+        ArgumentsCase{"PortZero",
+                      {"--server", "SERVER", "--project", "PROJECT", "--port", "0"},
+                      2,
+                      "",
+                      "--port takes"},
+        ArgumentsCase{"PortTooHigh",
+                      {"--server", "SERVER", "--project", "PROJECT", "--port", "65536"},
+                      2,
+                      "",
+                      "--port takes"},
+        ArgumentsCase{"PortNotANumber",
+                      {"--server", "SERVER", "--project", "PROJECT", "--port", "6o000"},
+                      2,
+                      "",
+                      "--port takes"},
+        ArgumentsCase{"TimeoutZero",
+                      {"--server", "SERVER", "--project", "PROJECT", "--timeout", "0"},
+                      2,
+                      "",
+                      "--timeout takes"},
+        ArgumentsCase{"TimeoutNegative",
+                      {"--server", "SERVER", "--project", "PROJECT", "--timeout", "-5"},
+                      2,
+                      "",
+                      "--timeout takes"},
+        ArgumentsCase{"EmptyFunction",
+                      {"--server", "SERVER", "--project", "PROJECT", "--function", ""},
+                      2,
+                      "",
+                      "is empty"},
+        ArgumentsCase{"UnknownOption",
+                      {"--server", "SERVER", "--project", "PROJECT", "--fast"},
+                      2,
+                      "",
+                      "fast"},
+        ArgumentsCase{"StrayArgument",
+                      {"--server", "SERVER", "--project", "PROJECT", "Site01"},
+                      2,
+                      "",
+                      "Unexpected argument \"Site01\""},
+        ArgumentsCase{"PortWithoutValue", {"--server", "SERVER", "--port"}, 2, "", "port"}),
+    [](const testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
+
+TEST_F(CorvaneRunTest, JsonLinesCarryTimeSourceAndText)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    ASSERT_EQ(m_run.Run(Arguments({"--json", "--sites", "Site01|"})), 0) << m_run.Err();
+    EXPECT_TRUE(m_run.Err().empty()) << m_run.Err();
+    JsonOutput output;
+    ASSERT_NO_FATAL_FAILURE(ReadJsonOutputLines(m_run.OutLines(), before, output));
+    const std::vector<std::string>& sources = output.sources;
+    const std::vector<std::string>& texts = output.texts;
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(sources.front(), "prompt");
+    EXPECT_EQ(texts.front(), "服务器启动成功");
+    EXPECT_EQ(texts.back(), "服务器关闭成功");
+    EXPECT_THAT(texts, Contains("Connected sites: Site01."));
+    const auto result = std::find(texts.begin(), texts.end(), "Site01 job result: 0x00000000");
+    ASSERT_NE(result, texts.end());
+    EXPECT_EQ(sources[static_cast<std::size_t>(result - texts.begin())], "log");
+    EXPECT_THAT(sources, Contains("runner"));
+}
+
+TEST_F(CorvaneRunTest, CtrlCStopsTheJobAndTheServer)
+{
+    // A job that would take an hour.
+    Scenario(R"({"CycleTimeMs": 3600000})");
+    m_run.Start(Arguments());
+    ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
+    const std::string err = m_run.Err();
+    EXPECT_THAT(err, HasSubstr("Stopped while waiting for the job results."));
+    EXPECT_THAT(err, HasSubstr("服务器关闭成功"));
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
+
+} // namespace
