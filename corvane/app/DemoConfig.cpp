@@ -22,9 +22,10 @@ constexpr std::pair<const char*, std::string DemoConfig::*> kFields[] = {
 
 int DemoConfig::ReadDemoConfig(const std::string& strFilePath)
 {
+    const CProfileReader file(strFilePath);
     for (const auto& [key, field] : kFields)
     {
-        this->*field = ReadProfileString(kSection, key, "", kValueBuffer, strFilePath);
+        this->*field = file.ReadString(kSection, key, "", kValueBuffer);
     }
     return 0;
 }

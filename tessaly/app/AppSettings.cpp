@@ -12,10 +12,11 @@ constexpr std::size_t kServerPathBuffer = 260;
 
 int AppSettings::ReadSettings(const std::string& filePath)
 {
-    strServerPath = ReadProfileString(kSection, "ServerPath", "", kServerPathBuffer, filePath);
-    bLoadDirect = ReadProfileInt(kSection, "VzpLoadDirect", 0, filePath);
-    nFuncMode = ReadProfileInt(kSection, "FuncMode", 3, filePath);
-    nLotNum = ReadProfileInt(kSection, "LotNum", 1000, filePath);
+    const CProfileReader file(filePath);
+    strServerPath = file.ReadString(kSection, "ServerPath", "", kServerPathBuffer);
+    bLoadDirect = file.ReadInt(kSection, "VzpLoadDirect", 0);
+    nFuncMode = file.ReadInt(kSection, "FuncMode", 3);
+    nLotNum = file.ReadInt(kSection, "LotNum", 1000);
     return 0;
 }
 
