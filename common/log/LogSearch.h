@@ -2,18 +2,22 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 class CLogLineStore;
 
-// Finds a text in the log lines, ignoring case. Lines are searched as the bytes
-// they are stored in: a text whose letters outside ASCII have no case (Chinese,
-// for one) is matched byte for byte with ASCII letters folded, which keeps a
-// search through a million lines well under a tenth of a second; any other text
-// is compared as Unicode.
+// Finds a text in the log lines, ignoring case as Qt's case-insensitive
+// comparison does (simple case folding). Lines stay the UTF-8 bytes they are
+// stored in: each character of the text is looked for in every spelling that
+// folds like it, starting from one character found with memchr, so that a
+// search through a million lines stays well under a tenth of a second for any
+// text. Only a line that passes is decoded and compared by Qt, which keeps
+// what matches exactly what Qt would match.
 class CLogSearch
 {
 public:
@@ -28,11 +32,34 @@ public:
                                     bool forward) const;
 
 private:
+    // One UTF-8 spelling of a character.
+    struct Spelling
+    {
+        std::array<char, 4> bytes{};
+        std::uint8_t size = 0;
+    };
+    // Every character that folds like one character of the text: no character
+    // has more than four.
+    struct Letter
+    {
+        std::array<Spelling, 4> spellings{};
+        std::uint8_t count = 0;
+    };
+
+    bool MayMatch(std::string_view line) const;
+    // Whether the letters after the anchor follow `end` and those before it lead
+    // up to `start`. No UTF-8 spelling begins or ends another, so at most one
+    // spelling of a letter fits at any place.
+    bool MatchesAround(std::string_view line, std::size_t start, std::size_t end) const;
+
     QString m_text;
-    std::string m_folded; // UTF-8, ASCII letters lower-cased
-    bool m_bBytewise = true;
-    // The byte looked for first, at this offset in the text, in both cases.
+    // Empty when the text cannot be looked for byte-wise (it holds the
+    // replacement character, which stands for any undecodable bytes in a line).
+    std::vector<Letter> m_vecLetters;
+    // The letter looked for first, by the last byte of each of its spellings:
+    // in ASCII text no such byte of a longer spelling occurs at all, and in
+    // other text it is rarer than the first.
     std::size_t m_nAnchor = 0;
-    char m_chAnchor = 0;
-    char m_chAnchorUpper = 0;
+    std::array<char, 4> m_arrKeys{};
+    std::size_t m_nKeys = 0;
 };
