@@ -49,6 +49,22 @@ std::vector<char32_t> SameFolding(char32_t c)
     return result;
 }
 
+// How often each byte occurs in a sample of lines spread over the store.
+std::array<std::uint32_t, 256> SampleBytes(const CLogLineStore& store)
+{
+    constexpr std::size_t kLines = 64;
+    constexpr std::size_t kBytesPerLine = 256;
+    std::array<std::uint32_t, 256> counts{};
+    const std::size_t count = store.Count();
+    for (std::size_t i = 0; i < std::min(count, kLines); ++i)
+    {
+        const std::string_view line = store.Line(i * count / std::min(count, kLines));
+        for (const char c : line.substr(0, kBytesPerLine))
+            ++counts[static_cast<unsigned char>(c)];
+    }
+    return counts;
+}
+
 } // namespace
 
 CLogSearch::CLogSearch(const QString& text) : m_text(text)
@@ -68,112 +84,141 @@ CLogSearch::CLogSearch(const QString& text) : m_text(text)
         {
             const QByteArray utf8 = QString::fromUcs4(&other, 1).toUtf8();
             Spelling& spelling = letter.spellings[letter.count++];
-            std::copy(utf8.begin(), utf8.end(), spelling.bytes.begin());
             spelling.size = static_cast<std::uint8_t>(utf8.size());
+            spelling.last = utf8.back();
+            const std::uint32_t ones = ~std::uint32_t{0};
+            std::memcpy(&spelling.value, utf8.constData(), spelling.size);
+            std::memcpy(&spelling.mask, &ones, spelling.size);
         }
         m_vecLetters.push_back(letter);
     }
-    // The letter with the fewest bytes to look for, a byte outside ASCII first.
-    std::pair<std::size_t, bool> best{m_arrKeys.size() + 1, true};
+    if (m_vecLetters.empty())
+        return;
+    ByteCounts ascii{};
+    std::fill(ascii.begin(), ascii.begin() + 0x80, 1u);
+    m_anchor = ChooseAnchor(ascii);
+}
+
+CLogSearch::Anchor CLogSearch::ChooseAnchor(const ByteCounts& counts) const
+{
+    Anchor best;
+    std::uint64_t bestCost = ~std::uint64_t{0};
     for (std::size_t i = 0; i < m_vecLetters.size(); ++i)
     {
         const Letter& letter = m_vecLetters[i];
-        std::array<char, 4> keys{};
-        std::size_t count = 0;
+        Anchor anchor{i, {}, 0};
         for (std::size_t s = 0; s < letter.count; ++s)
         {
-            const char key = letter.spellings[s].bytes[letter.spellings[s].size - 1u];
-            if (std::find(keys.begin(), keys.begin() + count, key) == keys.begin() + count)
-                keys[count++] = key;
+            const char key = letter.spellings[s].last;
+            const auto known = anchor.keys.begin() + static_cast<std::ptrdiff_t>(anchor.count);
+            if (std::find(anchor.keys.begin(), known, key) == known)
+                anchor.keys[anchor.count++] = key;
         }
-        const std::pair<std::size_t, bool> cost{count, static_cast<unsigned char>(keys[0]) < 0x80};
-        if (cost < best)
+        // Each byte costs a pass over the line besides its hits.
+        std::uint64_t cost = 0;
+        for (std::size_t k = 0; k < anchor.count; ++k)
+            cost += counts[static_cast<unsigned char>(anchor.keys[k])] + 1u;
+        if (cost < bestCost)
         {
-            best = cost;
-            m_nAnchor = i;
-            m_arrKeys = keys;
-            m_nKeys = count;
+            bestCost = cost;
+            best = anchor;
         }
     }
+    return best;
 }
 
 bool CLogSearch::Matches(std::string_view line) const
 {
+    return Matches(line, m_anchor);
+}
+
+bool CLogSearch::Matches(std::string_view line, const Anchor& anchor) const
+{
     if (m_text.isEmpty())
         return false;
-    if (!m_vecLetters.empty() && !MayMatch(line))
+    if (!m_vecLetters.empty() && !MayMatch(line, anchor))
         return false;
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
         .contains(m_text, Qt::CaseInsensitive);
 }
 
-bool CLogSearch::MayMatch(std::string_view line) const
+inline bool CLogSearch::IsAt(const Spelling& spelling, const char* at, const char* end)
+{
+    std::uint32_t word = 0;
+    if (end - at >= 4)
+        std::memcpy(&word, at, 4);
+    else if (end - at >= spelling.size)
+        std::memcpy(&word, at, spelling.size);
+    else
+        return false;
+    return (word & spelling.mask) == spelling.value;
+}
+
+inline std::size_t CLogSearch::StartsAt(const Letter& letter, const char* at, const char* end)
+{
+    for (std::size_t s = 0; s < letter.count; ++s)
+    {
+        if (IsAt(letter.spellings[s], at, end))
+            return letter.spellings[s].size;
+    }
+    return 0;
+}
+
+inline std::size_t CLogSearch::EndsAt(const Letter& letter, const char* begin, const char* at,
+                                      const char* end)
+{
+    for (std::size_t s = 0; s < letter.count; ++s)
+    {
+        const Spelling& spelling = letter.spellings[s];
+        if (at - begin >= spelling.size && IsAt(spelling, at - spelling.size, end))
+            return spelling.size;
+    }
+    return 0;
+}
+
+bool CLogSearch::MayMatch(std::string_view line, const Anchor& anchor) const
 {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
-    std::array<const char*, 4> next{};
-    const auto seek = [&](std::size_t k, const char* from)
+    const Letter& letter = m_vecLetters[anchor.letter];
+    // Any place will do, so each byte is looked for through the whole line in turn.
+    for (std::size_t k = 0; k < anchor.count; ++k)
     {
-        const void* found =
-            from < end ? std::memchr(from, m_arrKeys[k], static_cast<std::size_t>(end - from))
-                       : nullptr;
-        next[k] = found ? static_cast<const char*>(found) : end;
-    };
-    for (std::size_t k = 0; k < m_nKeys; ++k)
-        seek(k, begin);
-    const Letter& anchor = m_vecLetters[m_nAnchor];
-    for (;;)
-    {
-        const auto k = static_cast<std::size_t>(
-            std::min_element(next.begin(), next.begin() + m_nKeys) - next.begin());
-        const char* const hit = next[k];
-        if (hit == end)
-            return false;
-        const auto last = static_cast<std::size_t>(hit - begin);
-        for (std::size_t s = 0; s < anchor.count; ++s)
+        const char key = anchor.keys[k];
+        for (const char* hit = begin; hit < end; ++hit)
         {
-            const Spelling& spelling = anchor.spellings[s];
-            if (spelling.bytes[spelling.size - 1u] != m_arrKeys[k] || last + 1 < spelling.size)
-                continue;
-            const std::size_t start = last + 1 - spelling.size;
-            if (std::memcmp(begin + start, spelling.bytes.data(), spelling.size) == 0 &&
-                MatchesAround(line, start, last + 1))
-                return true;
+            hit = static_cast<const char*>(
+                std::memchr(hit, key, static_cast<std::size_t>(end - hit)));
+            if (!hit)
+                break;
+            for (std::size_t s = 0; s < letter.count; ++s)
+            {
+                const Spelling& spelling = letter.spellings[s];
+                if (spelling.last != key || hit + 1 - begin < spelling.size)
+                    continue;
+                const char* const start = hit + 1 - spelling.size;
+                if (IsAt(spelling, start, end) &&
+                    MatchesAround(anchor.letter, begin, start, hit + 1, end))
+                    return true;
+            }
         }
-        seek(k, hit + 1);
     }
+    return false;
 }
 
-// Whether the letters after the anchor follow `end` and those before it lead
-// up to `start`. No UTF-8 spelling begins or ends another, so at most one
-// spelling of a letter fits at any place.
-bool CLogSearch::MatchesAround(std::string_view line, std::size_t start, std::size_t end) const
+inline bool CLogSearch::MatchesAround(std::size_t anchor, const char* begin, const char* start,
+                                      const char* after, const char* end) const
 {
-    // The size of the spelling of `letter` that ends at `at` (backward) or
-    // starts there, or 0.
-    const auto fits = [&](const Letter& letter, std::size_t at, bool bBackward) -> std::size_t
+    for (std::size_t i = anchor + 1; i < m_vecLetters.size(); ++i)
     {
-        for (std::size_t s = 0; s < letter.count; ++s)
-        {
-            const Spelling& spelling = letter.spellings[s];
-            if (bBackward ? spelling.size > at : at + spelling.size > line.size())
-                continue;
-            const std::size_t from = bBackward ? at - spelling.size : at;
-            if (std::memcmp(line.data() + from, spelling.bytes.data(), spelling.size) == 0)
-                return spelling.size;
-        }
-        return 0;
-    };
-    for (std::size_t i = m_nAnchor + 1; i < m_vecLetters.size(); ++i)
-    {
-        const std::size_t size = fits(m_vecLetters[i], end, false);
+        const std::size_t size = StartsAt(m_vecLetters[i], after, end);
         if (size == 0)
             return false;
-        end += size;
+        after += size;
     }
-    for (std::size_t i = m_nAnchor; i-- > 0;)
+    for (std::size_t i = anchor; i-- > 0;)
     {
-        const std::size_t size = fits(m_vecLetters[i], start, true);
+        const std::size_t size = EndsAt(m_vecLetters[i], begin, start, end);
         if (size == 0)
             return false;
         start -= size;
@@ -187,10 +232,11 @@ std::optional<std::size_t> CLogSearch::Find(const CLogLineStore& store, std::siz
     const std::size_t count = store.Count();
     if (count == 0 || m_text.isEmpty())
         return std::nullopt;
+    const Anchor anchor = m_vecLetters.empty() ? m_anchor : ChooseAnchor(SampleBytes(store));
     std::size_t row = from % count;
     for (std::size_t looked = 0; looked < count; ++looked)
     {
-        if (Matches(store.Line(row)))
+        if (Matches(store.Line(row), anchor))
             return row;
         row = forward ? (row + 1 == count ? 0 : row + 1) : (row == 0 ? count - 1 : row - 1);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace
@@ -136,6 +137,30 @@ TEST(LogSearch, FindsRoundTheEndOfTheList)
             << "from " << c.from << (c.bForward ? " forward" : " backward");
     EXPECT_EQ(CLogSearch(QStringLiteral("absent")).Find(store, 2, true), std::nullopt);
     EXPECT_EQ(search.Find(CLogLineStore(), 0, true), std::nullopt);
+}
+
+// Find picks the letter to look for first from the lines themselves; what it
+// finds must not depend on that choice.
+TEST(LogSearch, FindsTheSameWhicheverLetterIsRarest)
+{
+    CLogLineStore store;
+    for (int i = 0; i < 100; ++i)
+        store.Append("Станция " + std::to_string(i) + ": проверка пройдена", 0);
+    store.Append("Станция 7: ОШИБКА связи, код \xE2\x84\xAA"
+                 "17",
+                 0); // with a Kelvin sign
+    store.Append("站点 3: 烧录失败 ärger", 0);
+    struct Case
+    {
+        const char* text;
+        std::optional<std::size_t> row;
+    };
+    const Case cases[] = {
+        {"ошибка СВЯЗИ", 100}, {"код k17", 100},    {"7: о", 100},
+        {"烧录失败 Ä", 101},   {"станция 99:", 99}, {"проверка не пройдена", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLogSearch(QString::fromUtf8(c.text)).Find(store, 0, true), c.row) << c.text;
 }
 
 } // namespace
