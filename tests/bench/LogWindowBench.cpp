@@ -32,6 +32,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -396,7 +397,7 @@ void FillMixedLines(CLogLineStore& store, std::size_t count)
 }
 
 // Times a search through every line of `store` for texts that are nowhere in
-// it (every line looked at) and one in its last line.
+// it (every line looked at) and one in its last line, each the best of three.
 void TimeSearches(const CLogLineStore& store, const char* what)
 {
     const std::string_view lastLine = store.Line(store.Count() - 1);
@@ -417,13 +418,20 @@ void TimeSearches(const CLogLineStore& store, const char* what)
         {"the last line", last},
     };
     std::printf("Find through %zu %s     ms   (target <= 100)\n", store.Count(), what);
+    // The best of three, since other work on the machine only ever adds time.
     for (const SearchCase& c : searches)
     {
         const CLogSearch search(c.text);
-        const auto start = Clock::now();
-        const auto row = search.Find(store, 0, true);
-        std::printf("    %-40s %10.1f   %s\n", c.name, Milliseconds(Clock::now() - start),
-                    row ? "found" : "not found");
+        double best = 0;
+        std::optional<std::size_t> row;
+        for (int r = 0; r < 3; ++r)
+        {
+            const auto start = Clock::now();
+            row = search.Find(store, 0, true);
+            const double ms = Milliseconds(Clock::now() - start);
+            best = r == 0 ? ms : std::min(best, ms);
+        }
+        std::printf("    %-40s %10.1f   %s\n", c.name, best, row ? "found" : "not found");
     }
     std::printf("\n");
 }
