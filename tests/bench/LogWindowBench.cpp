@@ -29,9 +29,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -375,6 +378,64 @@ WidgetBaseline ListWidgetBaseline(QSize size, bool uniformItemSizes, int repeats
     return result;
 }
 
+// Lines in the scripts a search may be given, cycling through Chinese,
+// Cyrillic, Greek and German, each numbered.
+void FillMixedLines(CLogLineStore& store, std::size_t count)
+{
+    const char* const texts[] = {
+        "站点%zu 烧录完成，校验通过，用时 %zu 毫秒",
+        "Станция %zu: программирование завершено, проверка %zu пройдена",
+        "Σταθμός %zu: ο προγραμματισμός ολοκληρώθηκε, έλεγχος %zu επιτυχής",
+        "Station %zu: Programmierung für Größe %zu abgeschlossen, Prüfung bestanden",
+    };
+    char line[256];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::snprintf(line, sizeof line, texts[i % std::size(texts)], i % 8, i);
+        store.Append(line, 0);
+    }
+}
+
+// Times a search through every line of `store` for texts that are nowhere in
+// it (every line looked at) and one in its last line, each the best of three.
+void TimeSearches(const CLogLineStore& store, const char* what)
+{
+    const std::string_view lastLine = store.Line(store.Count() - 1);
+    const QString last =
+        QString::fromUtf8(lastLine.data(), static_cast<qsizetype>(lastLine.size()));
+    struct SearchCase
+    {
+        const char* name;
+        QString text;
+    };
+    const SearchCase searches[] = {
+        {"no match, ASCII", QStringLiteral("NO SUCH TEXT")},
+        {"no match, Chinese", QStringLiteral("烧录失败")},
+        {"no match, German", QStringLiteral("Ärger")},
+        {"no match, Greek", QStringLiteral("Σφάλμα")},
+        {"no match, Cyrillic", QStringLiteral("Ошибка")},
+        {"no match, with a k (three spellings)", QStringLiteral("kein")},
+        {"the last line", last},
+    };
+    std::printf("Find through %zu %s     ms   (target <= 100)\n", store.Count(), what);
+    // The best of three, since other work on the machine only ever adds time.
+    for (const SearchCase& c : searches)
+    {
+        const CLogSearch search(c.text);
+        double best = 0;
+        std::optional<std::size_t> row;
+        for (int r = 0; r < 3; ++r)
+        {
+            const auto start = Clock::now();
+            row = search.Find(store, 0, true);
+            const double ms = Milliseconds(Clock::now() - start);
+            best = r == 0 ? ms : std::min(best, ms);
+        }
+        std::printf("    %-40s %10.1f   %s\n", c.name, best, row ? "found" : "not found");
+    }
+    std::printf("\n");
+}
+
 struct BurstMemory
 {
     double queuedMb = 0;  // resident beyond the store with the burst still queued
@@ -504,30 +565,18 @@ int main(int argc, char** argv)
                 atBottom.maxMs);
     std::printf("  target: at most 2 ms per pass\n\n");
 
-    // Searching: a text that is nowhere (every line looked at), one in the last
-    // line, and one with a letter outside ASCII that has case (compared as Unicode).
-    struct SearchCase
     {
-        const char* name;
-        QString text;
-    };
-    const SearchCase searches[] = {
-        {"no match, ASCII", QStringLiteral("NO SUCH TEXT")},
-        {"no match, Chinese", QStringLiteral("烧录失败")},
-        {"match in the last line", QStringLiteral("ONE MORE LINE 199")},
-        {"no match, a letter with case (Unicode)", QStringLiteral("Ärger")},
-    };
-    std::printf("Find through %zu lines                          ms   (target <= 100)\n",
-                store.Count());
-    for (const SearchCase& c : searches)
-    {
-        const CLogSearch search(c.text);
         const auto start = Clock::now();
-        const auto row = search.Find(store, 0, true);
-        std::printf("    %-40s %10.1f   %s\n", c.name, Milliseconds(Clock::now() - start),
-                    row ? "found" : "not found");
+        const CLogSearch first(QStringLiteral("x"));
+        std::printf("The first search builds its table of case spellings: %.1f ms\n\n",
+                    Milliseconds(Clock::now() - start));
     }
-    std::printf("\n");
+    TimeSearches(store, "ASCII lines");
+    {
+        CLogLineStore mixed;
+        FillMixedLines(mixed, store.Count());
+        TimeSearches(mixed, "mixed-script lines");
+    }
 
     {
         QTemporaryDir dir;
