@@ -247,12 +247,13 @@ protected:
 
 TEST_P(CompletionTiming, AfterADelayWithoutHoldingBackLaterCalls)
 {
-    StartWithSwitch(R"("complete_after_ms": 1500)");
+    // Long beside a call's answer even on a loaded machine under a sanitizer.
+    StartWithSwitch(R"("complete_after_ms": 4000)");
     ASSERT_EQ(Result(GetParam().m_pszCommand, Input()), 0);
     // A later call is answered while the completion is still to come.
     ASSERT_EQ(Result("GetAdapterEn", Text("Site01")), 0);
     EXPECT_FALSE(HasEvent(m_client.Events(), GetParam().m_pszEvent));
-    EXPECT_TRUE(m_client.WaitForEvent(GetParam().m_pszEvent).has_value());
+    EXPECT_TRUE(m_client.WaitForEvent(GetParam().m_pszEvent, 15000).has_value());
 }
 
 TEST_P(CompletionTiming, BeforeTheReturn)
