@@ -1,6 +1,7 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/sites/DlgSite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -97,24 +98,6 @@ protected:
         Click(m_dlg, 1002);
     }
 
-    bool LogShows(const std::string& line)
-    {
-        CDlgLog& log = m_dlg.Log();
-        return QTest::qWaitFor(
-            [&]
-            {
-                for (std::size_t i = 0; i < log.LineCount(); ++i)
-                {
-                    if (log.Line(i) == line)
-                    {
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kWaitMs);
-    }
-
     std::vector<std::string> LogLines()
     {
         std::vector<std::string> lines;
@@ -181,7 +164,7 @@ TEST_P(FaultCorvaneE2eTest, TellsTheOperatorAndLeavesNoServerBehind)
     }
     if (!c.logLine.empty())
     {
-        EXPECT_TRUE(LogShows(c.logLine))
+        EXPECT_TRUE(WaitForLogLine(m_dlg.Log(), c.logLine, kWaitMs))
             << testing::PrintToString(LogLines()) << testing::PrintToString(m_prompts.Texts());
     }
     EXPECT_EQ(server.m_bProjectLoaded, c.loaded);

@@ -1,6 +1,7 @@
 #include "common/log/DlgLog.h"
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/e2e/OneClickTask.h"
 #include "tests/e2e/SimServerFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -55,10 +56,25 @@ Lines Join(std::initializer_list<Lines> parts)
     return all;
 }
 
-Lines Checksum()
-{
-    return {"<checksum>"};
-}
+const Lines kChecksum = {"<checksum>"};
+// The run refused once the project is loaded.
+const Lines kRunRefused = Join({kStart,
+                                kTable,
+                                kParameters,
+                                kCreate,
+                                kChecksum,
+                                kLoad,
+                                {"启动工程任务...", "执行工程任务失败"}});
+// Every step to its end, as when nothing failed.
+const Lines kWholeRun = Join({kStart,
+                              kTable,
+                              kParameters,
+                              kCreate,
+                              kChecksum,
+                              kLoad,
+                              kRunToReport,
+                              {"保存生产报告结束"},
+                              kEnd});
 
 const LibraryFault kLibraryFaults[] = {
     {"StartServiceFails",
@@ -79,17 +95,7 @@ const LibraryFault kLibraryFaults[] = {
     {"ResultCannotBeRead", R"({"VX_GetResult": {"Fail": true}})", true,
      Join({kStart, kTable, kParameters, {"创建工程...", "创建工程失败"}}), "", false},
     {"ResultFillsItsBufferWithoutAZeroByte",
-     R"({"VX_GetResult": {"Malformed": "FullBuffer", "on_call": [1]}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
+     R"({"VX_GetResult": {"Malformed": "FullBuffer", "on_call": [1]}})", true, kWholeRun, "", true},
     {"ChecksumCannotBeRead", R"({"VX_GetChecksum": {"Fail": true}})", true,
      Join({kStart,
            kTable,
@@ -102,138 +108,39 @@ const LibraryFault kLibraryFaults[] = {
            kEnd}),
      "", true},
     {"LoadRefused", R"({"VX_LoadProject": {"Fail": true}})", true,
-     Join({kStart, kTable, kParameters, kCreate, Checksum(), {"加载工程...", "请求加载工程失败"}}),
+     Join({kStart, kTable, kParameters, kCreate, kChecksum, {"加载工程...", "请求加载工程失败"}}),
      "", false},
     // "OK" is looked for first: the load counts as done and the run is refused.
     {"LoadEndsWithAnErrorText", R"({"VX_LoadProject": {"ErrorText": "OK then failed"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           {"启动工程任务...", "执行工程任务失败"}}),
-     "", false},
-    {"StartProjectRefused", R"({"VX_StartProject": {"Fail": true}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           {"启动工程任务...", "执行工程任务失败"}}),
-     "", false},
-    {"JsonStatusRefused", R"({"VX_GetStatus_Json": {"Fail": true}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
+     kRunRefused, "", false},
+    {"StartProjectRefused", R"({"VX_StartProject": {"Fail": true}})", true, kRunRefused, "", false},
+    {"JsonStatusRefused", R"({"VX_GetStatus_Json": {"Fail": true}})", true, kWholeRun, "", true},
     {"JsonStatusWithoutAZeroByte", R"({"VX_GetStatus_Json": {"Malformed": "FullBuffer"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
-    {"JsonStatusNotJson", R"({"VX_GetStatus_Json": {"Malformed": "NotJson"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
-    {"JsonStatusTruncated", R"({"VX_GetStatus_Json": {"Malformed": "Truncated"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
+     kWholeRun, "", true},
+    {"JsonStatusNotJson", R"({"VX_GetStatus_Json": {"Malformed": "NotJson"}})", true, kWholeRun, "",
+     true},
+    {"JsonStatusTruncated", R"({"VX_GetStatus_Json": {"Malformed": "Truncated"}})", true, kWholeRun,
      "", true},
     {"JsonStatusPassOfAnotherType", R"({"VX_GetStatus_Json": {"Malformed": "WrongType"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
-    {"PlainStatusRefused", R"({"VX_GetStatus": {"Fail": true}})", false,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
+     kWholeRun, "", true},
+    {"PlainStatusRefused", R"({"VX_GetStatus": {"Fail": true}})", false, kWholeRun, "", true},
     {"PlainStatusWithoutAZeroByte",
-     R"({"VX_GetStatus": {"Malformed": "FullBuffer", "on_call": [1, 2]}})", false,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
+     R"({"VX_GetStatus": {"Malformed": "FullBuffer", "on_call": [1, 2]}})", false, kWholeRun, "",
+     true},
     {"ReportRefused", R"({"VX_GetReport_Json": {"Fail": true}})", true,
      Join({kStart,
            kTable,
            kParameters,
            kCreate,
-           Checksum(),
+           kChecksum,
            kLoad,
            kRunToReport,
            {"获取报告失败", "保存生产报告结束"},
            kEnd}),
      "", false},
     {"ReportFillsTheWholeBuffer", R"({"VX_GetReport_Json": {"Malformed": "FullBuffer"}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
-    {"StopProjectRefused", R"({"VX_StopProject": {"Fail": true}})", true,
-     Join({kStart,
-           kTable,
-           kParameters,
-           kCreate,
-           Checksum(),
-           kLoad,
-           kRunToReport,
-           {"保存生产报告结束"},
-           kEnd}),
-     "", true},
+     kWholeRun, "", true},
+    {"StopProjectRefused", R"({"VX_StopProject": {"Fail": true}})", true, kWholeRun, "", true},
 };
 
 class FaultOneClickE2eTest : public testing::TestWithParam<LibraryFault>
@@ -241,25 +148,8 @@ class FaultOneClickE2eTest : public testing::TestWithParam<LibraryFault>
 public:
     FaultOneClickE2eTest()
     {
-        m_server.WriteFile("table.mbn", std::string(48, '\x01'));
         m_log.Create();
-        m_workflow.m_strServerPath = m_server.Folder();
-        m_workflow.m_strProjectFile = m_server.Path("lot.vzp");
-        m_workflow.m_bMakeProject = true;
-        m_workflow.m_bLoadProject = true;
-        m_workflow.m_bRunTask = true;
-        m_workflow.m_bSaveReport = true;
-        TaskConfig& task = m_workflow.m_task;
-        task.strServerPath = m_server.Folder();
-        task.strChipName = "W25Q64JV";
-        task.strAdapterName = "SOP8-200mil";
-        task.strDataFile = m_server.Path("data.bin");
-        task.strPartitionTable = m_server.Path("table.mbn");
-        task.strProjectFile = m_server.Path("lot.vzp");
-        task.nTaskCount = 6;
-        task.nFuncMode = 3;
-        task.params = {{"Operation", "Verify=1"}};
-        task.nParamCount = 1;
+        SetUpOneClick(m_workflow, m_server, 6);
     }
 
     // The scenario's common part with `faults` and anything else given.
