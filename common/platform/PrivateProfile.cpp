@@ -282,7 +282,9 @@ bool WriteProfileString(const std::string& section, const std::string& key,
             return false;
 
         QSaveFile file(QFile::decodeName(filePath.c_str()));
-        if (!file.open(QIODevice::WriteOnly))
+        // Unbuffered, so that a write cut short (a full disk) shows in its count
+        // instead of being lost in a later flush.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         const auto size = static_cast<qint64>(content.size());
         if (file.write(content.data(), size) != size)

@@ -84,6 +84,12 @@ bool CMessageTarget::event(QEvent* e)
 {
     if (e->type() != WindowMessageEventType())
         return QObject::event(e);
+    // The toolkit's queue hands the event over under a lock that race detectors do
+    // not see; the poster holds this one while it queues, so taking it here makes
+    // the hand-over visible to them.
+    {
+        const std::lock_guard arrived(TheRegistry().mutex);
+    }
     if (m_handler)
         m_handler(static_cast<CWindowMessageEvent*>(e)->Message());
     return true;

@@ -1,5 +1,6 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/sites/DlgSite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -35,19 +36,7 @@ void Type(const QWidget& dlg, const char* id, const std::string& text)
 
 bool LogHas(CDlgLog& log, const std::string& line)
 {
-    return QTest::qWaitFor(
-        [&]
-        {
-            for (std::size_t i = 0; i < log.LineCount(); ++i)
-            {
-                if (log.Line(i) == line)
-                {
-                    return true;
-                }
-            }
-            return false;
-        },
-        kWaitMs);
+    return WaitForLogLine(log, line, kWaitMs);
 }
 
 std::size_t Count(const std::vector<std::string>& texts, const std::string& text)

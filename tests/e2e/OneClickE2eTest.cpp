@@ -2,6 +2,7 @@
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/e2e/OneClickTask.h"
 #include "tests/e2e/SimServerFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -66,26 +67,8 @@ class OneClickE2eTest : public testing::Test
 public:
     OneClickE2eTest()
     {
-        m_server.WriteFile("table.mbn", std::string(48, '\x01'));
         m_log.Create();
-
-        m_workflow.m_strServerPath = m_server.Folder();
-        m_workflow.m_strProjectFile = Path("lot.vzp");
-        m_workflow.m_bMakeProject = true;
-        m_workflow.m_bLoadProject = true;
-        m_workflow.m_bRunTask = true;
-        m_workflow.m_bSaveReport = true;
-        TaskConfig& task = m_workflow.m_task;
-        task.strServerPath = m_server.Folder();
-        task.strChipName = "W25Q64JV";
-        task.strAdapterName = "SOP8-200mil";
-        task.strDataFile = Path("data.bin");
-        task.strPartitionTable = Path("table.mbn");
-        task.strProjectFile = Path("lot.vzp");
-        task.nTaskCount = 12;
-        task.nFuncMode = 3;
-        task.params = {{"Operation", "Verify=1"}};
-        task.nParamCount = 1;
+        SetUpOneClick(m_workflow, m_server, 12);
     }
 
     std::string Path(const QString& name) const { return m_server.Path(name); }

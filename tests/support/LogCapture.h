@@ -59,3 +59,21 @@ private:
 
     CDlgLog& m_log;
 };
+
+// Processes events until `log` shows `line`; false after `timeoutMs`.
+inline bool WaitForLogLine(CDlgLog& log, const std::string& line, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&]
+        {
+            for (std::size_t i = 0; i < log.LineCount(); ++i)
+            {
+                if (log.Line(i) == line)
+                {
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+}
