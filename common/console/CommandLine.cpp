@@ -1,5 +1,7 @@
 #include "common/console/CommandLine.h"
 
+#include <cstdio>
+
 QStringList CommandLineList(const char* pszProgram, const std::vector<std::string>& arguments)
 {
     QStringList list{pszProgram};
@@ -16,4 +18,25 @@ void AddSwitches(QCommandLineParser& parser, std::initializer_list<const char*> 
     {
         parser.addOption(QCommandLineOption(name));
     }
+}
+
+std::optional<int> AnswerCommandLine(const char* pszProgram, const std::string& strError,
+                                     bool bHelp, bool bVersion, const std::string& strUsage)
+{
+    if (!strError.empty())
+    {
+        std::fprintf(stderr, "%s: %s\nTry %s --help.\n", pszProgram, strError.c_str(), pszProgram);
+        return 2;
+    }
+    if (bHelp)
+    {
+        std::fputs(strUsage.c_str(), stdout);
+        return 0;
+    }
+    if (bVersion)
+    {
+        std::printf("%s %s\n", pszProgram, ORVANTA_VERSION);
+        return 0;
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // corvane-run --server PROGRAM --project FILE [options]: one job on a server's
 // sites, without a window.
+#include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/console/StopSignals.h"
 #include "corvane/app/ServerTraits.h"
@@ -19,21 +20,11 @@ int main(int argc, char** argv)
 {
     const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                     Server1Traits().nDefaultPort);
-    if (!parsed.strError.empty())
-    {
-        std::fprintf(stderr, "corvane-run: %s\nTry corvane-run --help.\n", parsed.strError.c_str());
-        return kJobBadInput;
-    }
     const JobOptions& options = parsed.options;
-    if (options.bHelp)
+    if (const std::optional<int> answered = AnswerCommandLine(
+            "corvane-run", parsed.strError, options.bHelp, options.bVersion, JobUsageText()))
     {
-        std::fputs(JobUsageText().c_str(), stdout);
-        return kJobSucceeded;
-    }
-    if (options.bVersion)
-    {
-        std::printf("corvane-run %s\n", ORVANTA_VERSION);
-        return kJobSucceeded;
+        return *answered;
     }
 
     // Ctrl-C and a polite kill are taken by the waits only, not by the toolkit's

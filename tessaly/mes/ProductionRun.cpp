@@ -128,6 +128,7 @@ int CProductionRun::RunProjectTask(const TaskConfig& task)
     m_workflow.m_nCbTotal = 0;
     m_workflow.m_nCbPass = 0;
     m_workflow.m_nCbFail = 0;
+    m_workflow.m_nLoggedPass = -1;
     std::int32_t total = 0;
     std::int32_t pass = 0;
     std::int32_t fail = 0;
@@ -226,6 +227,7 @@ void CProductionRun::LogCounts(std::int32_t total, std::int32_t pass, std::int32
 {
     char line[64];
     std::snprintf(line, sizeof line, "Total:%-5d, Pass:%-5d, Fail:%-5d", total, pass, fail);
+    m_workflow.m_nLoggedPass = pass;
     m_workflow.Log(line);
 }
 

@@ -3,7 +3,6 @@
 #include "common/console/RunOutput.h"
 #include "tessaly/mes/TaskConfigFile.h"
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -25,34 +24,12 @@ std::string TaskFileProblem(int code)
     }
 }
 
-// The passed count of a count line of the production run ("Total:%-5d, Pass:%-5d, ...").
-std::optional<int> PassedCount(std::string_view line)
-{
-    int total = 0;
-    int pass = 0;
-    int fail = 0;
-    if (line.rfind("Total:", 0) != 0 ||
-        std::sscanf(std::string(line).c_str(), "Total:%d , Pass:%d , Fail:%d", &total, &pass,
-                    &fail) != 3)
-    {
-        return std::nullopt;
-    }
-    return pass;
-}
-
 } // namespace
 
 CTaskRunner::CTaskRunner(const RunOptions& options, CRunOutput& output)
     : m_options(options), m_output(output)
 {
-    m_workflow.m_lineSink = [this](std::string_view text)
-    {
-        if (const std::optional<int> pass = PassedCount(text))
-        {
-            m_nLastPassed = *pass;
-        }
-        m_output.LogLine(text);
-    };
+    m_workflow.m_lineSink = [this](std::string_view text) { m_output.LogLine(text); };
     m_previousHandler =
         SetPromptHandler([this](const PromptRequest& request) { return Answer(request); });
 }
@@ -171,7 +148,7 @@ int CTaskRunner::Result() const
     // The run also ends, as a success for the dialog, when the status cannot be
     // read; only the counts it logged tell whether the task count was reached.
     const std::int32_t target = m_workflow.m_task.nTaskCount;
-    if (m_workflow.m_bRunTask && m_nLastPassed < target)
+    if (m_workflow.m_bRunTask && m_workflow.m_nLoggedPass < target)
     {
         m_output.RunnerLine("The production run ended before " + std::to_string(target) +
                             " devices passed.");

@@ -48,7 +48,5 @@ private:
     CRunOutput& m_output;
     CMesWorkflow m_workflow{nullptr, nullptr};
     bool m_bStopped = false;
-    // The passed count of the run's last count line; the line sink writes it.
-    std::atomic<std::int32_t> m_nLastPassed{-1};
     PromptHandler m_previousHandler;
 };

@@ -1,11 +1,11 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
+#include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/console/StopSignals.h"
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -23,21 +23,11 @@ int main(int argc, char** argv)
 {
     const RunOptionsResult parsed =
         ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.strError.empty())
-    {
-        std::fprintf(stderr, "tessaly-run: %s\nTry tessaly-run --help.\n", parsed.strError.c_str());
-        return kRunBadInput;
-    }
     const RunOptions& options = parsed.options;
-    if (options.bHelp)
+    if (const std::optional<int> answered = AnswerCommandLine(
+            "tessaly-run", parsed.strError, options.bHelp, options.bVersion, RunUsageText()))
     {
-        std::fputs(RunUsageText().c_str(), stdout);
-        return kRunSucceeded;
-    }
-    if (options.bVersion)
-    {
-        std::printf("tessaly-run %s\n", ORVANTA_VERSION);
-        return kRunSucceeded;
+        return *answered;
     }
 
     // Ctrl-C and a polite kill are taken here only, not by the threads started
