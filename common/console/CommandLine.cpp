@@ -2,22 +2,31 @@
 
 #include <cstdio>
 
-QStringList CommandLineList(const char* pszProgram, const std::vector<std::string>& arguments)
-{
-    QStringList list{pszProgram};
-    for (const std::string& argument : arguments)
-    {
-        list << QString::fromStdString(argument);
-    }
-    return list;
-}
-
 void AddSwitches(QCommandLineParser& parser, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
     {
         parser.addOption(QCommandLineOption(name));
     }
+}
+
+bool ParseCommandLine(QCommandLineParser& parser, const char* pszProgram,
+                      const std::vector<std::string>& arguments, std::string& strError, bool& bHelp,
+                      bool& bVersion)
+{
+    QStringList list{pszProgram};
+    for (const std::string& argument : arguments)
+    {
+        list << QString::fromStdString(argument);
+    }
+    if (!parser.parse(list))
+    {
+        strError = parser.errorText().toStdString();
+        return false;
+    }
+    bHelp = parser.isSet("help");
+    bVersion = parser.isSet("version");
+    return !bHelp && !bVersion;
 }
 
 std::optional<int> AnswerCommandLine(const char* pszProgram, const std::string& strError,

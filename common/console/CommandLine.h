@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
-// The runners' arguments as QCommandLineParser reads them: the program's name, then
-// the arguments after it.
-QStringList CommandLineList(const char* pszProgram, const std::vector<std::string>& arguments);
-
 // Options without a value.
 void AddSwitches(QCommandLineParser& parser, std::initializer_list<const char*> names);
+
+// Parses a runner's arguments (those after the program's name) with the options
+// added to `parser`, which include the "help" and "version" switches. False when
+// there is nothing more to read: the command line is bad (strError says why) or
+// --help or --version was given.
+bool ParseCommandLine(QCommandLineParser& parser, const char* pszProgram,
+                      const std::vector<std::string>& arguments, std::string& strError, bool& bHelp,
+                      bool& bVersion);
 
 // What a runner answers before its work: a bad command line is named on standard
 // error with a pointer to --help (exit code 2), and --help or --version is printed

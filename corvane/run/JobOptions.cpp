@@ -37,19 +37,12 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
     const QCommandLineOption timeout("timeout", {}, "S");
     parser.addOptions({server, project, port, sites, function, timeout});
     AddSwitches(parser, {"demo", "timestamps", "json", "help", "version"});
-    const QStringList list = CommandLineList("corvane-run", arguments);
 
     JobOptionsResult result;
     JobOptions& options = result.options;
     options.nPort = nDefaultPort;
-    if (!parser.parse(list))
-    {
-        result.strError = parser.errorText().toStdString();
-        return result;
-    }
-    options.bHelp = parser.isSet("help");
-    options.bVersion = parser.isSet("version");
-    if (options.bHelp || options.bVersion)
+    if (!ParseCommandLine(parser, "corvane-run", arguments, result.strError, options.bHelp,
+                          options.bVersion))
     {
         return result;
     }

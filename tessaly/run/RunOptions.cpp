@@ -11,22 +11,14 @@ namespace
 {
 
 // A pair of opposite switches; the last one given wins, as on a check box.
-std::optional<bool> Choice(const QCommandLineParser& parser, const QStringList& arguments,
-                           const QString& on, const QString& off)
+std::optional<bool> Choice(const QCommandLineParser& parser, const QString& on, const QString& off)
 {
-    if (!parser.isSet(on) && !parser.isSet(off))
+    const QStringList given = parser.optionNames();
+    for (qsizetype i = given.size() - 1; i >= 0; --i)
     {
-        return std::nullopt;
-    }
-    for (qsizetype i = arguments.size() - 1; i >= 0; --i)
-    {
-        if (arguments[i] == "--" + on)
+        if (given[i] == on || given[i] == off)
         {
-            return true;
-        }
-        if (arguments[i] == "--" + off)
-        {
-            return false;
+            return given[i] == on;
         }
     }
     return std::nullopt;
@@ -44,18 +36,11 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     AddSwitches(parser, {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
                          "json-status", "programmer-info", "programmer-json", "save-report",
                          "timestamps", "json", "help", "version"});
-    const QStringList list = CommandLineList("tessaly-run", arguments);
 
     RunOptionsResult result;
     RunOptions& options = result.options;
-    if (!parser.parse(list))
-    {
-        result.strError = parser.errorText().toStdString();
-        return result;
-    }
-    options.bHelp = parser.isSet("help");
-    options.bVersion = parser.isSet("version");
-    if (options.bHelp || options.bVersion)
+    if (!ParseCommandLine(parser, "tessaly-run", arguments, result.strError, options.bHelp,
+                          options.bVersion))
     {
         return result;
     }
@@ -88,9 +73,9 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
         }
         options.emmcAnswer = answer == "ok";
     }
-    options.make = Choice(parser, list, "make", "no-make");
-    options.load = Choice(parser, list, "load", "no-load");
-    options.run = Choice(parser, list, "run", "no-run");
+    options.make = Choice(parser, "make", "no-make");
+    options.load = Choice(parser, "load", "no-load");
+    options.run = Choice(parser, "run", "no-run");
     options.bCallback = parser.isSet("callback");
     options.bJsonStatus = parser.isSet("json-status");
     options.bProgrammerInfo = parser.isSet("programmer-info");
