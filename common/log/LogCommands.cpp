@@ -50,14 +50,17 @@ void CLogCommands::Save()
         return;
     const QString file = QString::fromStdString(*path);
     QString error;
-    if (SaveLogFile(m_store, file, error))
+    bool bEarlierFileKept = true;
+    if (SaveLogFile(m_store, file, error, &bEarlierFileKept))
     {
         m_strLastSaved = file;
         return;
     }
-    ShowMessageBox(owner, QStringLiteral("日志未能保存到“%1”：%2。该位置原有的文件没有改动。")
-                              .arg(file, error)
-                              .toStdString());
+    const QString earlier = bEarlierFileKept ? QStringLiteral("该位置原有的文件没有改动。")
+                                             : QStringLiteral("该文件只写入了一部分。");
+    ShowMessageBox(
+        owner,
+        QStringLiteral("日志未能保存到“%1”：%2。%3").arg(file, error, earlier).toStdString());
 }
 
 void CLogCommands::Clear()

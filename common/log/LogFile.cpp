@@ -1,12 +1,15 @@
 #include "common/log/LogFile.h"
 
 #include "common/log/LogLineStore.h"
+#include "common/platform/FileReplacement.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -74,18 +77,22 @@ void AppendText(QByteArray& out, std::string_view line)
 
 } // namespace
 
-bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error)
+bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error,
+                 bool* pEarlierFileKept)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-    {
-        error = file.errorString();
-        return false;
-    }
+    CFileReplacement file(QFile::encodeName(path).toStdString());
+    if (pEarlierFileKept)
+        *pEarlierFileKept = !file.InPlace();
     CTimeFormatter times;
     QByteArray out;
     out.reserve(kFlushBytes + 4096);
-    bool bWritten = true;
+    const auto flush = [&file, &out]
+    {
+        const bool written = file.Write(std::string_view(out.constData(), out.size()));
+        out.clear();
+        return written;
+    };
+    bool bWritten = file.Error() == 0;
     for (std::size_t i = 0; bWritten && i < store.Count(); ++i)
     {
         times.Append(out, store.Time(i));
@@ -93,16 +100,12 @@ bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error
         AppendText(out, store.Line(i));
         out += '\n';
         if (out.size() >= kFlushBytes)
-        {
-            bWritten = file.write(out) == out.size();
-            out.clear();
-        }
+            bWritten = flush();
     }
     if (bWritten && !out.isEmpty())
-        bWritten = file.write(out) == out.size();
-    if (bWritten && file.commit())
+        bWritten = flush();
+    if (bWritten && file.Commit())
         return true;
-    error = file.errorString();
-    file.cancelWriting();
+    error = QString::fromLocal8Bit(std::strerror(file.Error()));
     return false;
 }

@@ -1,9 +1,8 @@
 #include "common/platform/PrivateProfile.h"
 
 #include "common/platform/Cp936Codec.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "common/platform/FileLock.h"
+#include "common/platform/FileReplacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,6 +144,15 @@ bool HasLineBreak(const std::string& text)
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
+// One line on standard error: the operator is not told of a failed settings write,
+// so this is where it shows.
+bool ReportNotWritten(const std::string& filePath, const std::string& reason)
+{
+    std::fprintf(stderr, "The settings file \"%s\" is not written. %s\n", filePath.c_str(),
+                 reason.c_str());
+    return false;
+}
+
 } // namespace
 
 struct CProfileReader::Content
@@ -259,43 +267,63 @@ int ReadProfileInt(const std::string& section, const std::string& key, int defau
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& filePath)
 {
-    // A line break would end the line early and turn the rest into another entry.
-    if (key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        return false;
+    return WriteProfileStrings(section, {{key, value}}, filePath);
+}
+
+bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEntry>& entries,
+                         const std::string& filePath)
+{
     try
     {
         const std::optional<std::string> fileSection = ToFile(section);
-        const std::optional<std::string> fileKey = ToFile(key);
-        const std::optional<std::string> fileValue = ToFile(value);
-        if (!fileSection || !fileKey || !fileValue)
-            return false;
+        std::vector<std::pair<std::string, std::string>> fileEntries;
+        bool storable = fileSection && !HasLineBreak(section);
+        for (const auto& [key, value] : entries)
+        {
+            // A line break would end the line early and turn the rest into another entry.
+            std::optional<std::string> fileKey = ToFile(key);
+            std::optional<std::string> fileValue = ToFile(value);
+            storable = storable && !key.empty() && !HasLineBreak(key) && !HasLineBreak(value) &&
+                       fileKey && fileValue;
+            if (storable)
+                fileEntries.emplace_back(std::move(*fileKey), std::move(*fileValue));
+        }
+        if (!storable)
+            return ReportNotWritten(filePath, "A name or value holds a line break or has no "
+                                              "code page 936 form.");
 
+        // A file that exists but is not read is left alone rather than replaced. The
+        // reader, which every program runs before it writes, has said why.
+        struct stat existing
+        {
+        };
+        if (::stat(filePath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+            return false;
         const std::lock_guard lock(ProfileMutex());
+        // Other processes change the file the same way: each one reads, changes and
+        // replaces it while holding the file's lock, so no change is lost and the
+        // file always holds one writer's whole set of keys.
+        const CFileLock fileLock(filePath);
+        if (!fileLock.IsLocked())
+            return ReportNotWritten(filePath, std::string("Its lock cannot be taken: ") +
+                                                  std::strerror(fileLock.Error()) + ".");
         const auto ini = NewProfile();
-        // A file that exists but is not read is left alone rather than replaced.
         if (LoadProfile(filePath, *ini).state == FileState::Refused)
             return false;
-        if (ini->SetValue(fileSection->c_str(), fileKey->c_str(), fileValue->c_str()) < 0)
-            return false;
+        for (const auto& [key, value] : fileEntries)
+        {
+            if (ini->SetValue(fileSection->c_str(), key.c_str(), value.c_str()) < 0)
+                return ReportNotWritten(filePath, "There is not enough memory to change it.");
+        }
         std::string content;
         if (ini->Save(content) < 0)
-            return false;
-
-        QSaveFile file(QFile::decodeName(filePath.c_str()));
-        // Unbuffered, so that a write cut short (a full disk) shows in its count
-        // instead of being lost in a later flush.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const auto size = static_cast<qint64>(content.size());
-        if (file.write(content.data(), size) != size)
-        {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+            return ReportNotWritten(filePath, "There is not enough memory to change it.");
+        if (!ReplaceFileContent(filePath, content))
+            return ReportNotWritten(filePath, std::string(std::strerror(errno)) + ".");
+        return true;
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return ReportNotWritten(filePath, "There is not enough memory to change it.");
     }
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // INI files with private-profile semantics: a missing file or key reads as the
 // default, section and key names match without regard to letter case, and a write
@@ -50,8 +52,19 @@ int ReadProfileInt(const std::string& section, const std::string& key, int defau
                    const std::string& filePath);
 
 // Writes "key=value" into the section, creating the file or section when needed
-// and keeping every other line's content. The file is replaced atomically, so a
-// failed write leaves the old file whole. Returns false when the value cannot be
-// stored (not convertible to code page 936, or the file cannot be read or written).
+// and keeping every other line's content. The file is replaced with
+// ReplaceFileContent under the file's lock (CFileLock), so a failed write leaves
+// the old file whole and writers in other processes take turns. Returns false,
+// with one line on standard error, when the value cannot be stored (not
+// convertible to code page 936, or the file cannot be read or written).
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& filePath);
+
+// A key and its value.
+using ProfileEntry = std::pair<std::string, std::string>;
+
+// Writes every entry into the section in one change of the file, in their order
+// (new keys are added in it), as WriteProfileString does for one: either all of
+// them are written or none.
+bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEntry>& entries,
+                         const std::string& filePath);

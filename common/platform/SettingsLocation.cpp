@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 SettingsPlace LocateSettings(const std::string& programFolder, const std::string& program,
                              const std::string& fileName, const std::string& installedServer,
                              const std::string& configHome)
@@ -39,10 +41,21 @@ std::string ProgramSettingsPath(const std::string& program, const std::string& f
 {
     const std::string configHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    const std::string programFolder = ProgramFolder();
     const SettingsPlace place =
-        LocateSettings(ProgramFolder(), program, fileName, installedServer, configHome);
+        LocateSettings(programFolder, program, fileName, installedServer, configHome);
     const QFileInfo file(QString::fromStdString(place.strPath));
-    if (!place.strInstalledServer.empty() && !file.exists() && QDir().mkpath(file.absolutePath()))
+    const bool besideProgram = place.strPath == programFolder + "/" + fileName;
+    // The configuration folder may not have this program's folder yet.
+    if (!besideProgram && !QDir().mkpath(file.absolutePath()))
+    {
+        std::fprintf(stderr,
+                     "The folder \"%s\" for the settings cannot be created, so settings are "
+                     "not kept.\n",
+                     file.absolutePath().toLocal8Bit().constData());
+        return place.strPath;
+    }
+    if (!place.strInstalledServer.empty() && !file.exists())
     {
         // A file that cannot be written only leaves the operator to choose the server.
         WriteProfileString("Config", "ServerPath", place.strInstalledServer, place.strPath);

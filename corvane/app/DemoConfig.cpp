@@ -32,14 +32,13 @@ int DemoConfig::ReadDemoConfig(const std::string& strFilePath)
 
 int DemoConfig::WriteDemoConfig(const std::string& strFilePath) const
 {
+    // One change of the file, so that another instance's save never mixes in.
+    std::vector<ProfileEntry> entries;
     for (const auto& [key, field] : kFields)
     {
-        if (!WriteProfileString(kSection, key, this->*field, strFilePath))
-        {
-            return -1;
-        }
+        entries.emplace_back(key, this->*field);
     }
-    return 0;
+    return WriteProfileStrings(kSection, entries, strFilePath) ? 0 : -1;
 }
 
 std::string DemoConfigPath()

@@ -14,8 +14,8 @@ struct DemoConfig
 
     // Reads every field from `strFilePath` (at most 259 characters each). Always 0.
     int ReadDemoConfig(const std::string& strFilePath);
-    // Writes all five keys in field order; stops at the first failed write and
-    // returns -1; 0 when all were written.
+    // Writes all five keys in field order in one change of the file; -1 when it
+    // fails (nothing is written then); 0 when all were written.
     int WriteDemoConfig(const std::string& strFilePath) const;
 };
 

@@ -1,8 +1,10 @@
 #include "common/console/InfoOptions.h"
+#include "common/platform/FileSizeSignal.h"
 #include "corvane/app/CorvaneApp.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const ProgramInfo info{"corvane", ORVANTA_VERSION,
                            "Corvane drives up to two programming servers through their service "
                            "control: it starts them, connects their sites, loads a project and "

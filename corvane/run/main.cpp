@@ -3,6 +3,7 @@
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/console/StopSignals.h"
+#include "common/platform/FileSizeSignal.h"
 #include "corvane/app/ServerTraits.h"
 #include "corvane/run/JobOptions.h"
 #include "corvane/run/JobRunner.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                     Server1Traits().nDefaultPort);
     const JobOptions& options = parsed.options;

@@ -22,18 +22,16 @@ int AppSettings::ReadSettings(const std::string& filePath)
 
 int AppSettings::WriteSettings(const std::string& filePath) const
 {
-    const std::pair<const char*, std::string> values[] = {
-        {"ServerPath", strServerPath},
-        {"FuncMode", std::to_string(nFuncMode)},
-        {"VzpLoadDirect", std::to_string(bLoadDirect)},
-        {"LotNum", std::to_string(nLotNum)},
-    };
-    for (const auto& [key, value] : values)
-    {
-        if (!WriteProfileString(kSection, key, value, filePath))
-            return -1;
-    }
-    return 0;
+    // One change of the file, so that another instance's save never mixes in.
+    const bool written = WriteProfileStrings(kSection,
+                                             {
+                                                 {"ServerPath", strServerPath},
+                                                 {"FuncMode", std::to_string(nFuncMode)},
+                                                 {"VzpLoadDirect", std::to_string(bLoadDirect)},
+                                                 {"LotNum", std::to_string(nLotNum)},
+                                             },
+                                             filePath);
+    return written ? 0 : -1;
 }
 
 std::string SettingsFilePath()

@@ -13,7 +13,8 @@ struct AppSettings
 
     // Reads every key, a missing file or key giving its default. Always 0.
     int ReadSettings(const std::string& filePath);
-    // Writes the four keys in order; -1 at the first write that fails, else 0.
+    // Writes the four keys in order in one change of the file; -1 when it fails
+    // (nothing is written then), else 0.
     int WriteSettings(const std::string& filePath) const;
 };
 

@@ -1,8 +1,10 @@
 #include "common/console/InfoOptions.h"
+#include "common/platform/FileSizeSignal.h"
 #include "tessaly/app/TessalyApp.h"
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const ProgramInfo info{"tessaly", ORVANTA_VERSION,
                            "Tessaly drives a device-programming server through its MES interface "
                            "library: it makes and loads a project, runs the production task and "

@@ -1,9 +1,9 @@
 #include "tessaly/mes/ProductionRun.h"
 
+#include "common/platform/FileReplacement.h"
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/MesWorkflow.h"
-#include "tessaly/taskfile/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -315,8 +315,8 @@ int CProductionRun::SaveReport()
     }
     length = std::clamp(length, 0, kReportBufferSize);
     // The report of an earlier run stays whole when this one cannot be written.
-    if (!ReplaceWholeFile(fileName,
-                          std::string_view(buffer.get(), static_cast<std::size_t>(length))))
+    if (!ReplaceFileContent(fileName,
+                            std::string_view(buffer.get(), static_cast<std::size_t>(length))))
     {
         m_workflow.Log("保存报告失败");
     }

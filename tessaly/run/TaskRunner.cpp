@@ -16,7 +16,7 @@ std::string TaskFileProblem(int code)
     case -2:
         return "it cannot be opened";
     case -3:
-        return "there is no memory for its content";
+        return "it is larger than the 1 MiB a task file may hold";
     case -4:
         return "it is not a task file";
     default:

@@ -2,6 +2,7 @@
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/console/StopSignals.h"
+#include "common/platform/FileSizeSignal.h"
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
 
@@ -21,6 +22,7 @@ constexpr long kWaitSliceNs = 50'000'000;
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const RunOptionsResult parsed =
         ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     const RunOptions& options = parsed.options;

@@ -1,6 +1,7 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
 #include "common/json/JsonText.h"
+#include "common/platform/FileReplacement.h"
 #include "tessaly/taskfile/WholeFile.h"
 
 #include <json/json.h>
@@ -95,7 +96,7 @@ std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
 
 bool CHandlerTaskFile::Write(const std::string& path, const HandlerTask& task)
 {
-    return ReplaceWholeFile(path, Render(task));
+    return ReplaceFileContent(path, Render(task));
 }
 
 std::optional<HandlerTask> CHandlerTaskFile::Read(const std::string& path)

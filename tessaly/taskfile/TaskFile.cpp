@@ -1,5 +1,6 @@
 #include "tessaly/taskfile/TaskFile.h"
 
+#include "common/platform/FileReplacement.h"
 #include "tessaly/taskfile/ByteBuffer.h"
 #include "tessaly/taskfile/WholeFile.h"
 
@@ -132,7 +133,7 @@ int WriteTaskFile(const std::string& path, const TaskFileRecord& task)
     {
         return -1;
     }
-    return ReplaceWholeFile(path, buffer.Unread()) ? 0 : -2;
+    return ReplaceFileContent(path, buffer.Unread()) ? 0 : -2;
 }
 
 int ReadTaskFile(const std::string& path, TaskFileRecord& task, WrongMagicProc onWrongMagic,

@@ -33,8 +33,9 @@ struct TaskFileRecord
 // property rows, so anything larger is not one.
 inline constexpr std::uint64_t kMaxTaskFileSize = 1024 * 1024;
 
-// Builds the file in memory and puts it in place through a temporary file beside
-// it, so a failed save leaves an earlier file whole. 0 written; -1 no memory while
+// Builds the file in memory and puts it in place with ReplaceFileContent, so a
+// failed save leaves an earlier file whole wherever a temporary file can be made
+// beside it (elsewhere the file is written in place). 0 written; -1 no memory while
 // building; -2 nParamCount does not match the rows (nothing written), or the file
 // could not be created, written or put in place.
 int WriteTaskFile(const std::string& path, const TaskFileRecord& task);
