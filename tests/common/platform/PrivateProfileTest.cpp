@@ -1,5 +1,6 @@
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/Cp936Codec.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,32 +35,6 @@ std::string Numbered(const char* prefix, int number)
     std::string name(prefix);
     name += std::to_string(number);
     return name;
-}
-
-// Runs `body` in a child process, whose exit code is what it returns. Anything it
-// throws ends the child with code 3 instead of running the other tests there.
-pid_t StartChild(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    try
-    {
-        std::_Exit(body());
-    }
-    catch (...)
-    {
-        std::_Exit(3);
-    }
-}
-
-// How a child ended: its exit code, or -1 when a signal ended it.
-int WaitChild(pid_t pid)
-{
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 class PrivateProfileTest : public testing::Test
