@@ -289,8 +289,8 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
                 fileEntries.emplace_back(std::move(*fileKey), std::move(*fileValue));
         }
         if (!storable)
-            return ReportNotWritten(filePath, "A name or value holds a line break or has no "
-                                              "code page 936 form.");
+            return ReportNotWritten(filePath, "A name is empty, or a name or value holds a "
+                                              "line break or has no code page 936 form.");
 
         // A file that exists but is not read is left alone rather than replaced. The
         // reader, which every program runs before it writes, has said why.
@@ -305,7 +305,7 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
         // file always holds one writer's whole set of keys.
         const CFileLock fileLock(filePath);
         if (!fileLock.IsLocked())
-            return ReportNotWritten(filePath, std::string("Its lock cannot be taken: ") +
+            return ReportNotWritten(filePath, std::string("It cannot be opened and locked: ") +
                                                   std::strerror(fileLock.Error()) + ".");
         const auto ini = NewProfile();
         if (LoadProfile(filePath, *ini).state == FileState::Refused)

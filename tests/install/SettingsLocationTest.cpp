@@ -1,4 +1,6 @@
 #include "common/platform/SettingsLocation.h"
+#include "common/platform/PrivateProfile.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -72,5 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"ReadOnlyFolder", "opt/tessaly", "", false, "config/tessaly/TessalyCfg.ini",
                      ""}),
     [](const testing::TestParamInfo<LocationCase>& info) { return info.param.name; });
+
+// A user who may not write beside the program keeps the settings in the
+// configuration folder, which is made for them on first use.
+TEST(ProgramSettingsPathTest, TheConfigurationFolderIsMadeWhenTheProgramFolderIsReadOnly)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "Running as a user who may not write beside the test needs root.";
+    }
+    QTemporaryDir root;
+    ASSERT_EQ(chmod(root.path().toLocal8Bit().constData(), 0777), 0);
+    const std::string configHome = root.filePath("config").toStdString();
+    const std::string expected = configHome + "/tessaly/TessalyCfg.ini";
+
+    const int result = RunAsOtherUser(
+        [&]
+        {
+            setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+            const std::string path =
+                ProgramSettingsPath("tessaly", "TessalyCfg.ini", "lib/orvanta");
+            if (path != expected)
+                return 5;
+            return WriteProfileString("Config", "LotNum", "7", path) ? 0 : 1;
+        });
+
+    EXPECT_EQ(result, 0) << "5: another place than " << expected;
+    EXPECT_EQ(ReadProfileInt("Config", "LotNum", 0, expected), 7);
+}
 
 } // namespace
