@@ -446,4 +446,17 @@ TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
         << "the file is whole, old or new";
 }
 
+// The operator is not told of a failed settings write, so it leaves one line on
+// standard error naming the file.
+TEST_F(PrivateProfileTest, AFailedWriteLeavesOneLineOnStandardError)
+{
+    const std::string path = Path("missing/Cfg.ini");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteProfileStrings("Config", {{"ServerPath", "/x"}, {"LotNum", "1"}}, path));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find("not written"), std::string::npos) << said;
+}
+
 } // namespace

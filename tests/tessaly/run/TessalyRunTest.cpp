@@ -223,6 +223,7 @@ TEST_P(TessalyRunArgumentsTest, GivesItsExitCode)
 {
     const ArgumentsCase& c = GetParam();
     m_server.WriteFile("not-a-task.vzt", std::string(64, 'x'));
+    m_server.WriteFile("large.vzt", "VXTK" + std::string(1024 * 1024, 'x'));
     m_task.bLoadDirect = 1;
     QStringList arguments = c.arguments;
     arguments.replaceInStrings("TASK", SaveTask());
@@ -250,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"EmmcAnswerUnknown", {"TASK", "--emmc-answer", "yes"}, 2, "", "ok or cancel"},
         ArgumentsCase{"TaskMissing", {"FOLDER/none.vzt"}, 2, "", "cannot be opened"},
         ArgumentsCase{"NotATask", {"FOLDER/not-a-task.vzt"}, 2, "", "不是Quendry的Task配置"},
+        ArgumentsCase{"TaskTooLarge", {"FOLDER/large.vzt"}, 2, "", "larger than the 1 MiB"},
         ArgumentsCase{"TaskIsAFolder", {"FOLDER"}, 2, "", "cannot be read"},
         // The task loads a made project, which leaves nothing to make.
         ArgumentsCase{"MakeWithLoadDirectly", {"TASK", "--make"}, 2, "", "--make cannot be used"}),
