@@ -1,6 +1,7 @@
 #include "common/console/CommandLine.h"
 
 #include <cstdio>
+#include <limits>
 
 void AddSwitches(QCommandLineParser& parser, std::initializer_list<const char*> names)
 {
@@ -48,4 +49,34 @@ std::optional<int> AnswerCommandLine(const char* pszProgram, const std::string& 
         return 0;
     }
     return std::nullopt;
+}
+
+std::optional<unsigned long> WholeNumber(const QString& text, unsigned long low, unsigned long high)
+{
+    bool ok = false;
+    const unsigned long value = text.toULong(&ok, 10);
+    if (!ok || text.startsWith('+') || value < low || value > high)
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool ReadTimeoutSeconds(const QCommandLineParser& parser, const QCommandLineOption& option,
+                        int& seconds, std::string& strError)
+{
+    if (!parser.isSet(option))
+    {
+        return true;
+    }
+    const std::optional<unsigned long> value =
+        WholeNumber(parser.value(option), 1, std::numeric_limits<int>::max() / 1000);
+    if (!value)
+    {
+        strError = "--timeout takes a whole number of seconds above 0, not \"" +
+                   parser.value(option).toStdString() + "\".";
+        return false;
+    }
+    seconds = static_cast<int>(*value);
+    return true;
 }

@@ -135,6 +135,10 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
     {
         m_server.PostLog(2, "服务器" + std::to_string(m_server.Traits().nServer) + "的事件“" +
                                 strEvent + "”的数据在读完之前就结束了，事件已丢弃。");
+        if (m_onDroppedEvent)
+        {
+            m_onDroppedEvent(strEvent);
+        }
     }
     *pResult = 0;
 }

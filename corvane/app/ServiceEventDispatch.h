@@ -38,8 +38,10 @@ public:
     int RouteCustomResult(std::int32_t tag, const void* pData, std::uint32_t nLength);
 
     // For a program without site panels: called with each event's name once it was
-    // handled, and with each "SetJobResult" (the site's alias, the job's result).
+    // handled, with the name of each event dropped because its data ended early,
+    // and with each "SetJobResult" (the site's alias, the job's result).
     std::function<void(const std::string&)> m_onEvent;
+    std::function<void(const std::string&)> m_onDroppedEvent;
     std::function<void(const std::string&, std::int32_t)> m_onJobResult;
 
 private:

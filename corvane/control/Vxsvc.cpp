@@ -30,10 +30,46 @@ constexpr int kConnectRetryMs = 100;
 constexpr std::chrono::milliseconds kDeliverySlice{8};
 constexpr int kMostEventsPerSlice = 1000;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+// How often a wait asks whether it is interrupted.
+constexpr int kInterruptionSliceMs = 50;
 
 int Remaining(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+// In the started child, before exec: exec keeps the signal mask and the ignored
+// signals, so a server would inherit what this program blocks or ignores (and
+// never see its parent-death signal). Its own process group lets a kill reach
+// whatever a wrapper script started too.
+void PrepareServerChild()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction fresh
+    {
+    };
+    fresh.sa_handler = SIG_DFL;
+    sigemptyset(&fresh.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+    {
+        if (signal != SIGKILL && signal != SIGSTOP)
+        {
+            sigaction(signal, &fresh, nullptr);
+        }
+    }
+    setpgid(0, 0);
+}
+
+// Kills the process group that the server leads; its leader has not been
+// waited for yet, so the group id cannot have been reused.
+void KillProcessGroup(qint64 pid)
+{
+    if (pid > 0)
+    {
+        kill(-static_cast<pid_t>(pid), SIGKILL);
+    }
 }
 
 bool ToWire(const Variant& value, WireVariant& wire)
@@ -129,6 +165,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
     process->setChildProcessModifier(
         [parent]
         {
+            PrepareServerChild();
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
             {
@@ -184,6 +221,11 @@ bool CVxsvc::ConnectToServer(const std::string& strPath, const QDeadlineTimer& d
         else
         {
             bForeignListener = bForeignListener || !listeners.empty();
+        }
+        if (Interrupted())
+        {
+            m_strStartError = "服务器程序" + strPath + "的启动被中断。";
+            return false;
         }
         if (m_pProcess->state() == QProcess::NotRunning ||
             m_pProcess->waitForFinished(
@@ -244,9 +286,13 @@ void CVxsvc::EndServer()
 
 bool CVxsvc::EndProcess(const QDeadlineTimer& deadline)
 {
-    if (m_pProcess->state() != QProcess::NotRunning &&
-        !m_pProcess->waitForFinished(std::max(1, Remaining(deadline))))
+    while (m_pProcess->state() != QProcess::NotRunning && !deadline.hasExpired() && !Interrupted())
     {
+        m_pProcess->waitForFinished(WaitSlice(Remaining(deadline)));
+    }
+    if (m_pProcess->state() != QProcess::NotRunning)
+    {
+        KillProcessGroup(m_pProcess->processId());
         m_pProcess->kill();
         m_pProcess->waitForFinished(m_timeouts.stopMs);
     }
@@ -420,10 +466,10 @@ bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
         clock.start();
         // A last look without waiting once the time is up: a reply that came in
         // meanwhile is still read.
-        const bool bReady =
-            m_pSocket->waitForReadyRead(static_cast<int>(std::max<qint64>(0, waitMs - waitedMs)));
+        const bool bReady = m_pSocket->waitForReadyRead(
+            WaitSlice(static_cast<int>(std::max<qint64>(0, waitMs - waitedMs))));
         waitedMs += clock.elapsed();
-        if (m_pSocket == nullptr)
+        if (m_pSocket == nullptr || Interrupted())
         {
             break;
         }
@@ -448,6 +494,11 @@ bool CVxsvc::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
     return bReturned;
 }
 
+int CVxsvc::WaitSlice(int remainingMs) const
+{
+    return m_interrupted ? std::min(remainingMs, kInterruptionSliceMs) : remainingMs;
+}
+
 bool CVxsvc::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
 {
     ServerFrame frame;
@@ -469,7 +520,8 @@ bool CVxsvc::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
 
 void CVxsvc::ReadSocket()
 {
-    if (m_pSocket != nullptr)
+    // A socket that the server closed is closed as a device too once read empty.
+    if (m_pSocket != nullptr && m_pSocket->isReadable())
     {
         m_inbox.append(m_pSocket->readAll());
     }

@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 
 class QDeadlineTimer;
 class QProcess;
@@ -37,7 +39,8 @@ using ServiceEventProc = void (*)(void* pUser, const char* pszEvent, automation:
 // loop run. A lost connection or a timeout gives -1, and so does every later call
 // until the next StartServer. The server process never outlives this object, nor
 // this program: it is stopped by the destructor and killed by the system when the
-// program dies.
+// program dies. It starts in a process group of its own, with the signal mask and
+// dispositions of a fresh program, and a kill ends that whole group.
 class CVxsvc
 {
 public:
@@ -79,6 +82,14 @@ public:
         int stopMs = 5000;     // StopServer: the wait for its answer, then for the process to end
     };
     void SetTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
+
+    // Asked every few milliseconds while a start, a call or a stop waits; once it
+    // gives true the wait ends as on a timeout (a call fails and the connection is
+    // dropped, a start fails, a server that is stopping is killed). None by default.
+    void SetInterruption(std::function<bool()> interrupted)
+    {
+        m_interrupted = std::move(interrupted);
+    }
 
     // The running server's process id; 0 when none runs.
     qint64 ServerProcessId() const;
@@ -123,13 +134,18 @@ private:
     void OnReadyRead();
     void OnDisconnected();
     void DropConnection();
-    // Ends the process, killing it when it does not end within `deadline`.
+    // Ends the process, killing it and every process of its group when it does not
+    // end within `deadline`.
     bool EndProcess(const QDeadlineTimer& deadline);
+    bool Interrupted() const { return m_interrupted && m_interrupted(); }
+    // How long one wait may block before the interruption is asked again.
+    int WaitSlice(int remainingMs) const;
 
     int m_nCtrlId = 0;
     std::uint32_t m_nPort = 0;
     std::uint32_t m_nDemoMode = 0;
     Timeouts m_timeouts;
+    std::function<bool()> m_interrupted;
     ServiceEventProc m_eventSink = nullptr;
     void* m_pEventUser = nullptr;
 

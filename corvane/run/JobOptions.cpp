@@ -5,25 +5,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include <limits>
 #include <optional>
-
-namespace
-{
-
-// A whole decimal number from `low` to `high`; nothing else.
-std::optional<unsigned long> Number(const QString& text, unsigned long low, unsigned long high)
-{
-    bool ok = false;
-    const unsigned long value = text.toULong(&ok, 10);
-    if (!ok || text.startsWith('+') || value < low || value > high)
-    {
-        return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
 
 JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
                                  std::uint32_t nDefaultPort)
@@ -66,7 +48,7 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
     }
     if (parser.isSet(port))
     {
-        const std::optional<unsigned long> value = Number(parser.value(port), 1, 65535);
+        const std::optional<unsigned long> value = WholeNumber(parser.value(port), 1, 65535);
         if (!value)
         {
             result.strError = "--port takes a port number from 1 to 65535, not \"" +
@@ -75,17 +57,9 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
         }
         options.nPort = static_cast<std::uint32_t>(*value);
     }
-    if (parser.isSet(timeout))
+    if (!ReadTimeoutSeconds(parser, timeout, options.nTimeoutS, result.strError))
     {
-        const std::optional<unsigned long> value =
-            Number(parser.value(timeout), 1, std::numeric_limits<int>::max() / 1000);
-        if (!value)
-        {
-            result.strError = "--timeout takes a whole number of seconds above 0, not \"" +
-                              parser.value(timeout).toStdString() + "\".";
-            return result;
-        }
-        options.nTimeoutS = static_cast<int>(*value);
+        return result;
     }
     if (parser.isSet(function))
     {

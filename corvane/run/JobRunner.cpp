@@ -20,6 +20,8 @@ namespace
 
 // How often the waits look at the stop request and the deadline.
 constexpr int kTickMs = 50;
+// How long the server's stop may take beyond the run's deadline before it is killed.
+constexpr int kStopGraceMs = 800;
 
 std::string Hex8(std::int32_t value)
 {
@@ -36,6 +38,7 @@ CJobRunner::CJobRunner(const JobOptions& options, CRunOutput& output)
 {
     m_server.m_lineSink = [this](std::string_view text) { m_output.LogLine(text); };
     m_dispatch.m_onEvent = [this](const std::string& name) { ++m_events[name]; };
+    m_dispatch.m_onDroppedEvent = [this](const std::string& name) { m_droppedEvents.insert(name); };
     m_dispatch.m_onJobResult = [this](const std::string& alias, std::int32_t result)
     {
         if (m_jobsStarted.count(alias) == 0 || m_jobResults.count(alias) != 0)
@@ -49,6 +52,7 @@ CJobRunner::CJobRunner(const JobOptions& options, CRunOutput& output)
     m_previousHandler =
         SetPromptHandler([this](const PromptRequest& request) { return Answer(request); });
     m_tick.setInterval(kTickMs);
+    m_svc.SetInterruption([this] { return Interrupted(); });
 }
 
 CJobRunner::~CJobRunner()
@@ -63,15 +67,57 @@ PromptAnswer CJobRunner::Answer(const PromptRequest& request)
     return {};
 }
 
-int CJobRunner::Run(const std::function<bool()>& stopRequested)
+int CJobRunner::Run(const std::function<int()>& stopsTaken)
 {
-    m_stopRequested = stopRequested;
+    m_stopsTaken = stopsTaken;
     m_deadline = QDeadlineTimer(std::chrono::seconds(m_options.nTimeoutS));
     m_tick.start();
     const int code = Steps();
-    StopServer();
+    const bool stoppedInTime = StopServer();
     m_tick.stop();
-    return code;
+    return stoppedInTime ? code : kJobFailed;
+}
+
+bool CJobRunner::Cut() const
+{
+    return (m_stopsTaken && m_stopsTaken() > 0) || m_deadline.hasExpired();
+}
+
+bool CJobRunner::Interrupted() const
+{
+    // A first stop request waits for the call under way, which ends in bounded time;
+    // the run ends at the next step.
+    return (m_stopsTaken && m_stopsTaken() > 1) ||
+           (m_bStopping ? m_stopDeadline : m_deadline).hasExpired();
+}
+
+bool CJobRunner::Explain()
+{
+    if (m_bToldWhy)
+    {
+        return true;
+    }
+    std::string why;
+    if (m_stopsTaken && m_stopsTaken() > 0)
+    {
+        why = "Stopped while waiting for " + m_strWhat + ".";
+    }
+    else if (m_deadline.hasExpired())
+    {
+        why = "The time limit of " + std::to_string(m_options.nTimeoutS) +
+              " s ran out while waiting for " + m_strWhat + ".";
+    }
+    else if (m_server.m_bStarted == 1 && !m_svc.IsConnected())
+    {
+        why = "The server ended or closed the connection while waiting for " + m_strWhat + ".";
+    }
+    else
+    {
+        return false;
+    }
+    m_bToldWhy = true;
+    m_output.RunnerLine(why);
+    return true;
 }
 
 int CJobRunner::Steps()
@@ -81,13 +127,22 @@ int CJobRunner::Steps()
     m_server.m_strProjPath = m_options.strProject;
     m_server.m_strSites = m_options.strSites;
 
+    m_strWhat = "the server's start";
     m_server.OnStartStop(m_options.strServer);
     if (m_server.m_bStarted != 1)
     {
-        m_output.RunnerLine("The server program " + m_options.strServer + " did not start.");
+        if (!Explain())
+        {
+            m_output.RunnerLine("The server program " + m_options.strServer + " did not start.");
+        }
         return kJobFailed;
     }
+    m_strWhat = "the sites' connection";
     m_server.OnConnect();
+    if (Explain())
+    {
+        return kJobFailed;
+    }
     if (m_server.m_sites.empty())
     {
         m_output.RunnerLine("No site is connected.");
@@ -101,9 +156,11 @@ int CJobRunner::Steps()
     m_output.RunnerLine("Connected sites: " + names + ".");
 
     m_events.erase(event::SetLoadResult);
-    if (!m_server.OnLoadProject() ||
+    m_strWhat = "the project's load";
+    const bool loading = m_server.OnLoadProject();
+    if (Explain() || !loading ||
         WaitFor([this] { return m_events.count(event::SetLoadResult) != 0; },
-                "the project's load result") != Wait::Done)
+                "the project's load result", event::SetLoadResult) != Wait::Done)
     {
         return kJobFailed;
     }
@@ -114,21 +171,28 @@ int CJobRunner::Steps()
     }
 
     m_events.erase(event::SetInitResult);
-    if (!m_server.OnInitSiteEnv(nullptr) ||
+    m_strWhat = "the sites' initialisation";
+    const bool initialising = m_server.OnInitSiteEnv(nullptr);
+    if (Explain() || !initialising ||
         WaitFor([this] { return m_events.count(event::SetInitResult) != 0; },
-                "the sites' initialisation result") != Wait::Done)
+                "the sites' initialisation result", event::SetInitResult) != Wait::Done)
     {
         return kJobFailed;
     }
 
+    m_strWhat = "the job results";
     StartJobs();
+    if (Explain())
+    {
+        return kJobFailed;
+    }
     if (m_jobsStarted.empty())
     {
         m_output.RunnerLine("No site runs the job.");
         return kJobFailed;
     }
-    if (WaitFor([this] { return m_jobResults.size() == m_jobsStarted.size(); },
-                "the job results") != Wait::Done)
+    if (WaitFor([this] { return m_jobResults.size() == m_jobsStarted.size(); }, "the job results",
+                event::SetJobResult) != Wait::Done)
     {
         return kJobFailed;
     }
@@ -146,6 +210,10 @@ void CJobRunner::StartJobs()
     }
     for (const SiteInfo& site : m_server.m_sites)
     {
+        if (Cut() || !m_svc.IsConnected())
+        {
+            return;
+        }
         const std::string name = SiteDisplayText(site.Alias);
         if (site.EnvReady != 1)
         {
@@ -188,25 +256,21 @@ int CJobRunner::JobOutcome() const
     return kJobSucceeded;
 }
 
-CJobRunner::Wait CJobRunner::WaitFor(const std::function<bool()>& done, const std::string& what)
+CJobRunner::Wait CJobRunner::WaitFor(const std::function<bool()>& done, const std::string& what,
+                                     const std::string& event)
 {
+    m_strWhat = what;
     while (!done())
     {
-        if (m_stopRequested && m_stopRequested())
+        if (Cut() || !m_svc.IsConnected())
         {
-            m_output.RunnerLine("Stopped while waiting for " + what + ".");
+            Explain();
             return Wait::Failed;
         }
-        if (!m_svc.IsConnected())
+        if (m_droppedEvents.count(event) != 0)
         {
-            m_output.RunnerLine("The server ended or closed the connection while waiting for " +
-                                what + ".");
-            return Wait::Failed;
-        }
-        if (m_deadline.hasExpired())
-        {
-            m_output.RunnerLine("The time limit of " + std::to_string(m_options.nTimeoutS) +
-                                " s ran out while waiting for " + what + ".");
+            m_output.RunnerLine("The server's \"" + event +
+                                "\" could not be read, so the wait for " + what + " ended.");
             return Wait::Failed;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -214,12 +278,14 @@ CJobRunner::Wait CJobRunner::WaitFor(const std::function<bool()>& done, const st
     return Wait::Done;
 }
 
-void CJobRunner::StopServer()
+bool CJobRunner::StopServer()
 {
     if (m_server.m_bStarted != 1)
     {
-        return;
+        return true;
     }
+    m_bStopping = true;
+    m_stopDeadline = QDeadlineTimer(std::max<qint64>(0, m_deadline.remainingTime()) + kStopGraceMs);
     if (m_svc.IsConnected())
     {
         // The dialog's stop button: the sites are disconnected, then the server stops.
@@ -230,4 +296,15 @@ void CJobRunner::StopServer()
         m_server.StopOnClose();
         m_server.m_bStarted = 0;
     }
+    if (m_stopsTaken && m_stopsTaken() > 1)
+    {
+        m_output.RunnerLine("Stopped again: the server was ended without waiting for it.");
+        return false;
+    }
+    if (m_stopDeadline.hasExpired())
+    {
+        m_output.RunnerLine("The server did not stop within the time limit and was ended.");
+        return false;
+    }
+    return true;
 }

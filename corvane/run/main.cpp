@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     }
 
     // Ctrl-C and a polite kill are taken by the waits only, not by the toolkit's
-    // threads, which inherit this mask; the server is then stopped as usual.
+    // threads, which inherit this mask; the server is then stopped as usual, and
+    // a second one kills it. The server itself starts without this mask.
     const sigset_t stopSignals = BlockStopSignals();
 
     // The control's own diagnostics are printed to standard output; they go to
@@ -54,12 +55,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     CRunOutput output(options.bTimestamps, options.bJson, out);
     CJobRunner runner(options, output);
-    bool stopped = false;
+    int stops = 0;
     return runner.Run(
         [&]
         {
             const timespec now{0, 0};
-            stopped = stopped || sigtimedwait(&stopSignals, nullptr, &now) > 0;
-            return stopped;
+            while (sigtimedwait(&stopSignals, nullptr, &now) > 0)
+            {
+                ++stops;
+            }
+            return stops;
         });
 }

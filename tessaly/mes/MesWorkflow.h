@@ -120,6 +120,8 @@ public:
     std::atomic<std::int32_t> m_nCbFail{0};
     // Whether the last one-click sequence reached its end with every chosen step done.
     std::atomic<bool> m_bSequenceCompleted{false};
+    // Whether the last production run's report could not be got or written.
+    std::atomic<bool> m_bReportFailed{false};
     // The passed count of the last count line a production run logged; -1 before one.
     std::atomic<std::int32_t> m_nLoggedPass{-1};
 

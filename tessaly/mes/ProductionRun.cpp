@@ -129,6 +129,7 @@ int CProductionRun::RunProjectTask(const TaskConfig& task)
     m_workflow.m_nCbPass = 0;
     m_workflow.m_nCbFail = 0;
     m_workflow.m_nLoggedPass = -1;
+    m_workflow.m_bReportFailed = false;
     std::int32_t total = 0;
     std::int32_t pass = 0;
     std::int32_t fail = 0;
@@ -298,6 +299,7 @@ int CProductionRun::GetProgrammerInfoJson()
 int CProductionRun::SaveReport()
 {
     const std::string fileName = m_workflow.m_strProjectFile + "_Report.txt";
+    m_workflow.m_bReportFailed = true;
     const std::unique_ptr<char[]> buffer = NewLibraryBuffer(kReportBufferSize);
     if (!buffer)
     {
@@ -319,6 +321,8 @@ int CProductionRun::SaveReport()
                             std::string_view(buffer.get(), static_cast<std::size_t>(length))))
     {
         m_workflow.Log("保存报告失败");
+        return result;
     }
+    m_workflow.m_bReportFailed = false;
     return result;
 }

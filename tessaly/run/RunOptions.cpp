@@ -31,8 +31,8 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     QCommandLineParser parser;
     const QCommandLineOption server("server", {}, "DIR");
     const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
-    parser.addOption(server);
-    parser.addOption(emmc);
+    const QCommandLineOption timeout("timeout", {}, "S");
+    parser.addOptions({server, emmc, timeout});
     AddSwitches(parser, {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
                          "json-status", "programmer-info", "programmer-json", "save-report",
                          "timestamps", "json", "help", "version"});
@@ -73,6 +73,10 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
         }
         options.emmcAnswer = answer == "ok";
     }
+    if (!ReadTimeoutSeconds(parser, timeout, options.nTimeoutS, result.strError))
+    {
+        return result;
+    }
     options.make = Choice(parser, "make", "no-make");
     options.load = Choice(parser, "load", "no-load");
     options.run = Choice(parser, "run", "no-run");
@@ -107,13 +111,15 @@ Options:
   --save-report         save the production report beside the project file
   --emmc-answer ok|cancel
                         the chip is eMMC; answer its two prompts so
+  --timeout S           stop the run after S seconds, as Ctrl-C does (default: no
+                        limit)
   --timestamps          prefix every line with the local time
   --json                print one JSON object per line: time, source, text
   --help                show this text
   --version             show the version
 
 Exit codes: 0 the sequence reached its end with every chosen step done; 1 a step
-failed or the run was stopped (Ctrl-C); 2 bad arguments or a task file that cannot
-be read.
+failed (a report that could not be saved too), the run was stopped (Ctrl-C) or its
+time limit ran out; 2 bad arguments or a task file that cannot be read.
 )";
 }

@@ -22,6 +22,8 @@ struct RunOptions
     bool bSaveReport = false;
     // Set: the chip is eMMC and its prompts get this answer (true: OK).
     std::optional<bool> emmcAnswer;
+    // Seconds the run may take before it is stopped; 0: no limit, as in the dialog.
+    int nTimeoutS = 0;
     bool bTimestamps = false;
     bool bJson = false;
     bool bHelp = false;

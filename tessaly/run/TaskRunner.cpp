@@ -154,5 +154,10 @@ int CTaskRunner::Result() const
                             " devices passed.");
         return kRunFailed;
     }
+    if (m_workflow.m_bRunTask && m_workflow.m_bSaveReport && m_workflow.m_bReportFailed)
+    {
+        m_output.RunnerLine("The production report was not saved.");
+        return kRunFailed;
+    }
     return kRunSucceeded;
 }

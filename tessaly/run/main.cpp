@@ -6,6 +6,9 @@
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
 
+#include <QDeadlineTimer>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -43,10 +46,19 @@ int main(int argc, char** argv)
         return *early;
     }
     const timespec slice{0, kWaitSliceNs};
+    const QDeadlineTimer deadline = options.nTimeoutS > 0
+                                        ? QDeadlineTimer(std::chrono::seconds(options.nTimeoutS))
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
     while (runner.IsRunning())
     {
-        if (sigtimedwait(&stopSignals, nullptr, &slice) > 0)
+        const bool stopRequested = sigtimedwait(&stopSignals, nullptr, &slice) > 0;
+        if (stopRequested || deadline.hasExpired())
         {
+            if (!stopRequested)
+            {
+                output.RunnerLine("The time limit of " + std::to_string(options.nTimeoutS) +
+                                  " s ran out.");
+            }
             // A step that waits for the server does not look at the stop request,
             // so a second Ctrl-C ends the program without waiting for it.
             runner.Stop(

@@ -558,6 +558,20 @@ TEST_F(VxsvcTest, AServerRunByTheStartedProgramCounts)
     EXPECT_EQ(m_driver.Stop(), 0);
 }
 
+TEST_F(VxsvcTest, AStartThatTimesOutEndsWhatAWrapperStarted)
+{
+    const CServerScript script("startup nolisten\n");
+    // A wrapper that runs the server as its child and waits for it.
+    const std::string wrapper = script.Folder() + "/wrapper.sh";
+    std::ofstream(wrapper) << "#!/bin/sh\n'" << script.Program() << "' \"$@\" &\nwait\n";
+    QFile::setPermissions(QString::fromStdString(wrapper),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_port = CServerScript::FreePort();
+    EXPECT_EQ(m_driver.Start(wrapper, m_port), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.StartedPid(m_port, 0) != 0; }, 5000));
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(script.StartedPid(m_port, 0)));
+}
+
 // A handler that makes a call: the events that come meanwhile wait until it
 // returns, in order, and are never handed on inside it.
 TEST_F(VxsvcTest, EventsDuringACallFromAHandlerWaitForTheHandler)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -166,6 +167,8 @@ TEST_P(CorvaneRunFailureTest, EndsWithOneAndNoServerLeft)
     ASSERT_EQ(m_run.Run(Arguments(c.options)), 1) << m_run.Err();
     EXPECT_THAT(m_run.Err(), HasSubstr(c.errText));
     EXPECT_THAT(m_run.Err(), Not(HasSubstr("Every site completed")));
+    // A server that went away is not read after its socket closed.
+    EXPECT_THAT(m_run.Err(), Not(HasSubstr("QIODevice")));
     EXPECT_TRUE(NoProcessLeft(Server()));
 }
 
@@ -207,11 +210,129 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"CycleTimeMs": 5, "Faults": {"LoadProject": {"DropConnection": true}}})",
                     {},
                     "启动工程加载失败"},
+        FailureCase{"ConnectionDroppedOnConnect",
+                    R"({"CycleTimeMs": 5,
+                        "Faults": {"SiteScanAndConnect": {"DropConnection": true}}})",
+                    {},
+                    "The server ended or closed the connection while waiting for the sites' "
+                    "connection."},
+        FailureCase{"ConnectionDroppedOnLoadIsSaid",
+                    R"({"CycleTimeMs": 5, "Faults": {"LoadProject": {"DropConnection": true}}})",
+                    {},
+                    "The server ended or closed the connection while waiting for the project's "
+                    "load."},
+        FailureCase{"LoadResultCut",
+                    R"({"CycleTimeMs": 5, "Faults": {"LoadProject": {"Malformed": "Truncated"}}})",
+                    {},
+                    "The server's \"SetLoadResult\" could not be read, so the wait for the "
+                    "project's load result ended."},
+        FailureCase{"InitResultCut",
+                    R"({"CycleTimeMs": 5, "Faults": {"InitSiteEnv": {"Malformed": "Truncated"}}})",
+                    {},
+                    "The server's \"SetInitResult\" could not be read, so the wait for the "
+                    "sites' initialisation result ended."},
         FailureCase{"TimeRunsOut",
                     R"({"CycleTimeMs": 3600000})",
                     {"--timeout", "3"},
                     "The time limit of 3 s ran out while waiting for"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+struct BoundCase
+{
+    const char* name;
+    std::string scenario;
+    const char* errText; // the line that tells why
+};
+
+class CorvaneRunBoundTest : public CorvaneRunTest, public testing::WithParamInterface<BoundCase>
+{
+};
+
+// The time limit holds whatever the server does: a run that waited out the
+// server's stalls would pass the deadline below.
+TEST_P(CorvaneRunBoundTest, EndsWithinItsTimeLimit)
+{
+    const BoundCase& c = GetParam();
+    Scenario(c.scenario);
+    m_run.Start(Arguments({"--timeout", "2"}));
+    ASSERT_EQ(m_run.Finish(15000), 1) << m_run.Err();
+    EXPECT_THAT(m_run.Err(), HasSubstr(c.errText));
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorvaneRunBoundTest,
+    testing::Values(
+        BoundCase{"SlowStart", R"({"Faults": {"StartServer": {"DelayMs": 20000}}})",
+                  "The time limit of 2 s ran out while waiting for the server's start."},
+        BoundCase{"SlowScanAndLoad",
+                  R"({"Faults": {"SiteScanAndConnect": {"DelayMs": 9000},
+                                 "LoadProject": {"DelayMs": 9000}}})",
+                  "The time limit of 2 s ran out while waiting for the sites' connection."},
+        BoundCase{"EverySiteAnswersTheJobLate",
+                  R"({"SiteCount": 8, "CycleTimeMs": 5, "Faults": {"DoJob": {"DelayMs": 9000}}})",
+                  "The time limit of 2 s ran out while waiting for the job results."},
+        BoundCase{"SlowStop",
+                  R"({"CycleTimeMs": 5, "FailRate": 0,
+                      "Faults": {"SiteDisconnect": {"DelayMs": 9000}}})",
+                  "The server did not stop within the time limit and was ended."}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
+
+TEST_F(CorvaneRunTest, ASecondCtrlCEndsTheRunAtOnce)
+{
+    // A job that would take an hour, and sites that take a minute to disconnect.
+    Scenario(R"({"CycleTimeMs": 3600000, "Faults": {"SiteDisconnect": {"DelayMs": 60000}}})");
+    m_run.Start(Arguments());
+    ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    ASSERT_TRUE(m_run.WaitForOutput("Stopped while waiting for the job results.", true))
+        << m_run.Err();
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    EXPECT_EQ(m_run.Finish(15000), 1) << m_run.Err();
+    EXPECT_THAT(m_run.Err(),
+                HasSubstr("Stopped again: the server was ended without waiting for it."));
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
+
+// The signal mask of the server's status, as the hexadecimal text after `field`.
+std::string StatusField(qint64 pid, const std::string& field)
+{
+    QFile status("/proc/" + QString::number(pid) + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+    {
+        return {};
+    }
+    for (const QByteArray& line : status.readAll().split('\n'))
+    {
+        if (line.startsWith(QByteArray::fromStdString(field + ":")))
+        {
+            return line.mid(static_cast<qsizetype>(field.size()) + 1).trimmed().toStdString();
+        }
+    }
+    return {};
+}
+
+// The server starts as a fresh program would, so it ends when the runner is killed
+// while it is still starting.
+TEST_F(CorvaneRunTest, TheServerNeitherBlocksNorIgnoresSignalsAndDiesWithTheRunner)
+{
+    Scenario(R"({"Faults": {"StartServer": {"DelayMs": 20000}}})");
+    m_run.Start(Arguments());
+    std::vector<qint64> servers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            servers = ProcessesOf(Server());
+            return !servers.empty();
+        },
+        10000));
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(StatusField(servers.front(), "SigBlk"), "0000000000000000");
+    EXPECT_EQ(StatusField(servers.front(), "SigIgn"), "0000000000000000");
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGKILL), 0);
+    EXPECT_EQ(m_run.Finish(10000), -1);
+    EXPECT_TRUE(NoProcessLeft(Server()));
+}
 
 TEST_F(CorvaneRunTest, JobFailureLogsTheResultOfEachSite)
 {

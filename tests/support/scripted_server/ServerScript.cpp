@@ -1,5 +1,7 @@
 #include "tests/support/scripted_server/ServerScript.h"
 
+#include "tests/support/scripted_server/PortLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -8,11 +10,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <regex>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace
 {
@@ -88,8 +87,8 @@ quint16 CServerScript::FreePort()
 {
     // A probed port is free only until the probe closes: test processes running
     // side by side could each be given it and then reach each other's servers. A
-    // lock file per port, held for the rest of this process, keeps them apart.
-    static std::vector<int> heldLocks;
+    // lock per port, held for the rest of this process, keeps them apart.
+    static std::vector<std::unique_ptr<CPortLock>> heldLocks;
     const QString folder = QDir::temp().filePath("orvanta-test-ports");
     QDir().mkpath(folder);
     for (int attempt = 0; attempt < kPortAttempts; ++attempt)
@@ -100,16 +99,10 @@ quint16 CServerScript::FreePort()
             continue;
         }
         const quint16 port = probe.serverPort();
-        const QByteArray lockPath = QFile::encodeName(folder + "/" + QString::number(port));
-        const int fd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (std::unique_ptr<CPortLock> lock = CPortLock::Take(folder + "/" + QString::number(port)))
         {
-            heldLocks.push_back(fd);
+            heldLocks.push_back(std::move(lock));
             return port;
-        }
-        if (fd >= 0)
-        {
-            ::close(fd);
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "tests/support/RunProcess.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <gmock/gmock.h>
@@ -249,6 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"ServerWithoutFolder", {"TASK", "--server"}, 2, "", "server"},
         ArgumentsCase{"EmptyServer", {"TASK", "--server", ""}, 2, "", "is empty"},
         ArgumentsCase{"EmmcAnswerUnknown", {"TASK", "--emmc-answer", "yes"}, 2, "", "ok or cancel"},
+        ArgumentsCase{"TimeoutZero", {"TASK", "--timeout", "0"}, 2, "", "--timeout takes"},
+        ArgumentsCase{"TimeoutNotANumber", {"TASK", "--timeout", "2s"}, 2, "", "--timeout takes"},
         ArgumentsCase{"TaskMissing", {"FOLDER/none.vzt"}, 2, "", "cannot be opened"},
         ArgumentsCase{"NotATask", {"FOLDER/not-a-task.vzt"}, 2, "", "不是Quendry的Task配置"},
         ArgumentsCase{"TaskTooLarge", {"FOLDER/large.vzt"}, 2, "", "larger than the 1 MiB"},
@@ -338,6 +341,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, TessalyRunEmmcTest,
                                          EmmcCase{"Cancel", "cancel", 1, 1, "制作母片被取消"}),
                          [](const testing::TestParamInfo<EmmcCase>& info)
                          { return info.param.name; });
+
+struct BoundCase
+{
+    const char* name;
+    std::string scenario;
+    QStringList options;
+};
+
+class TessalyRunBoundTest : public TessalyRunTest, public testing::WithParamInterface<BoundCase>
+{
+};
+
+// Lots that never reach the task count: the time limit stops them as Ctrl-C does.
+// A run without the limit would pass the deadline below.
+TEST_P(TessalyRunBoundTest, EndsWhenItsTimeLimitRunsOut)
+{
+    const BoundCase& c = GetParam();
+    Scenario(c.scenario);
+    m_run.Start(QStringList{SaveTask(), "--timeout", "2"} + c.options);
+    ASSERT_EQ(m_run.Finish(20000), 1) << m_run.Err();
+    const std::string err = m_run.Err();
+    EXPECT_THAT(err, HasSubstr("The time limit of 2 s ran out."));
+    EXPECT_THAT(err, HasSubstr("The server was stopped."));
+    EXPECT_THAT(m_run.OutLines(), testing::Contains(std::string("工程任务结束")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TessalyRunBoundTest,
+    testing::Values(
+        BoundCase{"YieldChangeNotJson",
+                  R"({"CycleTimeMs": 5, "Faults": {"YieldChange": {"Malformed": "NotJson"}}})",
+                  {"--callback"}},
+        BoundCase{"StatusNotParsed",
+                  R"({"CycleTimeMs": 5, "Faults": {"VX_GetStatus": {"Malformed": "NotJson"}}})",
+                  {}},
+        BoundCase{"StatusWithoutPass",
+                  R"({"CycleTimeMs": 5,
+                      "Faults": {"VX_GetStatus": {"Malformed": "MissingMember"}}})",
+                  {}},
+        BoundCase{"AdapterLimit",
+                  R"({"CycleTimeMs": 5, "FailRate": 0,
+                      "Sites": [{"Alias": "Site01", "Sockets": 1, "AdapterLimit": 3}]})",
+                  {}}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
+
+struct ReportCase
+{
+    const char* name;
+    std::string scenario;
+    bool reportPathIsFolder; // the report cannot be written
+    const char* outLine;
+};
+
+class TessalyRunReportTest : public TessalyRunTest, public testing::WithParamInterface<ReportCase>
+{
+};
+
+TEST_P(TessalyRunReportTest, AReportNotSavedFailsTheRun)
+{
+    const ReportCase& c = GetParam();
+    Scenario(c.scenario);
+    if (c.reportPathIsFolder)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_task.strProjectFile + "_Report.txt")));
+    }
+    ASSERT_EQ(m_run.Run({SaveTask(), "--save-report"}), 1) << m_run.Err();
+    EXPECT_THAT(m_run.OutLines(), testing::Contains(std::string(c.outLine)));
+    EXPECT_THAT(m_run.Err(), HasSubstr("The production report was not saved."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TessalyRunReportTest,
+                         testing::Values(ReportCase{"NotWritten",
+                                                    R"({"CycleTimeMs": 5, "FailRate": 0})", true,
+                                                    "保存报告失败"},
+                                         ReportCase{"NotGot",
+                                                    R"({"CycleTimeMs": 5, "FailRate": 0,
+                                   "Faults": {"VX_GetReport_Json": {"Fail": true}}})",
+                                                    false, "获取报告失败"}),
+                         [](const testing::TestParamInfo<ReportCase>& info)
+                         { return info.param.name; });
+
+TEST_F(TessalyRunTest, ASavedReportPasses)
+{
+    Scenario(R"({"CycleTimeMs": 5, "FailRate": 0})");
+    ASSERT_EQ(m_run.Run({SaveTask(), "--save-report"}), 0) << m_run.Err();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(m_task.strProjectFile + "_Report.txt")));
+}
 
 TEST_F(TessalyRunTest, CtrlCStopsTheTaskAndTheServer)
 {
