@@ -135,6 +135,11 @@ void CTaskRunner::Stop(const std::function<void()>& whileWaiting)
     m_bStopped = true;
     m_output.RunnerLine("Stop requested: ending the one-click test, then closing the server.");
     m_workflow.StopTask(whileWaiting);
+    StopServer();
+}
+
+void CTaskRunner::StopServer()
+{
     m_workflow.StopServiceOnClose();
     m_output.RunnerLine("The server was stopped.");
 }

@@ -35,6 +35,9 @@ public:
     // `whileWaiting` is called every few milliseconds until the command has ended.
     void Stop(const std::function<void()>& whileWaiting);
 
+    // Stops the server, also under a step that is still waiting for it.
+    void StopServer();
+
     // After the command has ended: the exit code of the run, with a note when the
     // run ended short of the task count.
     int Result() const;

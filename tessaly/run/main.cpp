@@ -21,6 +21,9 @@ namespace
 // How often the wait for the end of the command looks whether it has ended.
 constexpr long kWaitSliceNs = 50'000'000;
 
+// How long a step may go on past the time limit before the server is stopped under it.
+constexpr std::chrono::seconds kPastLimitGrace{1};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,7 +63,10 @@ int main(int argc, char** argv)
                                   " s ran out.");
             }
             // A step that waits for the server does not look at the stop request,
-            // so a second Ctrl-C ends the program without waiting for it.
+            // so a second Ctrl-C ends the program without waiting for it, and so does
+            // the time limit once its grace is over, with the server stopped first.
+            const QDeadlineTimer grace(stopRequested ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                     : QDeadlineTimer(kPastLimitGrace));
             runner.Stop(
                 [&]
                 {
@@ -69,6 +75,13 @@ int main(int argc, char** argv)
                     {
                         output.RunnerLine("Stopped again: ending without waiting for the "
                                           "one-click test.");
+                        std::_Exit(kRunFailed);
+                    }
+                    if (grace.hasExpired())
+                    {
+                        output.RunnerLine("The one-click test did not end within 1 s of the "
+                                          "time limit: ending without waiting for it.");
+                        runner.StopServer();
                         std::_Exit(kRunFailed);
                     }
                 });

@@ -386,6 +386,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
 
+// A step that never looks at the stop request (a project that takes a minute to make)
+// is ended one second past the time limit, with the server stopped under it.
+TEST_F(TessalyRunTest, TimeLimitEndsAStepThatIgnoresTheStopRequest)
+{
+    Scenario(R"({"Faults": {"VX_CreateProject": {"DelayMs": 60000}}})");
+    m_run.Start(QStringList{SaveTask(), "--timeout", "2"});
+    ASSERT_EQ(m_run.Finish(20000), 1) << m_run.Err();
+    const std::string err = m_run.Err();
+    EXPECT_THAT(err, HasSubstr("The time limit of 2 s ran out."));
+    EXPECT_THAT(err, HasSubstr("did not end within 1 s of the time limit"));
+    EXPECT_THAT(err, HasSubstr("The server was stopped."));
+}
+
 struct ReportCase
 {
     const char* name;
