@@ -1,11 +1,12 @@
 #include "corvane/sites/ScrollDialog.h"
 
+#include <QApplication>
 #include <QChildEvent>
-#include <QCoreApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -24,6 +25,8 @@ CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent)
     m_pBar->setAccessibleName(QStringLiteral("垂直滚动条"));
     m_pBar->hide();
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CScrollDialog::OnBarAction);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 CScrollDialog::~CScrollDialog() = default;
@@ -66,9 +69,9 @@ void CScrollDialog::OnVScroll(int nSBCode, int nPos)
     const int maximum = m_pBar->maximum();
     const int p = m_pBar->value();
 
-    // Codes that ask for a position beyond the range move to its end, and the
-    // content moves by what the position really changed, so that it always
-    // matches the bar.
+    // Codes that ask for a position beyond the range move to its end (a page
+    // down near the bottom still reaches it), and the content moves by what the
+    // position really changed, so that it always matches the bar.
     int target = p;
     switch (nSBCode)
     {
@@ -96,9 +99,6 @@ void CScrollDialog::OnVScroll(int nSBCode, int nPos)
     default:
         return;
     }
-    const bool bStepCode = nSBCode <= SB_PAGEDOWN;
-    if (bStepCode && (target < minimum || target > maximum))
-        return;
     target = std::clamp(target, minimum, maximum);
     m_pBar->setValue(target);
     MoveContent((p - target) * step);
@@ -125,6 +125,31 @@ void CScrollDialog::OnBarAction(int action)
         if (barAction == action)
             OnVScroll(code, track);
     }
+}
+
+void CScrollDialog::OnFocusChanged(QWidget* now)
+{
+    if ((m_nScrollBars & 1) == 0 || now == nullptr || now == m_pBar || !isAncestorOf(now))
+        return;
+    // The child of the dialog that holds the focus (a site panel, or the control
+    // itself) is shown whole where it fits, else the control.
+    QWidget* outer = now;
+    while (outer->parentWidget() != this)
+        outer = outer->parentWidget();
+    QRect rect = outer->geometry();
+    if (rect.height() > height())
+        rect = QRect(now->mapTo(this, QPoint(0, 0)), now->size());
+    int dy = 0; // pixels the content has to move down
+    if (rect.bottom() >= height())
+        dy = height() - 1 - rect.bottom();
+    if (rect.top() + dy < 0)
+        dy = -rect.top();
+    if (dy == 0)
+        return;
+    // Whole position units, through the scroll codes, so that bar and content
+    // stay in step.
+    const int units = (std::abs(dy) + m_nLineStep - 1) / m_nLineStep;
+    OnVScroll(SB_THUMBTRACK, m_pBar->value() + (dy < 0 ? units : -units));
 }
 
 void CScrollDialog::MoveContent(int dy)
@@ -157,7 +182,7 @@ void CScrollDialog::wheelEvent(QWheelEvent* event)
 {
     // The wheel anywhere over the content turns the bar.
     if ((m_nScrollBars & 1) != 0)
-        QCoreApplication::sendEvent(m_pBar, event);
+        QApplication::sendEvent(m_pBar, event);
     else
         QDialog::wheelEvent(event);
 }

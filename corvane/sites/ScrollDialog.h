@@ -8,7 +8,8 @@ class QScrollBar;
 // under a vertical scroll bar of its own, so that site panels below the visible
 // area can be reached without the dialog growing. The bar stays at the right
 // edge, above the content, and works with the mouse and the wheel; every action
-// on it goes through OnVScroll.
+// on it goes through OnVScroll. A control that takes the focus outside the
+// visible part is scrolled into view the same way.
 class CScrollDialog : public QDialog
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ protected:
 
 private:
     void OnBarAction(int action);
+    void OnFocusChanged(QWidget* now);
     // Moves every child window except the bar by `dy` pixels (down when positive).
     void MoveContent(int dy);
     void PlaceBar();
