@@ -49,6 +49,19 @@ class ScrollDialogTest : public testing::Test, public CScrolledContent
 {
 };
 
+// Where the style draws a part of the bar as it stands.
+QRect BarPart(const QScrollBar& bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.sliderPosition = option.sliderValue = bar.value();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
 TEST_F(ScrollDialogTest, NothingMovesBeforeInitScrollBars)
 {
     EXPECT_EQ(m_dlg.m_nScrollBars, 0);
@@ -177,18 +190,9 @@ TEST_F(ScrollDialogTest, APageClickInTheTroughNearTheBottomReachesTheEnd)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
     m_dlg.OnVScroll(SB::SB_THUMBTRACK, 148);
     const QRect bar = Bar().rect();
-    // Just above the lower arrow, below the thumb, which is at the bottom.
-    QStyleOptionSlider option;
-    option.initFrom(&Bar());
-    option.orientation = Qt::Vertical;
-    option.minimum = Bar().minimum();
-    option.maximum = Bar().maximum();
-    option.pageStep = Bar().pageStep();
-    option.sliderPosition = option.sliderValue = Bar().value();
-    const QRect thumb = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                      QStyle::SC_ScrollBarSlider, &Bar());
-    const QRect addLine = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                        QStyle::SC_ScrollBarAddLine, &Bar());
+    // Between the thumb, close to the bottom, and the lower arrow.
+    const QRect thumb = BarPart(Bar(), QStyle::SC_ScrollBarSlider);
+    const QRect addLine = BarPart(Bar(), QStyle::SC_ScrollBarAddLine);
     ASSERT_GT(addLine.top() - 1, thumb.bottom()) << "trough below the thumb";
     QTest::mouseClick(&Bar(), Qt::LeftButton, {},
                       QPoint(bar.center().x(), (thumb.bottom() + addLine.top()) / 2));
@@ -240,15 +244,7 @@ TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)
     EXPECT_EQ(Moved(), -30);
 
     // Dragging the thumb: the content follows the bar all the way.
-    QStyleOptionSlider option;
-    option.initFrom(&Bar());
-    option.orientation = Qt::Vertical;
-    option.minimum = Bar().minimum();
-    option.maximum = Bar().maximum();
-    option.pageStep = Bar().pageStep();
-    option.sliderPosition = option.sliderValue = Bar().value();
-    const QRect thumb = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                      QStyle::SC_ScrollBarSlider, &Bar());
+    const QRect thumb = BarPart(Bar(), QStyle::SC_ScrollBarSlider);
     QTest::mousePress(&Bar(), Qt::LeftButton, {}, thumb.center());
     QTest::mouseMove(&Bar(), thumb.center() + QPoint(0, 60));
     QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, thumb.center() + QPoint(0, 60));
