@@ -25,11 +25,16 @@ CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent)
     m_pBar->setAccessibleName(QStringLiteral("垂直滚动条"));
     m_pBar->hide();
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CScrollDialog::OnBarAction);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_focusChanged = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
-CScrollDialog::~CScrollDialog() = default;
+CScrollDialog::~CScrollDialog()
+{
+    // The focus moves while the widget base destroys the children, after this
+    // part is gone.
+    disconnect(m_focusChanged);
+}
 
 QScrollBar* CScrollDialog::VerticalScrollBar() const
 {

@@ -58,4 +58,5 @@ private:
     void PlaceBar();
 
     QScrollBar* m_pBar = nullptr;
+    QMetaObject::Connection m_focusChanged;
 };
