@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -25,15 +26,16 @@ CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent)
     m_pBar->setAccessibleName(QStringLiteral("垂直滚动条"));
     m_pBar->hide();
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CScrollDialog::OnBarAction);
-    m_focusChanged = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    // Focus events go to the control that takes the focus, which may be made
+    // later (site panels): they are watched where every one passes.
+    qApp->installEventFilter(this);
 }
 
 CScrollDialog::~CScrollDialog()
 {
     // The focus moves while the widget base destroys the children, after this
     // part is gone.
-    disconnect(m_focusChanged);
+    qApp->removeEventFilter(this);
 }
 
 QScrollBar* CScrollDialog::VerticalScrollBar() const
@@ -132,9 +134,30 @@ void CScrollDialog::OnBarAction(int action)
     }
 }
 
-void CScrollDialog::OnFocusChanged(QWidget* now)
+bool CScrollDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((m_nScrollBars & 1) == 0 || now == nullptr || now == m_pBar || !isAncestorOf(now))
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+    {
+        // Only a focus the keyboard or the program moved: a control under a mouse
+        // press must stay under it, and a window that comes back keeps its place.
+        switch (static_cast<QFocusEvent*>(event)->reason())
+        {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            ScrollIntoView(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CScrollDialog::ScrollIntoView(QWidget* now)
+{
+    if ((m_nScrollBars & 1) == 0 || now == this || now == m_pBar || !isAncestorOf(now))
         return;
     // The child of the dialog that holds the focus (a site panel, or the control
     // itself) is shown whole where it fits, else the control.

@@ -147,4 +147,23 @@ TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
     EXPECT_TRUE(Visible(*path));
 }
 
+TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
+{
+    // The panel that the bottom edge cuts: a click on its title must land on it.
+    CDlgSite* cut = nullptr;
+    for (CDlgSite* panel : m_panels)
+    {
+        if (panel->y() < m_dlg.height() && panel->geometry().bottom() >= m_dlg.height())
+            cut = panel;
+    }
+    ASSERT_NE(cut, nullptr);
+    QWidget* title = cut->Control(1018);
+    ASSERT_LT(title->mapTo(&m_dlg, QPoint(0, title->height())).y(), m_dlg.height());
+    const QPoint at = title->mapTo(&m_dlg, QPoint(10, title->height() / 2));
+    QTest::mouseClick(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 5000));
+    EXPECT_EQ(Bar().value(), 0);
+    EXPECT_EQ(m_dlg.childAt(at), title);
+}
+
 } // namespace
