@@ -58,7 +58,7 @@ std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
 }
 
 bool ExchangeUInt(QWidget* control, std::uint32_t& value, bool bSaveAndValidate,
-                  const std::string& label)
+                  const std::string& label, std::uint32_t maximum)
 {
     auto* edit = qobject_cast<QLineEdit*>(control);
     if (!bSaveAndValidate)
@@ -67,10 +67,10 @@ bool ExchangeUInt(QWidget* control, std::uint32_t& value, bool bSaveAndValidate,
         return true;
     }
     const std::optional<std::uint32_t> parsed = ParseUnsigned(edit->text().toStdString());
-    if (!parsed)
+    if (!parsed || *parsed > maximum)
     {
-        ShowMessageBox(edit->window(),
-                       "“" + label + "”只接受 0 到 4294967295 之间的十进制整数，请重新输入。");
+        ShowMessageBox(edit->window(), "“" + label + "”只接受 0 到 " + std::to_string(maximum) +
+                                           " 之间的十进制整数，请重新输入。");
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
         return false;

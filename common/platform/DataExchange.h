@@ -21,9 +21,9 @@ void ExchangeCheck(QWidget* control, int& value, bool bSaveAndValidate);
 // An unsigned decimal integer of 32 bits, spaces around it allowed.
 std::optional<std::uint32_t> ParseUnsigned(std::string_view text);
 
-// `control` is a line edit holding an unsigned 32-bit number. Reading a text that
-// is not one shows "“<label>”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"
+// `control` is a line edit holding an unsigned number up to `maximum`. Reading a
+// text that is not one shows "“<label>”只接受 0 到 <maximum> 之间的十进制整数，请重新输入。"
 // (owned by the control's window), selects the field, leaves `value` as it was
 // and returns false; true otherwise.
 bool ExchangeUInt(QWidget* control, std::uint32_t& value, bool bSaveAndValidate,
-                  const std::string& label);
+                  const std::string& label, std::uint32_t maximum = UINT32_MAX);

@@ -1,5 +1,7 @@
 #include "common/platform/DialogBuilder.h"
 
+#include "common/platform/WheelFocus.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -154,6 +156,7 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     if (qobject_cast<QLabel*>(control))
         rect.setWidth(std::max(rect.width(), control->sizeHint().width()));
     control->setGeometry(rect);
+    TakeWheelOnlyWithFocus(control);
     if (!ctl.visible)
         control->hide();
 }

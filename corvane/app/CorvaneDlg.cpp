@@ -21,6 +21,8 @@
 namespace
 {
 
+constexpr std::uint32_t kMaxPort = 65535;
+
 // Binds a service control instance to its template control, once.
 void ExchangeControl(int id, CVxsvc& svc)
 {
@@ -58,7 +60,7 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
         line->setFixedHeight(std::max(line->height(), 2));
         m_controls[id] = line;
     }
-    // Enter and Escape end the dialog through its closing steps, never by a button.
+    // Enter presses no button; Escape ends the dialog through its closing steps.
     // A button is announced by its current caption, which several of them change.
     ClearDefaultButtons(this);
     for (QPushButton* button : findChildren<QPushButton*>())
@@ -80,10 +82,8 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     onClick(1059,
             [this]
             {
-                if (UpdateData(true))
-                {
-                    m_server1.OnGetProjectInfo();
-                }
+                UpdateData(true);
+                m_server1.OnGetProjectInfo();
             });
 
     OnInitDialog();
@@ -108,22 +108,26 @@ QWidget* CCorvaneDlg::Control(int id) const
 void CCorvaneDlg::ConnectServerButtons(CServerPanel& server)
 {
     const ServerTraits& traits = server.Traits();
-    // Every button first reads the fields; a field that refuses its text stops it.
+    // Every button first reads the fields.
     const auto onClick = [this](int id, auto action)
     {
         connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
                 [this, action]
                 {
-                    if (UpdateData(true))
-                    {
-                        action();
-                    }
+                    UpdateData(true);
+                    action();
                 });
     };
     const int nServer = traits.nServer;
+    // Only a start reads the port: a port field that refuses its text stops that
+    // alone.
     onClick(traits.idStartStop,
             [this, &server, id = traits.idStartStop]
             {
+                if (server.m_bStarted == 0 && !ExchangePort(server, true))
+                {
+                    return;
+                }
                 server.OnStartStop(m_strServerPath);
                 SetCaption(id, server.StartStopCaption());
             });
@@ -178,9 +182,11 @@ void CCorvaneDlg::OnInitDialog()
     m_server2.m_strSites = m_config.Svc2SitesToConnect;
     m_server2.m_nPort = Server2Traits().nDefaultPort;
     UpdateData(false);
+    ExchangePort(m_server1, false);
+    ExchangePort(m_server2, false);
 }
 
-bool CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
+void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
 {
     ExchangeText(Control(1000), m_strServerPath, bSaveAndValidate);
     for (CServerPanel* server : {&m_server1, &m_server2})
@@ -188,25 +194,23 @@ bool CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
         const ServerTraits& traits = server->Traits();
         ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
         ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
-        if (!ExchangeUInt(Control(traits.idPort), server->m_nPort, bSaveAndValidate,
-                          traits.portLabel))
-        {
-            return false;
-        }
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
         ExchangeControl(traits.idSvc, server->Svc());
     }
     ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
     ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);
-    return true;
+}
+
+bool CCorvaneDlg::ExchangePort(CServerPanel& server, bool bSaveAndValidate)
+{
+    const ServerTraits& traits = server.Traits();
+    return ExchangeUInt(Control(traits.idPort), server.m_nPort, bSaveAndValidate, traits.portLabel,
+                        kMaxPort);
 }
 
 void CCorvaneDlg::OnBrowseServer()
 {
-    if (!UpdateData(true))
-    {
-        return;
-    }
+    UpdateData(true);
     // Programs here carry no ".exe", so every file can be chosen too.
     const std::optional<std::string> path = PickOpenFile(
         this, "Orvanta EXE(*.exe)|*.exe|所有文件(*.*)|*.*||", {}, true, m_strServerPath);
@@ -222,10 +226,7 @@ void CCorvaneDlg::OnBrowseServer()
 
 void CCorvaneDlg::OnBrowseSnc()
 {
-    if (!UpdateData(true))
-    {
-        return;
-    }
+    UpdateData(true);
     const std::optional<std::string> path =
         PickOpenFile(this, "SNC(*.snc)|*.snc||", {}, true, m_snGen.strSncPath);
     if (!path)
@@ -298,6 +299,8 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
     {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter ends typing in a field, never the program and its servers.
+        break;
     case Qt::Key_Escape:
         reject();
         break;

@@ -42,7 +42,7 @@ public:
     // The system command of the About item (IDM_ABOUTBOX) opens the About box.
     void OnSysCommand(int nID);
 
-    // The close box, Escape and Enter: site panels of server 1 then server 2 go,
+    // The close box and Escape (Enter does nothing): site panels of server 1 then server 2 go,
     // then started servers are stopped, server 1 first, and the dialog ends.
     void reject() override;
 
@@ -51,9 +51,11 @@ protected:
 
 private:
     void OnInitDialog();
-    // False when a field holds what its member cannot take (the field said so).
-    bool DoDataExchange(bool bSaveAndValidate);
-    bool UpdateData(bool bSaveAndValidate) { return DoDataExchange(bSaveAndValidate); }
+    // Every field but the ports, which only a start reads.
+    void DoDataExchange(bool bSaveAndValidate);
+    void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
+    // False when the port field holds no port (the field said so).
+    bool ExchangePort(CServerPanel& server, bool bSaveAndValidate);
     void ConnectServerButtons(CServerPanel& server);
     void OnBrowseServer();
     void OnBrowseSnc();

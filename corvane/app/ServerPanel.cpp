@@ -338,9 +338,16 @@ bool CServerPanel::OnLoadProject()
     }
     CSerial payload;
     payload << *wire;
+    // Cleared before the call, whose wait can already deliver the outcome; a
+    // payload that did not convert sent nothing, so the flag stays as it was.
+    const int bWasLoaded = m_bProjectLoaded;
     m_bProjectLoaded = 0;
     const CommandOutcome outcome =
         SendCommand(m_svc, command::LoadProject, &payload, ReplyUse::None);
+    if (!outcome.bSent)
+    {
+        m_bProjectLoaded = bWasLoaded;
+    }
     if (!outcome.bSent || outcome.nResult != 0)
     {
         Message("启动工程加载失败");

@@ -204,10 +204,10 @@ void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload
     }
     else if (strEvent == event::StatusChange)
     {
-        const std::string text = ReadString(payload);
+        // A server without status changes reads nothing of the event either.
         if (m_server.Traits().bStatusChange)
         {
-            LogStatusChange(text);
+            LogStatusChange(ReadString(payload));
         }
     }
     else if (strEvent == event::SetInitResult)

@@ -62,6 +62,7 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
     m_comboFunction = Combo(1026);
     m_comboCustom = Combo(1063);
     m_comboInterface = Combo(1065);
+    FitDropDownsInFrame();
     for (int id : {1017, 1018, 1024})
         qobject_cast<QLineEdit*>(Control(id))->setReadOnly(true);
 
@@ -84,6 +85,22 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
 }
 
 CDlgSite::~CDlgSite() = default;
+
+void CDlgSite::FitDropDownsInFrame()
+{
+    // A closed drop-down is as tall as the toolkit draws it, which near the
+    // bottom edge can be more than the room below its template top: it moves up
+    // to end inside the frame, and is cut to the frame's height at most.
+    const QRect inside = contentsRect();
+    for (QComboBox* combo : {m_comboFunction, m_comboCustom, m_comboInterface})
+    {
+        QRect rect = combo->geometry();
+        rect.setHeight(std::min(rect.height(), inside.height()));
+        if (rect.bottom() > inside.bottom())
+            rect.moveBottom(inside.bottom());
+        combo->setGeometry(rect);
+    }
+}
 
 void CDlgSite::OnInitDialog()
 {

@@ -50,6 +50,7 @@ public:
 
 private:
     void OnInitDialog();
+    void FitDropDownsInFrame();
     void DoDataExchange(bool bSaveAndValidate);
     void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
     void OnMessage(WindowMessage& message);

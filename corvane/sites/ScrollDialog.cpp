@@ -1,11 +1,13 @@
 #include "corvane/sites/ScrollDialog.h"
 
+#include <QApplication>
 #include <QChildEvent>
-#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -24,9 +26,17 @@ CScrollDialog::CScrollDialog(QWidget* parent) : QDialog(parent)
     m_pBar->setAccessibleName(QStringLiteral("垂直滚动条"));
     m_pBar->hide();
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CScrollDialog::OnBarAction);
+    // Focus events go to the control that takes the focus, which may be made
+    // later (site panels): they are watched where every one passes.
+    qApp->installEventFilter(this);
 }
 
-CScrollDialog::~CScrollDialog() = default;
+CScrollDialog::~CScrollDialog()
+{
+    // The focus moves while the widget base destroys the children, after this
+    // part is gone.
+    qApp->removeEventFilter(this);
+}
 
 QScrollBar* CScrollDialog::VerticalScrollBar() const
 {
@@ -66,9 +76,9 @@ void CScrollDialog::OnVScroll(int nSBCode, int nPos)
     const int maximum = m_pBar->maximum();
     const int p = m_pBar->value();
 
-    // Codes that ask for a position beyond the range move to its end, and the
-    // content moves by what the position really changed, so that it always
-    // matches the bar.
+    // Codes that ask for a position beyond the range move to its end (a page
+    // down near the bottom still reaches it), and the content moves by what the
+    // position really changed, so that it always matches the bar.
     int target = p;
     switch (nSBCode)
     {
@@ -96,9 +106,6 @@ void CScrollDialog::OnVScroll(int nSBCode, int nPos)
     default:
         return;
     }
-    const bool bStepCode = nSBCode <= SB_PAGEDOWN;
-    if (bStepCode && (target < minimum || target > maximum))
-        return;
     target = std::clamp(target, minimum, maximum);
     m_pBar->setValue(target);
     MoveContent((p - target) * step);
@@ -125,6 +132,52 @@ void CScrollDialog::OnBarAction(int action)
         if (barAction == action)
             OnVScroll(code, track);
     }
+}
+
+bool CScrollDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+    {
+        // Only a focus the keyboard or the program moved: a control under a mouse
+        // press must stay under it, and a window that comes back keeps its place.
+        switch (static_cast<QFocusEvent*>(event)->reason())
+        {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            ScrollIntoView(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CScrollDialog::ScrollIntoView(QWidget* now)
+{
+    if ((m_nScrollBars & 1) == 0 || now == this || now == m_pBar || !isAncestorOf(now))
+        return;
+    // The child of the dialog that holds the focus (a site panel, or the control
+    // itself) is shown whole where it fits, else the control.
+    QWidget* outer = now;
+    while (outer->parentWidget() != this)
+        outer = outer->parentWidget();
+    QRect rect = outer->geometry();
+    if (rect.height() > height())
+        rect = QRect(now->mapTo(this, QPoint(0, 0)), now->size());
+    int dy = 0; // pixels the content has to move down
+    if (rect.bottom() >= height())
+        dy = height() - 1 - rect.bottom();
+    if (rect.top() + dy < 0)
+        dy = -rect.top();
+    if (dy == 0)
+        return;
+    // Whole position units, through the scroll codes, so that bar and content
+    // stay in step.
+    const int units = (std::abs(dy) + m_nLineStep - 1) / m_nLineStep;
+    OnVScroll(SB_THUMBTRACK, m_pBar->value() + (dy < 0 ? units : -units));
 }
 
 void CScrollDialog::MoveContent(int dy)
@@ -157,7 +210,7 @@ void CScrollDialog::wheelEvent(QWheelEvent* event)
 {
     // The wheel anywhere over the content turns the bar.
     if ((m_nScrollBars & 1) != 0)
-        QCoreApplication::sendEvent(m_pBar, event);
+        QApplication::sendEvent(m_pBar, event);
     else
         QDialog::wheelEvent(event);
 }

@@ -8,7 +8,9 @@ class QScrollBar;
 // under a vertical scroll bar of its own, so that site panels below the visible
 // area can be reached without the dialog growing. The bar stays at the right
 // edge, above the content, and works with the mouse and the wheel; every action
-// on it goes through OnVScroll.
+// on it goes through OnVScroll. A control that takes the focus from the
+// keyboard (Tab) or the program outside the visible part is scrolled into view
+// the same way; a mouse click scrolls nothing.
 class CScrollDialog : public QDialog
 {
     Q_OBJECT
@@ -48,9 +50,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnBarAction(int action);
+    // Brings `now`, a control of this dialog that took the focus, into view.
+    void ScrollIntoView(QWidget* now);
     // Moves every child window except the bar by `dy` pixels (down when positive).
     void MoveContent(int dy);
     void PlaceBar();

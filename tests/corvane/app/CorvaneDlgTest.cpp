@@ -314,7 +314,7 @@ TEST_F(CorvaneDlgTest, AnOverLongSettingIsCutAt259BytesOnAWholeCharacter)
     }
 }
 
-TEST_F(CorvaneDlgTest, APortFieldRefusesWhatIsNotANumber)
+TEST_F(CorvaneDlgTest, AStartRefusesAPortFieldThatHoldsNoPort)
 {
     const CServerScript script("");
     struct Case
@@ -328,8 +328,10 @@ TEST_F(CorvaneDlgTest, APortFieldRefusesWhatIsNotANumber)
         {"1049", "abc12", "1002", "服务器1的连接端口号"},
         {"1049", "", "1002", "服务器1的连接端口号"},
         {"1049", "-1", "1002", "服务器1的连接端口号"},
+        {"1049", "65536", "1002", "服务器1的连接端口号"},
         {"1050", "12 34", "1005", "服务器2的连接端口号"},
-        {"1050", "99999999999", "1010", "服务器2的连接端口号"},
+        {"1050", "99999999999", "1005", "服务器2的连接端口号"},
+        {"1050", "4294967295", "1005", "服务器2的连接端口号"},
     };
     for (const Case& c : cases)
     {
@@ -339,45 +341,110 @@ TEST_F(CorvaneDlgTest, APortFieldRefusesWhatIsNotANumber)
         Type(dlg, "1000", script.Program());
         Type(dlg, c.field, c.text);
         Click(dlg, c.button);
-        ASSERT_EQ(prompts.Count(), 1u);
-        EXPECT_NE(prompts.Texts()[0].find(c.named), std::string::npos) << prompts.Texts()[0];
+        // Letters and a number beyond the last port are told alike.
+        EXPECT_EQ(prompts.Texts(),
+                  std::vector<std::string>({std::string("“") + c.named +
+                                            "”只接受 0 到 65535 之间的十进制整数，请重新输入。"}));
+        EXPECT_EQ(Find<QLineEdit>(dlg, c.field)->text().toStdString(), c.text);
         EXPECT_EQ(dlg.Server(1).m_bStarted + dlg.Server(2).m_bStarted, 0);
         EXPECT_EQ(dlg.Server(1).Svc().ServerProcessId() + dlg.Server(2).Svc().ServerProcessId(), 0);
     }
     EXPECT_TRUE(LogLinesStartingWith(script, "start ").empty());
 }
 
-TEST_F(CorvaneDlgTest, EnterAndEscapeCloseThroughTheClosingStepsAndPressNoButton)
+TEST_F(CorvaneDlgTest, OnlyAStartReadsItsPortField)
+{
+    const CServerScript script(ConnectScript({"S1"}));
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    Type(dlg, "1049", "abc");
+    Type(dlg, "1050", "70000");
+    // Every other button does its own work and says its own words.
+    const std::pair<const char*, const char*> buttons[] = {
+        {"1010", "请先开启服务器"},
+        {"1015", "请先开启服务器"},
+        {"1021", "请先开启服务器"},
+        {"1024", "请先开启服务器"},
+        {"1009", "请先启动服务器"},
+        {"1019", "请先加载工程"},
+        {"1059", "请先执行LoadProject加载工程"},
+        {"1020", "请点击站点控制区域中站点的命令执行按钮"},
+    };
+    for (const auto& [button, box] : buttons)
+    {
+        SCOPED_TRACE(button);
+        Click(dlg, button);
+        EXPECT_EQ(m_prompts.Texts().back(), box);
+    }
+    const std::size_t boxes = m_prompts.Count();
+    Click(dlg, "1004");
+    Click(dlg, "1006");
+    EXPECT_EQ(dlg.Server(1).m_bMonitor + dlg.Server(2).m_bMonitor, 2);
+    Click(dlg, "1001");
+    Click(dlg, "1012");
+    EXPECT_EQ(m_prompts.Count(), boxes + 2);
+    EXPECT_EQ(m_prompts.Requests().back().kind, PromptKind::OpenFile);
+
+    // Server 2's field does not hold server 1 back, and a started server stops
+    // whatever its field holds by then.
+    Type(dlg, "1000", script.Program());
+    Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
+    Click(dlg, "1002");
+    ASSERT_EQ(dlg.Server(1).m_bStarted, 1);
+    Click(dlg, "1010");
+    EXPECT_EQ(dlg.Server(1).m_sites.size(), 1u);
+    Type(dlg, "1049", "abc");
+    Click(dlg, "1002");
+    EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
+    EXPECT_EQ(m_prompts.Texts().back(), "服务器关闭成功");
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "70000");
+    for (const std::string& text : m_prompts.Texts())
+    {
+        EXPECT_EQ(text.find("只接受"), std::string::npos) << text;
+    }
+}
+
+TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosingSteps)
 {
     const CServerScript script("on Command SiteScanAndConnect\n return 1 5331004d00443100\n");
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+    CScriptedPrompts prompts;
+    CCorvaneDlg dlg(nullptr, ConfigPath());
+    dlg.show();
+    StartServer(dlg, 1, script);
+    Click(dlg, "1010");
+    ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 1);
+    const qint64 pid = dlg.Server(1).Svc().ServerProcessId();
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
     {
-        SCOPED_TRACE(key);
-        CScriptedPrompts prompts;
-        CCorvaneDlg dlg(nullptr, ConfigPath());
-        dlg.show();
-        StartServer(dlg, 1, script);
-        Click(dlg, "1010");
-        ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 1);
-        const qint64 pid = dlg.Server(1).Svc().ServerProcessId();
-        for (QPushButton* button : dlg.findChildren<QPushButton*>())
-        {
-            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-            EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-        }
-        const std::size_t calls = LogLinesStartingWith(script, "call ").size();
-        auto* field = Find<QLineEdit>(dlg, "1049");
-        field->setFocus();
-        QTest::keyClick(field, key);
-        EXPECT_FALSE(dlg.isVisible());
-        EXPECT_EQ(dlg.result(), QDialog::Rejected);
-        EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
-        EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
-        const std::vector<std::string> after = LogLinesStartingWith(script, "call ");
-        ASSERT_EQ(after.size(), calls + 1) << "no button was pressed, no disconnect sent";
-        EXPECT_EQ(after.back(), "call StopServer");
-        EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"服务器启动成功"}));
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
+    const std::size_t calls = LogLinesStartingWith(script, "call ").size();
+    QWidget* siteTitle = dlg.findChildren<CDlgSite*>().front()->Control(1018);
+    for (QWidget* field : {Find(dlg, "1039"), Find(dlg, "1049"), Find(dlg, "1000"), siteTitle})
+    {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        {
+            SCOPED_TRACE(field->objectName().toStdString() + " " + std::to_string(key));
+            field->setFocus();
+            QTest::keyClick(field, key);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.findChildren<CDlgSite*>().size(), 1);
+            EXPECT_FALSE(CServerScript::ProcessEnded(pid));
+        }
+    }
+    EXPECT_EQ(LogLinesStartingWith(script, "call ").size(), calls) << "Enter sent nothing";
+
+    auto* field = Find<QLineEdit>(dlg, "1049");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+    const std::vector<std::string> after = LogLinesStartingWith(script, "call ");
+    ASSERT_EQ(after.size(), calls + 1) << "no button was pressed, no disconnect sent";
+    EXPECT_EQ(after.back(), "call StopServer");
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"服务器启动成功"}));
 }
 
 TEST_F(CorvaneDlgTest, ClosingWithBothServersStartedStopsBoth)

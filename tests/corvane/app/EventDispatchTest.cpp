@@ -245,11 +245,20 @@ TEST_F(EventDispatchTest, StatusChangeLogsWhatItCanRead)
     }
 }
 
-TEST_F(Server2DispatchTest, Server2sStatusChangeIsIgnored)
+TEST_F(Server2DispatchTest, Server2sStatusChangeIsIgnoredWhateverItCarries)
 {
     CLogCapture capture(m_log);
-    EXPECT_EQ(Raise("StatusChange", Fields(R"({"SiteSN":"SN01","SKTStatus":[]})")), 0);
-    EXPECT_TRUE(capture.Lines().empty());
+    const std::pair<const char*, std::string> cases[] = {
+        {"a status", Fields(R"({"SiteSN":"SN01","SKTStatus":[]})")},
+        {"no data", ""},
+        {"a text without its end", "{\"SiteSN\""},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        EXPECT_EQ(Raise("StatusChange", bytes), 0) << name;
+    }
+    PostLogLine(&m_log, 0, "marker");
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>({"marker"}));
 }
 
 TEST_F(EventDispatchTest, OutputGoesToTheLogWindow)
@@ -319,6 +328,7 @@ TEST_F(EventDispatchTest, NamesMatchExactlyAndCutPayloadsAreDroppedWithOneLine)
         {"SetInitResult", std::string("\x02S1\0\0\0\0\0", 8)},
         {"DoCustom", std::string("S1\0\x00\x03\x00", 6)},
         {"Output", ""},
+        {"StatusChange", ""},
     };
     for (const Case& c : cases)
     {

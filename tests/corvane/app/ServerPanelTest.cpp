@@ -4,6 +4,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
 
+#include "corvane/control/SafeArray.h"
 #include "corvane/control/VariantBytes.h"
 
 #include <QCheckBox>
@@ -198,12 +199,15 @@ TEST_F(CorvaneDlgTest, LoadingChecksItsInputsFirst)
         const char* name;
         bool bStart;
         const char* path;
+        bool bConversionFails; // the payload makes no byte array
         const char* box;
+        int bLoaded; // the flag afterwards: cleared only right before the call
     };
     const Case cases[] = {
-        {"server not started", false, "p.vzp", "请先启动服务器"},
-        {"no project path", true, "", "请先选择工程文件"},
-        {"the server refuses", true, "p.vzp", "启动工程加载失败"},
+        {"server not started", false, "p.vzp", false, "请先启动服务器", 1},
+        {"no project path", true, "", false, "请先选择工程文件", 1},
+        {"the payload does not convert", true, "p.vzp", true, "启动工程加载失败", 1},
+        {"the server refuses", true, "p.vzp", false, "启动工程加载失败", 0},
     };
     for (const Case& c : cases)
     {
@@ -216,10 +220,18 @@ TEST_F(CorvaneDlgTest, LoadingChecksItsInputsFirst)
             StartServer(dlg, 1, refuses);
         }
         Type(dlg, "1007", c.path);
+        const std::size_t calls = LogLinesStartingWith(refuses, "call Command LoadProject").size();
+        automation::SetSafeArrayFailure(automation::SafeArrayOp::Create,
+                                        c.bConversionFails ? automation::RESULT_OUT_OF_MEMORY
+                                                           : automation::RESULT_OK);
         Click(dlg, "1009");
+        automation::SetSafeArrayFailure(automation::SafeArrayOp::Create, automation::RESULT_OK);
         EXPECT_EQ(prompts.Texts().back(), c.box);
-        EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, c.bStart && *c.path != '\0' ? 0 : 1)
-            << "cleared only right before the call";
+        EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, c.bLoaded);
+        if (c.bConversionFails)
+        {
+            EXPECT_EQ(LogLinesStartingWith(refuses, "call Command LoadProject").size(), calls);
+        }
     }
 }
 

@@ -379,11 +379,20 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
         const QWidget* control = panel.Control(ctl.id);
         ASSERT_NE(control, nullptr);
         const QRect rect = units.ToPixels(ctl.x, ctl.y, ctl.cx, ctl.cy);
-        EXPECT_EQ(control->pos(), rect.topLeft());
+        EXPECT_EQ(control->x(), rect.x());
         EXPECT_EQ(control->width(), rect.width());
         if (ctl.kind != ControlKind::DropDownList)
         {
+            EXPECT_EQ(control->y(), rect.y());
             EXPECT_EQ(control->height(), rect.height());
+        }
+        else
+        {
+            // Its template height is that of the open list; closed, it sits at
+            // its place or, near the bottom edge, just above it inside the frame.
+            EXPECT_LE(control->y(), rect.y());
+            EXPECT_TRUE(panel.contentsRect().contains(control->geometry()))
+                << control->geometry().bottom() << " " << panel.contentsRect().bottom();
         }
         // Screen readers name every control: by its caption, or else by its label.
         const auto* button = qobject_cast<const QAbstractButton*>(control);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,6 +48,19 @@ struct CScrolledContent
 class ScrollDialogTest : public testing::Test, public CScrolledContent
 {
 };
+
+// Where the style draws a part of the bar as it stands.
+QRect BarPart(const QScrollBar& bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.sliderPosition = option.sliderValue = bar.value();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
 
 TEST_F(ScrollDialogTest, NothingMovesBeforeInitScrollBars)
 {
@@ -110,13 +125,12 @@ TEST_F(ScrollDialogTest, EachCodeMovesTheContentByItsPixels)
         {"line up at the top", 0, SB::SB_LINEUP, 0, 0, 0},
         {"page down", 0, SB::SB_PAGEDOWN, 0, 5, -25},
         {"page up", 7, SB::SB_PAGEUP, 0, 2, 25},
-        {"page up too near the top", 3, SB::SB_PAGEUP, 0, 3, 0},
+        {"page up near the top", 3, SB::SB_PAGEUP, 0, 0, 15},
         {"thumb track", 0, SB::SB_THUMBTRACK, 40, 40, -200},
         {"thumb track back", 40, SB::SB_THUMBTRACK, 10, 10, 150},
         {"top", 12, SB::SB_TOP, 0, 0, 60},
         {"bottom", 0, SB::SB_BOTTOM, 0, 151, -755},
         {"line down at the bottom", 151, SB::SB_LINEDOWN, 0, 151, 0},
-        {"page down near the bottom", 148, SB::SB_PAGEDOWN, 0, 148, 0},
         {"thumb track beyond the end", 0, SB::SB_THUMBTRACK, 500, 151, -755},
         {"thumb position", 20, SB::SB_THUMBPOSITION, 90, 20, 0},
         {"end of scrolling", 20, SB::SB_ENDSCROLL, 0, 20, 0},
@@ -135,6 +149,55 @@ TEST_F(ScrollDialogTest, EachCodeMovesTheContentByItsPixels)
         EXPECT_EQ(fresh.Bar().value(), c.position);
         EXPECT_EQ(fresh.Moved() - before, c.moved);
     }
+}
+
+TEST_F(ScrollDialogTest, EveryCodeStopsAtTheEndsAndMovesTheContentByWhatItReallyMoved)
+{
+    struct Case
+    {
+        int code;
+        int delta; // what the code asks for, in positions
+    };
+    const Case codes[] = {
+        {SB::SB_LINEUP, -1},
+        {SB::SB_LINEDOWN, 1},
+        {SB::SB_PAGEUP, -5},
+        {SB::SB_PAGEDOWN, 5},
+    };
+    // Near both ends, where a step reaches beyond the range, and at the ends.
+    const int starts[] = {0, 1, 3, 4, 5, 6, 145, 146, 147, 148, 149, 150, 151};
+    for (const Case& c : codes)
+    {
+        for (const int start : starts)
+        {
+            SCOPED_TRACE("code " + std::to_string(c.code) + " from " + std::to_string(start));
+            CScrolledContent fresh;
+            fresh.m_dlg.InitScrollBars();
+            fresh.m_dlg.OnVScroll(SB::SB_THUMBTRACK, start);
+            const int before = fresh.Moved();
+            fresh.m_dlg.OnVScroll(c.code, 0);
+            const int expected = std::clamp(start + c.delta, 0, 151);
+            EXPECT_EQ(fresh.Bar().value(), expected);
+            EXPECT_EQ(fresh.Moved() - before, (start - expected) * 5);
+        }
+    }
+}
+
+TEST_F(ScrollDialogTest, APageClickInTheTroughNearTheBottomReachesTheEnd)
+{
+    m_dlg.show();
+    m_dlg.InitScrollBars();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    m_dlg.OnVScroll(SB::SB_THUMBTRACK, 148);
+    const QRect bar = Bar().rect();
+    // Between the thumb, close to the bottom, and the lower arrow.
+    const QRect thumb = BarPart(Bar(), QStyle::SC_ScrollBarSlider);
+    const QRect addLine = BarPart(Bar(), QStyle::SC_ScrollBarAddLine);
+    ASSERT_GT(addLine.top() - 1, thumb.bottom()) << "trough below the thumb";
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {},
+                      QPoint(bar.center().x(), (thumb.bottom() + addLine.top()) / 2));
+    EXPECT_EQ(Bar().value(), 151);
+    EXPECT_EQ(Moved(), -755);
 }
 
 TEST_F(ScrollDialogTest, AddingPanelsKeepsTheRangeAndTheBarOnTop)
@@ -181,15 +244,7 @@ TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)
     EXPECT_EQ(Moved(), -30);
 
     // Dragging the thumb: the content follows the bar all the way.
-    QStyleOptionSlider option;
-    option.initFrom(&Bar());
-    option.orientation = Qt::Vertical;
-    option.minimum = Bar().minimum();
-    option.maximum = Bar().maximum();
-    option.pageStep = Bar().pageStep();
-    option.sliderPosition = option.sliderValue = Bar().value();
-    const QRect thumb = Bar().style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                      QStyle::SC_ScrollBarSlider, &Bar());
+    const QRect thumb = BarPart(Bar(), QStyle::SC_ScrollBarSlider);
     QTest::mousePress(&Bar(), Qt::LeftButton, {}, thumb.center());
     QTest::mouseMove(&Bar(), thumb.center() + QPoint(0, 60));
     QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, thumb.center() + QPoint(0, 60));

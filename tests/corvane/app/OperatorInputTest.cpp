@@ -1,0 +1,169 @@
+#include "corvane/sites/DlgSite.h"
+#include "tests/corvane/app/DialogFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The main dialog shown, server 1 started with six sites, far more than the
+// visible part of the site area holds. Input goes in as the window system
+// delivers it.
+class OperatorInputTest : public CorvaneDlgTest
+{
+protected:
+    OperatorInputTest() : m_script(ConnectScript({"S1", "S2", "S3", "S4", "S5", "S6"})) {}
+
+    void SetUp() override
+    {
+        m_dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+        StartServer(m_dlg, 1, m_script);
+        Click(m_dlg, "1010");
+        m_panels = m_dlg.findChildren<CDlgSite*>();
+        ASSERT_EQ(m_panels.size(), 6);
+        m_lineY = Find(m_dlg, "1014")->y();
+    }
+
+    QScrollBar& Bar() const { return *m_dlg.VerticalScrollBar(); }
+
+    // One notch of the wheel, away from the operator, at `at` in the dialog.
+    void WheelDown(QPoint at)
+    {
+        QWindow* window = m_dlg.windowHandle();
+        QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                                 QPoint(0, -120));
+    }
+
+    // The content moved with the bar: every position is five pixels.
+    void ExpectContentInStepWithTheBar() const
+    {
+        EXPECT_EQ(Find(m_dlg, "1014")->y(), m_lineY - 5 * Bar().value());
+    }
+
+    // The panel of `widget`, null when it belongs to none.
+    static CDlgSite* PanelOf(QWidget* widget)
+    {
+        for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        {
+            if (auto* panel = qobject_cast<CDlgSite*>(w))
+                return panel;
+        }
+        return nullptr;
+    }
+
+    bool Visible(const QWidget& widget) const
+    {
+        const QRect rect(widget.mapTo(&m_dlg, QPoint(0, 0)), widget.size());
+        return rect.top() >= 0 && rect.bottom() < m_dlg.height();
+    }
+
+    const CServerScript m_script;
+    CCorvaneDlg m_dlg{nullptr, ConfigPath()};
+    QList<CDlgSite*> m_panels;
+    int m_lineY = 0;
+};
+
+TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
+{
+    // The pointer stays where it is while the panels pass under it.
+    const QPoint at = m_panels[0]->Control(1026)->mapTo(&m_dlg, QPoint(20, 5));
+    std::vector<QComboBox*> passed;
+    while (Bar().value() < Bar().maximum())
+    {
+        auto* combo = qobject_cast<QComboBox*>(m_dlg.childAt(at));
+        if (combo != nullptr)
+            passed.push_back(combo);
+        const int before = Bar().value();
+        WheelDown(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().value() > before; }, 5000))
+            << "each notch scrolls, at position " << before;
+        ExpectContentInStepWithTheBar();
+    }
+    ASSERT_FALSE(passed.empty()) << "drop-downs came under the pointer";
+    for (CDlgSite* panel : m_panels)
+    {
+        for (const int id : {1026, 1063, 1065})
+            EXPECT_EQ(qobject_cast<QComboBox*>(panel->Control(id))->currentIndex(), 0) << id;
+    }
+    EXPECT_EQ(QApplication::focusWidget() == nullptr ||
+                  qobject_cast<QComboBox*>(QApplication::focusWidget()) == nullptr,
+              true)
+        << "the wheel gives a drop-down no focus";
+
+    // Focused by the keyboard, the drop-down under the pointer takes the wheel.
+    m_dlg.OnVScroll(CScrollDialog::SB_TOP, 0);
+    QWidget* title = m_panels[0]->Control(1018);
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Tab);
+    auto* function = qobject_cast<QComboBox*>(m_panels[0]->Control(1026));
+    ASSERT_EQ(QApplication::focusWidget(), function);
+    WheelDown(function->mapTo(&m_dlg, QPoint(20, 5)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return function->currentIndex() == 1; }, 5000));
+    EXPECT_EQ(function->currentText(), "BlankCheck");
+    EXPECT_EQ(Bar().value(), 0);
+}
+
+TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
+{
+    ASSERT_FALSE(Visible(*m_panels.back())) << "the last panel starts out of view";
+    QWidget* start = m_panels[0]->Control(1018);
+    start->setFocus();
+    std::vector<CDlgSite*> entered;
+    for (int i = 0; i < 200 && (entered.empty() || entered.back() != m_panels.back()); ++i)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        CDlgSite* panel = PanelOf(focus);
+        ASSERT_NE(panel, nullptr) << focus->objectName().toStdString();
+        if (entered.empty() || entered.back() != panel)
+            entered.push_back(panel);
+        EXPECT_TRUE(Visible(*panel)) << "panel " << m_panels.indexOf(panel);
+        ExpectContentInStepWithTheBar();
+    }
+    EXPECT_EQ(entered.size(), 6u);
+    EXPECT_GT(Bar().value(), 0);
+
+    // Back up through the sections to the server path, which comes into view too.
+    QWidget* path = Find(m_dlg, "1000");
+    for (int i = 0; i < 400 && QApplication::focusWidget() != path; ++i)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(Visible(*QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
+        ExpectContentInStepWithTheBar();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), path);
+    EXPECT_TRUE(Visible(*path));
+}
+
+TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
+{
+    // The panel that the bottom edge cuts: a click on its title must land on it.
+    CDlgSite* cut = nullptr;
+    for (CDlgSite* panel : m_panels)
+    {
+        if (panel->y() < m_dlg.height() && panel->geometry().bottom() >= m_dlg.height())
+            cut = panel;
+    }
+    ASSERT_NE(cut, nullptr);
+    QWidget* title = cut->Control(1018);
+    ASSERT_LT(title->mapTo(&m_dlg, QPoint(0, title->height())).y(), m_dlg.height());
+    const QPoint at = title->mapTo(&m_dlg, QPoint(10, title->height() / 2));
+    QTest::mouseClick(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 5000));
+    EXPECT_EQ(Bar().value(), 0);
+    EXPECT_EQ(m_dlg.childAt(at), title);
+}
+
+} // namespace
