@@ -10,7 +10,7 @@ top=$1
 checkout="$work/checkout"
 bin="$work/bin"
 mkdir -p "$checkout/scripts" "$bin"
-cp "$top/scripts/package" "$top/scripts/build-env" "$checkout/scripts/"
+cp "$top/scripts/package" "$top/scripts/build-env" "$top/scripts/as-root" "$checkout/scripts/"
 printf '#!/bin/bash\necho "bootstrap" >> "$FAKE_LOG"\n' > "$checkout/scripts/bootstrap"
 cat > "$bin/cmake" <<'STUB'
 #!/bin/bash
