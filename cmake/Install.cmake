@@ -49,14 +49,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The Qt, jsoncpp and C++ runtime packages the programs link, as dpkg-shlibdeps
-# finds them; without it (no dpkg-dev), the packages of Debian 12.
+# finds them (CPack needs the file program beside it to tell programs from data);
+# without either (no dpkg-dev, no file), the packages of Debian 12.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+find_program(FILE_COMMAND file)
+set(qt_depends "libqt6widgets6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
+# The dialogs are laid out in the units of the Song face; another face gives them
+# other proportions.
+set(font_depends "fonts-arphic-uming")
+if(DPKG_SHLIBDEPS AND FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${font_depends}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qt_depends}, ${font_depends}")
 endif()
-# Every text on screen is Chinese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-arphic-uming")
 include(CPack)

@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -133,6 +135,31 @@ QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
     return {};
 }
 
+// The narrowest width that shows the whole caption of a label, button or check box
+// in the face it is actually drawn with; 0 for other controls and empty captions.
+int CaptionWidth(QWidget* control)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* push = qobject_cast<QPushButton*>(control);
+    if (!button || button->text().isEmpty() || (!push && !qobject_cast<QCheckBox*>(control)))
+        return 0;
+    // The text and what the style draws beside it (a button's frame, a check box's
+    // box), not the size hint: the style gives every push button a minimum width,
+    // wider than many a template's button.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (push && push->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    option.rect = QRect(QPoint(0, 0), button->sizeHint());
+    const QRect contents = button->style()->subElementRect(
+        push ? QStyle::SE_PushButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    const int text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+    return text + option.rect.width() - contents.width();
+}
+
 void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& units,
            const DialogTemplate* tmpl, std::optional<std::size_t> index)
 {
@@ -150,11 +177,11 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     // is as tall as the toolkit draws it.
     if (ctl.kind == ControlKind::DropDownList || qobject_cast<QComboBox*>(control))
         rect.setHeight(control->sizeHint().height());
-    // Chinese glyphs here can be a pixel or two wider than the rectangle the
-    // template allowed them; a label shows its whole caption rather than cut its
-    // last character, and a control after it still covers it where they meet.
-    if (qobject_cast<QLabel*>(control))
-        rect.setWidth(std::max(rect.width(), control->sizeHint().width()));
+    // The face drawn here can be wider than the one the template was laid out in (a
+    // pixel or two for Chinese glyphs, far more for a stand-in face's Latin letters);
+    // a captioned control shows its whole caption rather than cut it, and a control
+    // after it still covers it where they meet.
+    rect.setWidth(std::max(rect.width(), CaptionWidth(control)));
     control->setGeometry(rect);
     TakeWheelOnlyWithFocus(control);
     if (!ctl.visible)

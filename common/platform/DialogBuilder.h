@@ -39,7 +39,8 @@ private:
 QFont TemplateFont(const DialogTemplate& tmpl);
 
 // Gives `dialog` the template's caption, font and size, and creates its controls
-// (every kind except Custom) at their places. Each control gets the objectName of
+// (every kind except Custom) at their places; a label, button or check box is
+// widened where its caption would not fit in the face drawn. Each control gets the objectName of
 // its decimal id ("1003"; controls with IDC_STATIC "static<N>", N counting them
 // from 0 in template order) and, where it has no caption of its own, an
 // accessible name: the template's, or that of the nearest label before it. A

@@ -89,6 +89,10 @@ TEST(PackageTest, TheDebianPackageHoldsProgramsSimulatorAndExamples)
 
     ASSERT_EQ(RunTool(dpkgDeb, {"-f", deb, "Depends"}, &output), 0);
     EXPECT_THAT(output.toStdString(), HasSubstr("libqt6widgets6"));
+    // The face the dialogs are laid out for comes with the package, not in its place
+    // another that apt would pick.
+    EXPECT_THAT(output.toStdString(), HasSubstr("fonts-arphic-uming"));
+    EXPECT_THAT(output.toStdString(), testing::Not(HasSubstr("|")));
 }
 
 // An installed copy under a prefix of its own.

@@ -35,9 +35,10 @@ for tool in grep dpkg-query id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; d
 
 # name | uid | PATH | missing packages | exit code | stdout | stderr | commands run
 cases=(
-  "user without sudo|1000|$nosudo|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install --no-install-recommends ccache fonts-arphic-uming|"
+  "user without sudo|1000|$nosudo|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install -y --no-install-recommends ccache fonts-arphic-uming|"
   "user with sudo|1000|$bin|qt6-translations-l10n|0|bootstrap: installing qt6-translations-l10n||sudo;apt-get update -q;sudo;apt-get install -y -q --no-install-recommends qt6-translations-l10n"
   "root|0|$nosudo|ccache|0|bootstrap: installing ccache||apt-get update -q;apt-get install -y -q --no-install-recommends ccache"
+  "root, the package step's tools|0|$nosudo|file dpkg-dev|0|bootstrap: installing dpkg-dev file||apt-get update -q;apt-get install -y -q --no-install-recommends dpkg-dev file"
   "nothing missing|1000|$nosudo||0|||"
 )
 for entry in "${cases[@]}"; do

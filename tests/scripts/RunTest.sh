@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/run with a stand-in for cmake: the first start configures and builds,
-# later starts only build; each start writes no settings file over the operator's.
+# later starts only build; each start writes no settings file over the operator's;
+# a runner is built with what it runs and gets the arguments.
 #   RunTest.sh <checkout>
 set -uo pipefail
 top=$1
@@ -16,7 +17,9 @@ cat > "$work/bin/cmake" <<'STUB'
 echo "cmake $*" >> "$FAKE_LOG"
 if [ "$1" = "--build" ]; then
   mkdir -p "$2/bin"
-  for p in tessaly corvane; do printf '#!/bin/bash\necho started %s\n' "$p" > "$2/bin/$p"; done
+  for p in tessaly corvane tessaly-run corvane-run; do
+    printf '#!/bin/bash\necho started %s "$@"\n' "$p" > "$2/bin/$p"
+  done
   chmod +x "$2/bin/"*
 else
   while [ $# -gt 0 ]; do
@@ -27,22 +30,26 @@ fi
 STUB
 chmod +x "$work/bin/cmake" "$checkout/scripts/"*
 
-# name | program | configure calls | build calls | stdout ends with
+# name | program and arguments | configure calls | build calls | targets | stdout ends with
 cases=(
-  "first start|tessaly|1|1|started tessaly"
-  "second start|tessaly|0|1|started tessaly"
-  "other program|corvane|0|1|started corvane"
+  "first start|tessaly|1|1|tessaly brenlow_sim|started tessaly"
+  "second start|tessaly|0|1|tessaly brenlow_sim|started tessaly"
+  "other program|corvane|0|1|corvane orvanta-sim|started corvane"
+  "Tessaly's runner|tessaly-run task.vzt --save-report|0|1|tessaly-run example_task|started tessaly-run task.vzt --save-report"
+  "Corvane's runner|corvane-run --demo|0|1|corvane-run orvanta-sim|started corvane-run --demo"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name program configures builds last <<< "$entry"
+  IFS='|' read -r name program configures builds targets last <<< "$entry"
   log="$work/log"
   : > "$log"
-  PATH="$work/bin:$PATH" FAKE_LOG="$log" "$BASH" "$checkout/scripts/run" "$program" \
+  # shellcheck disable=SC2086 # the program's arguments
+  PATH="$work/bin:$PATH" FAKE_LOG="$log" "$BASH" "$checkout/scripts/run" $program \
     > "$work/out" 2> "$work/err" || fail "$name" "failed: $(cat "$work/err")"
   got=$(grep -c -v -- '--build' "$log")
   [ "$got" -eq "$configures" ] || fail "$name" "configured $got times: $(cat "$log")"
   got=$(grep -c -- '--build' "$log")
   [ "$got" -eq "$builds" ] || fail "$name" "built $got times: $(cat "$log")"
+  grep -q -- "--target $targets\$" "$log" || fail "$name" "built other targets: $(cat "$log")"
   [ "$(tail -n 1 "$work/out")" = "$last" ] || fail "$name" "said: $(cat "$work/out")"
 done
 
