@@ -1,5 +1,8 @@
 #include "common/platform/Prompt.h"
 
+#include "common/platform/OwnerModal.h"
+#include "common/platform/ProgramFolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,10 +11,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QThread>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -83,17 +88,20 @@ void WidenForCaption(QMessageBox& box)
 PromptAnswer ShowBox(const PromptRequest& request)
 {
     const std::unique_ptr<QMessageBox> box = CreatePromptBox(request);
-    return {box->exec() == QMessageBox::Ok, {}};
+    ExecOwnerModal(*box);
+    return {box->standardButton(box->clickedButton()) == QMessageBox::Ok, {}};
 }
 
-// Where a picker opens: the named folder, the folder of a named file, or the
-// nearest folder above it that exists; empty for the toolkit's choice.
-QString StartFolder(const std::string& initialDir)
+// The folder of the last file or folder chosen in a picker; user-interface thread.
+QString& LastPickerFolder()
 {
-    if (initialDir.empty())
-        return {};
-    const QFileInfo info(QString::fromStdString(initialDir));
-    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    static QString folder;
+    return folder;
+}
+
+// The named folder or the nearest folder above it that exists; empty if none.
+QString ExistingFolder(QString folder)
+{
     while (!QFileInfo(folder).isDir())
     {
         const QString parent = QFileInfo(folder).path();
@@ -104,12 +112,64 @@ QString StartFolder(const std::string& initialDir)
     return folder;
 }
 
+// Where a picker opens: the named folder or the folder of a named file (or the
+// nearest folder above it that exists); with nothing named, the folder of the last
+// choice, else the program's folder, never the working directory.
+QString StartFolder(const std::string& initialDir)
+{
+    if (!initialDir.empty())
+    {
+        const QFileInfo info(QString::fromStdString(initialDir));
+        const QString folder =
+            ExistingFolder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        if (!folder.isEmpty())
+            return folder;
+    }
+    const QString last = ExistingFolder(LastPickerFolder());
+    if (!LastPickerFolder().isEmpty() && !last.isEmpty())
+        return last;
+    return QString::fromStdString(ProgramFolder());
+}
+
+PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
+{
+    if (!path.isEmpty())
+        LastPickerFolder() = folder ? path : QFileInfo(path).absolutePath();
+    return Chosen(path);
+}
+
+// The filter texts stand in the combo box as the program gives them ("Data
+// File(*.bin)"), without the patterns a second time; the detail columns fit what
+// they show (sizes, types and dates in the toolkit's language).
+void PreparePicker(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (auto* view = dialog.findChild<QTreeView*>())
+    {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
+PromptAnswer ShowFolderPicker(const PromptRequest& request)
+{
+    QFileDialog dialog(request.owner, QString::fromStdString(request.text),
+                       StartFolder(request.initialDir));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    PreparePicker(dialog);
+    if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return ChosenAndRemembered(dialog.selectedFiles().constFirst(), true);
+}
+
 // The open and save pickers. A chosen name is taken only when its folder exists.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
     QFileDialog dialog(request.owner, QString::fromStdString(request.text),
                        StartFolder(request.initialDir),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
+    PreparePicker(dialog);
     if (request.kind == PromptKind::SaveFile)
     {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -128,12 +188,12 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile
                                                  : QFileDialog::AnyFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().constFirst();
     if (!QFileInfo(path).absoluteDir().exists())
         return {};
-    return Chosen(path);
+    return ChosenAndRemembered(path, false);
 }
 
 // Shows the toolkit's own boxes and pickers; a program without widgets has
@@ -145,8 +205,6 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
         std::fprintf(stderr, "%s\n", request.text.c_str());
         return {};
     }
-    const QString title = QString::fromStdString(request.text);
-    const QString filter = QString::fromStdString(PickerFilterToQt(request.filter));
     switch (request.kind)
     {
     case PromptKind::Message:
@@ -156,8 +214,7 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
     case PromptKind::SaveFile:
         return ShowFilePicker(request);
     case PromptKind::Folder:
-        return Chosen(QFileDialog::getExistingDirectory(
-            request.owner, title, StartFolder(request.initialDir), QFileDialog::ShowDirsOnly));
+        return ShowFolderPicker(request);
     }
     return {};
 }
