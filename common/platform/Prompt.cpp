@@ -1,6 +1,7 @@
 #include "common/platform/Prompt.h"
 
 #include "common/platform/OwnerModal.h"
+#include "common/platform/PickerColumns.h"
 #include "common/platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
 void PreparePicker(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new CPickerColumns(&dialog));
     if (auto* view = dialog.findChild<QTreeView*>())
     {
         for (int column = 1; column < view->header()->count(); ++column)
