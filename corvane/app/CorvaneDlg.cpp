@@ -2,6 +2,7 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/OwnerModal.h"
 #include "common/platform/Prompt.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
@@ -289,7 +290,7 @@ void CCorvaneDlg::OnSysCommand(int nID)
     const std::map<int, QWidget*> controls = BuildDialog(&about, CorvaneAboutTemplate());
     connect(qobject_cast<QAbstractButton*>(controls.at(1)), &QAbstractButton::clicked, &about,
             &QDialog::accept);
-    about.exec();
+    ExecOwnerModal(about);
 }
 
 void CCorvaneDlg::keyPressEvent(QKeyEvent* event)

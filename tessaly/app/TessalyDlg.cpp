@@ -2,6 +2,7 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/OwnerModal.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -459,20 +460,12 @@ void CTessalyDlg::OnServerLogCallback()
     }
 }
 
-// Modal as an owner is disabled on the original platform: the main dialog's
-// controls wait for it while the log window that the dialog owns stays usable,
-// which toolkit modality would block.
+// Modal to the main dialog only, whose controls wait for it disabled; the log
+// window that the dialog owns stays usable.
 void CTessalyDlg::OnAutoCtrl()
 {
     CDlgAutoCtrl dlg(this);
-    WaitWithControlsDisabled(
-        [&dlg]
-        {
-            QEventLoop loop;
-            connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
-            dlg.show();
-            loop.exec();
-        });
+    WaitWithControlsDisabled([&dlg] { ExecOwnerModal(dlg); });
     m_workflow.m_strAutoTaskText = dlg.GetTaskText();
 }
 

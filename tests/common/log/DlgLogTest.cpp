@@ -1,6 +1,7 @@
 #include "common/log/DlgLog.h"
 #include "common/log/LogListView.h"
 #include "tests/common/log/LogTestTemplates.h"
+#include "tests/support/ShownWindows.h"
 
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/Prompt.h"
@@ -177,14 +178,9 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
 // The window of an open box or picker that `owner` owns; null while none is shown.
 QDialog* OpenPrompt(const QWidget* owner)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-    {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->parentWidget() == owner && dialog->isVisible() &&
-            (qobject_cast<QMessageBox*>(dialog) || qobject_cast<QFileDialog*>(dialog)))
-            return dialog;
-    }
-    return nullptr;
+    if (auto* box = FindShownWindow<QMessageBox>(owner))
+        return box;
+    return FindShownWindow<QFileDialog>(owner);
 }
 
 // A box or picker is modal to its owner only, as on the operator's platform: while

@@ -1,6 +1,7 @@
 #include "common/platform/ProgramFolder.h"
 #include "common/platform/Prompt.h"
 #include "common/platform/ToolkitTranslation.h"
+#include "tests/support/ShownWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,34 +40,25 @@ bool WaitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-QFileDialog* OpenPicker()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-    {
-        if (auto* picker = qobject_cast<QFileDialog*>(widget); picker && picker->isVisible())
-            return picker;
-    }
-    return nullptr;
-}
-
 // Opens a picker through `ask` and runs `look` on it once it is shown; `look`
 // answers it (the picker is rejected if it does not).
 template <typename Ask> auto WithPicker(Ask ask, const std::function<void(QFileDialog&)>& look)
 {
     bool bLooked = false;
-    QTimer::singleShot(0,
-                       [&]
-                       {
-                           QFileDialog* picker = nullptr;
-                           EXPECT_TRUE(
-                               WaitUntil([&] { return (picker = OpenPicker()) != nullptr; }));
-                           if (!picker)
-                               return;
-                           look(*picker);
-                           bLooked = true;
-                           if (picker->isVisible())
-                               picker->reject();
-                       });
+    QTimer::singleShot(
+        0,
+        [&]
+        {
+            QFileDialog* picker = nullptr;
+            EXPECT_TRUE(
+                WaitUntil([&] { return (picker = FindShownWindow<QFileDialog>()) != nullptr; }));
+            if (!picker)
+                return;
+            look(*picker);
+            bLooked = true;
+            if (picker->isVisible())
+                picker->reject();
+        });
     auto answer = ask();
     EXPECT_TRUE(bLooked);
     return answer;

@@ -7,6 +7,7 @@
 #include "tests/corvane/app/DialogFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -443,8 +444,8 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
     QObject::connect(&timer, &QTimer::timeout,
                      [&]
                      {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (modal == nullptr || modal == &dlg)
+                         QDialog* modal = FindShownWindow<QDialog>(&dlg);
+                         if (modal == nullptr)
                          {
                              return;
                          }
