@@ -112,6 +112,8 @@ void CTessalyDlg::ConnectHandlers()
     {
         connect(qobject_cast<QLineEdit*>(Control(id)), &QLineEdit::editingFinished, this, handler);
     }
+    connect(qobject_cast<QLineEdit*>(Control(1010)), &QLineEdit::returnPressed, this,
+            &CTessalyDlg::OnTaskCountEntered);
     // Only the operator's choice, not ApplyTask's selection.
     connect(m_comboFuncMode, &QComboBox::activated, this, &CTessalyDlg::OnFuncModeChanged);
 }
@@ -374,7 +376,20 @@ void CTessalyDlg::OnAdapterNameDone()
     m_workflow.m_task.strAdapterName = m_strAdapterName;
 }
 
+// A count that is no number is refused by the action that reads it, not on the
+// focus loss: a box shown while a button is pressed leaves that button sunken.
 void CTessalyDlg::OnTaskCountDone()
+{
+    const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010));
+    if (count)
+    {
+        m_nTaskCount = *count;
+        m_workflow.m_task.nTaskCount = static_cast<std::int32_t>(m_nTaskCount);
+    }
+}
+
+// Enter in the field asks for the count at once, so it is refused there.
+void CTessalyDlg::OnTaskCountEntered()
 {
     if (ExchangeUInt(Control(1010), m_nTaskCount, true, kTaskCountLabel))
     {

@@ -75,6 +75,7 @@ private:
     void OnChipNameDone();
     void OnAdapterNameDone();
     void OnTaskCountDone();
+    void OnTaskCountEntered();
     void OnAddParam();
     void OnDeleteParam();
     static int OnCellChanged(void* pUser, int nRow, int nCol, const std::string* pText);

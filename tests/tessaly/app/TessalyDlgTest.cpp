@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +476,46 @@ TEST_F(TessalyDlgTest, FinishedEditsUpdateTheTask)
     }
     EXPECT_EQ(Messages(),
               (Lines{"“任务次数”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"}));
+}
+
+// A task count that is no number is refused when a button's action reads it, after
+// the click: a box during the press would leave the button drawn sunken.
+TEST_F(TessalyDlgTest, ARefusedTaskCountLeavesNoButtonPressed)
+{
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
+    for (const char* name : {"1000", "1023", "1024", "1025", "1022"})
+    {
+        SCOPED_TRACE(name);
+        FillTask();
+        auto* button = Find<QAbstractButton>(name);
+        std::vector<std::string> texts;
+        bool bDownWhenAsked = false;
+        const PromptHandler previous = SetPromptHandler(
+            [&](const PromptRequest& request)
+            {
+                texts.push_back(request.text);
+                bDownWhenAsked = bDownWhenAsked || button->isDown();
+                return PromptAnswer{true, {}};
+            });
+        const auto restore = qScopeGuard([&] { SetPromptHandler(previous); });
+        auto* count = Find<QLineEdit>("1010");
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, "2a");
+
+        const QPoint at = button->mapTo(&m_dlg, button->rect().center());
+        QTest::mousePress(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(texts.empty()) << "refused on the press";
+        QTest::mouseRelease(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+
+        EXPECT_EQ(texts,
+                  (Lines{"“任务次数”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"}));
+        EXPECT_FALSE(bDownWhenAsked);
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(Text("1010"), "2a");
+    }
+    EXPECT_TRUE(m_full.Calls().empty());
 }
 
 TEST_F(TessalyDlgTest, LoadDirectlyDisablesMakingTheProject)
