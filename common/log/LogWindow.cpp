@@ -3,12 +3,14 @@
 #include "common/log/LogCommands.h"
 #include "common/log/LogFindBar.h"
 #include "common/log/LogListView.h"
+#include "common/log/LogPlacement.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScreen>
 
 CLogWindow::CLogWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -137,7 +139,27 @@ void CLogWindow::setVisible(bool visible)
         // Placed by the program, so showing does not centre it on its owner again.
         setGeometry(m_rectKept);
     }
+    else if (visible && !isVisible())
+    {
+        PlaceBesideOwner();
+    }
     QDialog::setVisible(visible);
+}
+
+// Centred on its owner, the window would hide the owner's buttons, and without a
+// window manager the operator could not move it away.
+void CLogWindow::PlaceBesideOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || !owner->screen())
+        return;
+    // The log window's frame is taken to be as wide as its owner's.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QPoint inset = owner->geometry().topLeft() - ownerFrame.topLeft();
+    const QSize border = ownerFrame.size() - owner->geometry().size();
+    const QRect frame =
+        PlaceLogWindow(owner->screen()->availableGeometry(), ownerFrame, size() + border);
+    setGeometry(QRect(frame.topLeft() + inset, frame.size() - border));
 }
 
 void CLogWindow::keyPressEvent(QKeyEvent* event)

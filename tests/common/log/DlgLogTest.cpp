@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,36 @@ QDialog* OpenPrompt(const QWidget* owner)
     if (auto* box = FindShownWindow<QMessageBox>(owner))
         return box;
     return FindShownWindow<QFileDialog>(owner);
+}
+
+// First shown, the window stands beside its owner, not over it; after that it
+// comes back where the operator put it.
+TEST(DlgLogOwned, FirstStandsBesideItsOwner)
+{
+    QDialog owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.setGeometry(screen.x(), screen.y(), screen.width() / 3, screen.height() / 2);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    CDlgLog log(TessalyLogTestTemplate());
+    ASSERT_TRUE(log.Create(&owner));
+    QDialog* window = log.Window();
+    const QSize templateSize = window->size();
+    log.ShowWindow(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(window->frameGeometry().intersects(owner.frameGeometry()));
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    EXPECT_EQ(window->size(), templateSize);
+    EXPECT_EQ(window->x(),
+              owner.frameGeometry().right() + 1 + (window->x() - window->frameGeometry().x()));
+
+    const QRect moved = window->geometry().translated(-40, 30);
+    window->windowHandle()->setGeometry(moved);
+    ASSERT_TRUE(WaitUntil([&] { return window->geometry() == moved; }));
+    log.ShowWindow(false);
+    log.ShowWindow(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->geometry(), moved);
 }
 
 // A box or picker is modal to its owner only, as on the operator's platform: while
