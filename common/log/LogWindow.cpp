@@ -125,6 +125,7 @@ void CLogWindow::Find(bool forward)
         m_pFindBar->SetStatus(QStringLiteral("未找到“%1”。").arg(text));
         break;
     }
+    OnSize(); // a note may need a line more
 }
 
 void CLogWindow::setVisible(bool visible)
@@ -191,7 +192,8 @@ void CLogWindow::OnSize()
     QRect listRect = m_bResized ? rect() : m_rectListTemplate;
     if (m_pFindBar && m_pFindBar->isVisible())
     {
-        const int barHeight = m_pFindBar->sizeHint().height();
+        const int barHeight = m_pFindBar->hasHeightForWidth() ? m_pFindBar->heightForWidth(width())
+                                                              : m_pFindBar->sizeHint().height();
         m_pFindBar->setGeometry(0, height() - barHeight, width(), barHeight);
         listRect.setBottom(std::min(listRect.bottom(), height() - barHeight - 1));
     }
