@@ -1259,6 +1259,32 @@ TEST_F(TessalyDlgTest, LogWindowTakesKeysWhileTheAutomationDialogIsOpen)
     EXPECT_GT(keys, 0);
 }
 
+// A tip stays no longer once its control's action has opened a window over it.
+TEST_F(TessalyDlgTest, ToolTipIsHiddenWhenItsControlOpensADialog)
+{
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
+    QWidget* button = Find("1044");
+    const QPoint at = button->mapTo(&m_dlg, button->rect().center());
+    QTest::mouseMove(m_dlg.windowHandle(), at - QPoint(0, button->height()));
+    QTest::mouseMove(m_dlg.windowHandle(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    ASSERT_TRUE(QToolTip::text().contains("QRB3100"));
+
+    bool bTipShownOverTheDialog = true;
+    QTimer::singleShot(0, &m_dlg,
+                       [&]
+                       {
+                           auto* autoCtrl = m_dlg.findChild<CDlgAutoCtrl*>();
+                           ASSERT_NE(autoCtrl, nullptr);
+                           EXPECT_TRUE(autoCtrl->isVisible());
+                           bTipShownOverTheDialog = QToolTip::isVisible();
+                           autoCtrl->reject();
+                       });
+    QTest::mouseClick(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(bTipShownOverTheDialog);
+}
+
 TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
 {
     ASSERT_NE(m_dlg.AboutAction(), nullptr);
