@@ -3,6 +3,7 @@
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/OwnerModal.h"
+#include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -45,7 +46,7 @@ std::string WithExtension(const std::string& path, const char* extension)
 
 CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
-      m_workflow(&m_dlgLog, this)
+      m_workflow(&m_dlgLog, this), m_hIcon(ProgramIcon(QStringLiteral(":/icons/tessaly.svg")))
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
     m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
@@ -131,6 +132,8 @@ void CTessalyDlg::InitParamsTable()
 void CTessalyDlg::OnInitDialog()
 {
     m_workflow.m_bStopRequested = false;
+    // The big and the small icon: the toolkit picks the size from the one icon.
+    setWindowIcon(m_hIcon);
     m_dlgLog.Create(this);
     InitToolTips();
 

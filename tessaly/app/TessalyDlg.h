@@ -6,6 +6,7 @@
 #include "tessaly/mes/MesWorkflow.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <cstdint>
 #include <functional>
@@ -140,4 +141,5 @@ private:
     bool m_bCloseRequested = false;
     bool m_bClosing = false;
     CMesWorkflow m_workflow;
+    QIcon m_hIcon; // the window's big and small icon, the about box's too
 };

@@ -1306,6 +1306,33 @@ TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
     EXPECT_TRUE(m_dlg.isVisible());
 }
 
+// The program's own icon: the dialog's big and small icon, carried by the log
+// window it owns and shown by the about box.
+TEST_F(TessalyDlgTest, WindowsCarryTheProgramsIcon)
+{
+    const QIcon icon = m_dlg.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    // The picture of packaging/tessaly.svg: a blue square with rounded corners.
+    EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(6, 12), QColor(0x1f, 0x5f, 0x8b));
+    ASSERT_NE(m_dlg.Log().Window(), nullptr);
+    EXPECT_EQ(m_dlg.Log().Window()->windowIcon().cacheKey(), icon.cacheKey());
+
+    m_dlg.AboutAction()->trigger();
+    auto* about = m_dlg.findChild<CAboutDlg*>();
+    ASSERT_NE(about, nullptr);
+    const auto labels = about->findChildren<QLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [](const QLabel* label) { return !label->pixmap().isNull(); });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ((*shown)->pixmap().toImage().pixelColor(3, 6), QColor(0x1f, 0x5f, 0x8b));
+    EXPECT_TRUE(about->rect().contains((*shown)->geometry()));
+    EXPECT_LE((*shown)->geometry().right(), about->findChild<QLabel*>()->geometry().left());
+    about->close();
+}
+
 // The toggle follows its own flag: after the log window was closed with its own
 // close box, one press only resets the caption, the next shows the window again.
 TEST_F(TessalyDlgTest, LogButtonTogglesByItsRememberedFlag)
