@@ -62,18 +62,23 @@ QRect PlaceLogWindow(const QRect& screen, const QRect& owner, const QSize& log)
         if (room.size.width() >= log.width() && room.size.height() >= log.height())
             return PlaceAt(room.side, screen, free, log);
     }
-    const auto area = [&log](const Room& room)
+    // The roomiest side where the window, shrunk to the room, stays useful.
+    const Room* best = nullptr;
+    int bestArea = 0;
+    for (const Room& room : rooms)
     {
         const QSize shrunk = log.boundedTo(room.size);
-        return shrunk.width() * shrunk.height();
-    };
-    const Room& best =
-        *std::max_element(rooms.begin(), rooms.end(),
-                          [&](const Room& a, const Room& b) { return area(a) < area(b); });
-    const QSize shrunk = log.boundedTo(best.size);
-    if (shrunk.width() >= kMinimumBesideSize.width() &&
-        shrunk.height() >= kMinimumBesideSize.height())
-        return PlaceAt(best.side, screen, free, shrunk);
+        if (shrunk.width() < kMinimumBesideSize.width() ||
+            shrunk.height() < kMinimumBesideSize.height())
+            continue;
+        if (shrunk.width() * shrunk.height() > bestArea)
+        {
+            best = &room;
+            bestArea = shrunk.width() * shrunk.height();
+        }
+    }
+    if (best)
+        return PlaceAt(best->side, screen, free, log.boundedTo(best->size));
     const QSize size = log.boundedTo(screen.size());
     return {screen.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size};
 }
