@@ -126,9 +126,12 @@ QString StartFolder(const std::string& initialDir)
         if (!folder.isEmpty())
             return folder;
     }
-    const QString last = ExistingFolder(LastPickerFolder());
-    if (!LastPickerFolder().isEmpty() && !last.isEmpty())
-        return last;
+    if (!LastPickerFolder().isEmpty())
+    {
+        const QString last = ExistingFolder(LastPickerFolder());
+        if (!last.isEmpty())
+            return last;
+    }
     return QString::fromStdString(ProgramFolder());
 }
 
