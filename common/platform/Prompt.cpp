@@ -1,7 +1,7 @@
 #include "common/platform/Prompt.h"
 
+#include "common/platform/FilePicker.h"
 #include "common/platform/OwnerModal.h"
-#include "common/platform/PickerColumns.h"
 #include "common/platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -12,12 +12,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QThread>
-#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -142,27 +140,12 @@ PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
     return Chosen(path);
 }
 
-// The filter texts stand in the combo box as the program gives them ("Data
-// File(*.bin)"), without the patterns a second time; the detail columns fit what
-// they show (sizes, types and dates in the toolkit's language).
-void PreparePicker(QFileDialog& dialog)
-{
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setProxyModel(new CPickerColumns(&dialog));
-    if (auto* view = dialog.findChild<QTreeView*>())
-    {
-        for (int column = 1; column < view->header()->count(); ++column)
-            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
-}
-
 PromptAnswer ShowFolderPicker(const PromptRequest& request)
 {
-    QFileDialog dialog(request.owner, QString::fromStdString(request.text),
+    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
                        StartFolder(request.initialDir));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    PreparePicker(dialog);
     if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return ChosenAndRemembered(dialog.selectedFiles().constFirst(), true);
@@ -171,10 +154,9 @@ PromptAnswer ShowFolderPicker(const PromptRequest& request)
 // The open and save pickers. A chosen name is taken only when its folder exists.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
-    QFileDialog dialog(request.owner, QString::fromStdString(request.text),
+    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
                        StartFolder(request.initialDir),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
-    PreparePicker(dialog);
     if (request.kind == PromptKind::SaveFile)
     {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -182,10 +164,10 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
         QString extension = QString::fromStdString(request.defaultExtension);
         if (extension.startsWith('.'))
             extension.remove(0, 1);
-        // The dialog adds the extension before it checks for an existing file, so the
-        // overwrite question is about the name that will be used.
+        // The dialog adds the extension before the picker checks for an existing
+        // file, so the overwrite question is about the name that will be used.
         dialog.setDefaultSuffix(extension);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        dialog.SetConfirmOverwrite(request.confirmOverwrite);
     }
     else
     {

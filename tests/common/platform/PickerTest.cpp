@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,4 +181,74 @@ TEST(Picker, OpensAtTheProgramsOrTheLastFolderUsed)
 
     EXPECT_EQ(openedIn({}), Canonical(chosenFolder.path()));
     EXPECT_EQ(openedIn(namedFolder.path().toStdString()), Canonical(namedFolder.path()));
+}
+
+// Saving over a file asks first, modal to the picker only: another window (the
+// log window in the programs) still takes keys. Cancel keeps the picker open.
+TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath(QStringLiteral("运行.log"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QWidget owner;
+    owner.show();
+    QLineEdit bystander;
+    bystander.setWindowTitle(QStringLiteral("日志输出窗口"));
+    bystander.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bystander));
+
+    for (const bool bReplace : {false, true})
+    {
+        SCOPED_TRACE(bReplace ? "replace" : "keep");
+        bystander.clear();
+        QString question;
+        bool bPickerOpenAfterCancel = false;
+        const std::optional<std::string> answer = WithPicker(
+            [&] { return PickSaveFile(&owner, "日志文件(*.log)|*.log||", "log", true); },
+            [&](QFileDialog& picker)
+            {
+                // Answered from the question's own wait, which accepting enters.
+                QTimer::singleShot(
+                    0,
+                    [&]
+                    {
+                        QMessageBox* box = nullptr;
+                        ASSERT_TRUE(WaitUntil(
+                            [&]
+                            { return (box = FindShownWindow<QMessageBox>(&picker)) != nullptr; }));
+                        question = box->text();
+                        EXPECT_EQ(box->windowModality(), Qt::NonModal);
+
+                        bystander.activateWindow();
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(&bystander));
+                        QTest::keyClick(bystander.windowHandle(), Qt::Key_A);
+                        QTest::keyClick(bystander.windowHandle(), Qt::Key_B);
+                        EXPECT_EQ(bystander.text(), QStringLiteral("ab"));
+
+                        box->activateWindow();
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                        QTest::keyClick(box->windowHandle(),
+                                        bReplace ? Qt::Key_Return : Qt::Key_Escape);
+                    });
+                picker.selectFile(existing);
+                QMetaObject::invokeMethod(&picker, "accept");
+                bPickerOpenAfterCancel = picker.isVisible();
+            });
+        EXPECT_EQ(question, QStringLiteral("“运行.log”已存在。\n要替换它吗？"));
+        if (bReplace)
+        {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(QFileInfo(QString::fromStdString(*answer)).canonicalFilePath(),
+                      QFileInfo(existing).canonicalFilePath());
+        }
+        else
+        {
+            EXPECT_TRUE(bPickerOpenAfterCancel);
+            EXPECT_FALSE(answer.has_value());
+        }
+    }
 }
