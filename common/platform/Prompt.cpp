@@ -113,7 +113,7 @@ QString ExistingFolder(QString folder)
 
 // Where a picker opens: the named folder or the folder of a named file (or the
 // nearest folder above it that exists); with nothing named, the folder of the last
-// choice, else the program's folder, never the working directory.
+// choice while it exists, else the program's folder, never the working directory.
 QString StartFolder(const std::string& initialDir)
 {
     if (!initialDir.empty())
@@ -124,12 +124,8 @@ QString StartFolder(const std::string& initialDir)
         if (!folder.isEmpty())
             return folder;
     }
-    if (!LastPickerFolder().isEmpty())
-    {
-        const QString last = ExistingFolder(LastPickerFolder());
-        if (!last.isEmpty())
-            return last;
-    }
+    if (!LastPickerFolder().isEmpty() && QFileInfo(LastPickerFolder()).isDir())
+        return LastPickerFolder();
     return QString::fromStdString(ProgramFolder());
 }
 

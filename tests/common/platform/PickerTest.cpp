@@ -149,7 +149,8 @@ TEST(Picker, ColumnsSpeakChineseAndFitTheirTexts)
 }
 
 // With nothing in its field a picker opens at the program's folder, and after a
-// choice at the folder of that choice; a named folder wins over both.
+// choice at the folder of that choice while it exists; a named folder wins over
+// both. (Earlier choices of other tests were made in folders gone by now.)
 TEST(Picker, OpensAtTheProgramsOrTheLastFolderUsed)
 {
     QTemporaryDir chosenFolder;
@@ -181,6 +182,8 @@ TEST(Picker, OpensAtTheProgramsOrTheLastFolderUsed)
 
     EXPECT_EQ(openedIn({}), Canonical(chosenFolder.path()));
     EXPECT_EQ(openedIn(namedFolder.path().toStdString()), Canonical(namedFolder.path()));
+    chosenFolder.remove();
+    EXPECT_EQ(openedIn({}), Canonical(QString::fromStdString(ProgramFolder())));
 }
 
 // Saving over a file asks first, modal to the picker only: another window (the
