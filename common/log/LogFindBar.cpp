@@ -1,6 +1,6 @@
 #include "common/log/LogFindBar.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,14 +30,20 @@ CLogFindBar::CLogFindBar(QWidget* parent)
     m_pField->setAccessibleName(QStringLiteral("查找"));
     m_pField->installEventFilter(this);
     m_pStatus->setAccessibleName(QStringLiteral("查找结果"));
-    auto* layout = new QHBoxLayout(this);
+    // The note has a line of its own below the field, so a long one neither
+    // squeezes the field nor runs past the window's edge.
+    m_pStatus->setWordWrap(true);
+    m_pField->setMinimumWidth(m_pField->fontMetrics().averageCharWidth() * 16);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(label);
-    layout->addWidget(m_pField, 1);
-    layout->addWidget(m_pPrevious);
-    layout->addWidget(m_pNext);
-    layout->addWidget(m_pClose);
-    layout->addWidget(m_pStatus, 1);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(m_pField, 0, 1);
+    layout->addWidget(m_pPrevious, 0, 2);
+    layout->addWidget(m_pNext, 0, 3);
+    layout->addWidget(m_pClose, 0, 4);
+    layout->addWidget(m_pStatus, 1, 0, 1, 5);
+    layout->setColumnStretch(1, 1);
     setAutoFillBackground(true);
     connect(m_pPrevious, &QPushButton::clicked, this, [this] { emit FindRequested(false); });
     connect(m_pNext, &QPushButton::clicked, this, [this] { emit FindRequested(true); });

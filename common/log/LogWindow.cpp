@@ -3,12 +3,14 @@
 #include "common/log/LogCommands.h"
 #include "common/log/LogFindBar.h"
 #include "common/log/LogListView.h"
+#include "common/log/LogPlacement.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScreen>
 
 CLogWindow::CLogWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -123,6 +125,7 @@ void CLogWindow::Find(bool forward)
         m_pFindBar->SetStatus(QStringLiteral("未找到“%1”。").arg(text));
         break;
     }
+    OnSize(); // a note may need a line more
 }
 
 void CLogWindow::setVisible(bool visible)
@@ -137,7 +140,27 @@ void CLogWindow::setVisible(bool visible)
         // Placed by the program, so showing does not centre it on its owner again.
         setGeometry(m_rectKept);
     }
+    else if (visible && !isVisible())
+    {
+        PlaceBesideOwner();
+    }
     QDialog::setVisible(visible);
+}
+
+// Centred on its owner, the window would hide the owner's buttons, and without a
+// window manager the operator could not move it away.
+void CLogWindow::PlaceBesideOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || !owner->screen())
+        return;
+    // The log window's frame is taken to be as wide as its owner's.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QPoint inset = owner->geometry().topLeft() - ownerFrame.topLeft();
+    const QSize border = ownerFrame.size() - owner->geometry().size();
+    const QRect frame =
+        PlaceLogWindow(owner->screen()->availableGeometry(), ownerFrame, size() + border);
+    setGeometry(QRect(frame.topLeft() + inset, frame.size() - border));
 }
 
 void CLogWindow::keyPressEvent(QKeyEvent* event)
@@ -169,7 +192,8 @@ void CLogWindow::OnSize()
     QRect listRect = m_bResized ? rect() : m_rectListTemplate;
     if (m_pFindBar && m_pFindBar->isVisible())
     {
-        const int barHeight = m_pFindBar->sizeHint().height();
+        const int barHeight = m_pFindBar->hasHeightForWidth() ? m_pFindBar->heightForWidth(width())
+                                                              : m_pFindBar->sizeHint().height();
         m_pFindBar->setGeometry(0, height() - barHeight, width(), barHeight);
         listRect.setBottom(std::min(listRect.bottom(), height() - barHeight - 1));
     }

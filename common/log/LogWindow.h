@@ -12,8 +12,9 @@ class QMenu;
 
 // The log output window itself: a modeless dialog that closing, Enter and Esc
 // only hide, and whose list fills the client area from the first resize on;
-// until then the list keeps its place in the template. It comes back where and
-// as large as it was when hidden. Its context menu copies, saves and clears the
+// until then the list keeps its place in the template. First shown beside its
+// owner (`PlaceLogWindow`), it comes back where and as large as it was when
+// hidden. Its context menu copies, saves and clears the
 // lines; Ctrl+F opens the find field below the list.
 class CLogWindow : public QDialog
 {
@@ -43,6 +44,7 @@ private:
     void OpenFindBar();
     void Find(bool forward);
     void OnSize();
+    void PlaceBesideOwner();
 
     CLogListView* m_pList = nullptr;
     CLogCommands* m_pCommands = nullptr;

@@ -9,6 +9,8 @@
 // dialog's font (see CDialogUnits in DialogBuilder.h).
 
 constexpr int IDC_STATIC = -1;
+// The program icon's resource number; also the about boxes' icon control.
+constexpr int IDR_MAINFRAME = 128;
 
 enum class ControlKind
 {

@@ -1,5 +1,9 @@
 #include "common/platform/Prompt.h"
 
+#include "common/platform/FilePicker.h"
+#include "common/platform/OwnerModal.h"
+#include "common/platform/ProgramFolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -83,17 +87,20 @@ void WidenForCaption(QMessageBox& box)
 PromptAnswer ShowBox(const PromptRequest& request)
 {
     const std::unique_ptr<QMessageBox> box = CreatePromptBox(request);
-    return {box->exec() == QMessageBox::Ok, {}};
+    ExecOwnerModal(*box);
+    return {box->standardButton(box->clickedButton()) == QMessageBox::Ok, {}};
 }
 
-// Where a picker opens: the named folder, the folder of a named file, or the
-// nearest folder above it that exists; empty for the toolkit's choice.
-QString StartFolder(const std::string& initialDir)
+// The folder of the last file or folder chosen in a picker; user-interface thread.
+QString& LastPickerFolder()
 {
-    if (initialDir.empty())
-        return {};
-    const QFileInfo info(QString::fromStdString(initialDir));
-    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    static QString folder;
+    return folder;
+}
+
+// The named folder or the nearest folder above it that exists; empty if none.
+QString ExistingFolder(QString folder)
+{
     while (!QFileInfo(folder).isDir())
     {
         const QString parent = QFileInfo(folder).path();
@@ -104,10 +111,46 @@ QString StartFolder(const std::string& initialDir)
     return folder;
 }
 
+// Where a picker opens: the named folder or the folder of a named file (or the
+// nearest folder above it that exists); with nothing named, the folder of the last
+// choice while it exists, else the program's folder, never the working directory.
+QString StartFolder(const std::string& initialDir)
+{
+    if (!initialDir.empty())
+    {
+        const QFileInfo info(QString::fromStdString(initialDir));
+        const QString folder =
+            ExistingFolder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        if (!folder.isEmpty())
+            return folder;
+    }
+    if (!LastPickerFolder().isEmpty() && QFileInfo(LastPickerFolder()).isDir())
+        return LastPickerFolder();
+    return QString::fromStdString(ProgramFolder());
+}
+
+PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
+{
+    if (!path.isEmpty())
+        LastPickerFolder() = folder ? path : QFileInfo(path).absolutePath();
+    return Chosen(path);
+}
+
+PromptAnswer ShowFolderPicker(const PromptRequest& request)
+{
+    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
+                       StartFolder(request.initialDir));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return ChosenAndRemembered(dialog.selectedFiles().constFirst(), true);
+}
+
 // The open and save pickers. A chosen name is taken only when its folder exists.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
-    QFileDialog dialog(request.owner, QString::fromStdString(request.text),
+    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
                        StartFolder(request.initialDir),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
     if (request.kind == PromptKind::SaveFile)
@@ -117,10 +160,10 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
         QString extension = QString::fromStdString(request.defaultExtension);
         if (extension.startsWith('.'))
             extension.remove(0, 1);
-        // The dialog adds the extension before it checks for an existing file, so the
-        // overwrite question is about the name that will be used.
+        // The dialog adds the extension before the picker checks for an existing
+        // file, so the overwrite question is about the name that will be used.
         dialog.setDefaultSuffix(extension);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        dialog.SetConfirmOverwrite(request.confirmOverwrite);
     }
     else
     {
@@ -128,12 +171,12 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile
                                                  : QFileDialog::AnyFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().constFirst();
     if (!QFileInfo(path).absoluteDir().exists())
         return {};
-    return Chosen(path);
+    return ChosenAndRemembered(path, false);
 }
 
 // Shows the toolkit's own boxes and pickers; a program without widgets has
@@ -145,8 +188,6 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
         std::fprintf(stderr, "%s\n", request.text.c_str());
         return {};
     }
-    const QString title = QString::fromStdString(request.text);
-    const QString filter = QString::fromStdString(PickerFilterToQt(request.filter));
     switch (request.kind)
     {
     case PromptKind::Message:
@@ -156,8 +197,7 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
     case PromptKind::SaveFile:
         return ShowFilePicker(request);
     case PromptKind::Folder:
-        return Chosen(QFileDialog::getExistingDirectory(
-            request.owner, title, StartFolder(request.initialDir), QFileDialog::ShowDirsOnly));
+        return ShowFolderPicker(request);
     }
     return {};
 }

@@ -34,7 +34,7 @@ struct PromptRequest
     // too, as long as its folder exists.
     bool fileMustExist = true;
     // Pickers: the folder they open in, or the folder of the file named here;
-    // empty: the toolkit's choice.
+    // empty: the folder of the last choice in a picker, else the program's folder.
     std::string initialDir;
     QWidget* owner = nullptr; // window that the prompt is modal to
 };
@@ -61,7 +61,8 @@ PromptAnswer AskPrompt(const PromptRequest& request);
 void ShowMessageBox(QWidget* owner, const std::string& text);
 bool AskOkCancel(QWidget* owner, const std::string& text, const std::string& caption);
 // `initialDir`: the folder the picker opens in, or a file in it (the field's
-// current value); empty: the toolkit's choice.
+// current value); empty: the folder of the last choice, else the program's folder.
+// Boxes and pickers are modal to their owner only (`ExecOwnerModal`).
 std::optional<std::string> PickOpenFile(QWidget* owner, const std::string& filter,
                                         const std::string& title = {}, bool fileMustExist = true,
                                         const std::string& initialDir = {});

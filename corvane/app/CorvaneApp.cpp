@@ -1,5 +1,6 @@
 #include "corvane/app/CorvaneApp.h"
 
+#include "common/platform/ProgramIcon.h"
 #include "common/platform/ToolkitTranslation.h"
 #include "corvane/app/CorvaneDlg.h"
 
@@ -10,6 +11,8 @@ int CCorvaneApp::InitInstance(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");
     InstallToolkitTranslation(app);
+    // Every window of the program, boxes and pickers too, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral(":/icons/corvane.svg")));
     // The application wizard's registry key; nothing reads it.
     QApplication::setOrganizationName("应用程序向导生成的本地应用程序");
     CCorvaneDlg dlg;

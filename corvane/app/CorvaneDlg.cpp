@@ -2,6 +2,8 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/OwnerModal.h"
+#include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -170,7 +171,7 @@ void CCorvaneDlg::OnInitDialog()
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_config.ReadDemoConfig(m_strConfigPath);
-    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(ProgramIcon(QStringLiteral(":/icons/corvane.svg")));
     InitScrollBars();
     m_dlgLog.Create(this);
 
@@ -288,9 +289,10 @@ void CCorvaneDlg::OnSysCommand(int nID)
     }
     QDialog about(this);
     const std::map<int, QWidget*> controls = BuildDialog(&about, CorvaneAboutTemplate());
+    PlaceDialogIcon(about, CorvaneAboutTemplate(), IDR_MAINFRAME);
     connect(qobject_cast<QAbstractButton*>(controls.at(1)), &QAbstractButton::clicked, &about,
             &QDialog::accept);
-    about.exec();
+    ExecOwnerModal(about);
 }
 
 void CCorvaneDlg::keyPressEvent(QKeyEvent* event)

@@ -143,6 +143,7 @@ const DialogTemplate& CorvaneAboutTemplate()
         .pointSize = 9,
         .controls =
             {
+                TemplateControl(IDR_MAINFRAME, K::Custom, "", 14, 14, 21, 20),
                 TemplateControl(IDC_STATIC, K::Label, "Corvane 1.0 版", 40, 14, 119, 8),
                 TemplateControl(1, K::Button, "确定", 113, 41, 50, 14),
             },

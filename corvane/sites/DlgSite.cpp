@@ -2,6 +2,7 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/OwnerModal.h"
 #include "common/platform/Prompt.h"
 #include "corvane/control/VxsvcContract.h"
 #include "corvane/payload/Serial.h"
@@ -382,7 +383,7 @@ std::int32_t CDlgSite::GetSktInfoExt()
     }
     CDlgInfo dlg(this);
     dlg.m_strInfo = SiteDisplayText(info);
-    dlg.exec();
+    ExecOwnerModal(dlg);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "tessaly/app/AboutDlg.h"
 
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/ProgramIcon.h"
 #include "tessaly/res/TessalyTemplates.h"
 
 #include <QPushButton>
@@ -8,6 +9,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     const std::map<int, QWidget*> controls = BuildDialog(this, TessalyAboutTemplate());
+    PlaceDialogIcon(*this, TessalyAboutTemplate(), IDR_MAINFRAME);
     auto* ok = qobject_cast<QPushButton*>(controls.at(1));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

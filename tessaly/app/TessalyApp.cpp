@@ -1,5 +1,6 @@
 #include "tessaly/app/TessalyApp.h"
 
+#include "common/platform/ProgramIcon.h"
 #include "common/platform/ToolkitTranslation.h"
 #include "tessaly/app/TessalyDlg.h"
 
@@ -10,6 +11,8 @@ int CTessalyApp::InitInstance(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessaly");
     InstallToolkitTranslation(app);
+    // Every window of the program, boxes and pickers too, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral(":/icons/tessaly.svg")));
     CTessalyDlg dlg;
     dlg.exec();
     return 0;

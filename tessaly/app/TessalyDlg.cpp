@@ -2,6 +2,8 @@
 
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/OwnerModal.h"
+#include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -44,7 +46,7 @@ std::string WithExtension(const std::string& path, const char* extension)
 
 CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
-      m_workflow(&m_dlgLog, this)
+      m_workflow(&m_dlgLog, this), m_hIcon(ProgramIcon(QStringLiteral(":/icons/tessaly.svg")))
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
     m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
@@ -111,6 +113,8 @@ void CTessalyDlg::ConnectHandlers()
     {
         connect(qobject_cast<QLineEdit*>(Control(id)), &QLineEdit::editingFinished, this, handler);
     }
+    connect(qobject_cast<QLineEdit*>(Control(1010)), &QLineEdit::returnPressed, this,
+            &CTessalyDlg::OnTaskCountEntered);
     // Only the operator's choice, not ApplyTask's selection.
     connect(m_comboFuncMode, &QComboBox::activated, this, &CTessalyDlg::OnFuncModeChanged);
 }
@@ -128,6 +132,8 @@ void CTessalyDlg::InitParamsTable()
 void CTessalyDlg::OnInitDialog()
 {
     m_workflow.m_bStopRequested = false;
+    // The big and the small icon: the toolkit picks the size from the one icon.
+    setWindowIcon(m_hIcon);
     m_dlgLog.Create(this);
     InitToolTips();
 
@@ -373,7 +379,20 @@ void CTessalyDlg::OnAdapterNameDone()
     m_workflow.m_task.strAdapterName = m_strAdapterName;
 }
 
+// A count that is no number is refused by the action that reads it, not on the
+// focus loss: a box shown while a button is pressed leaves that button sunken.
 void CTessalyDlg::OnTaskCountDone()
+{
+    const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010));
+    if (count)
+    {
+        m_nTaskCount = *count;
+        m_workflow.m_task.nTaskCount = static_cast<std::int32_t>(m_nTaskCount);
+    }
+}
+
+// Enter in the field asks for the count at once, so it is refused there.
+void CTessalyDlg::OnTaskCountEntered()
 {
     if (ExchangeUInt(Control(1010), m_nTaskCount, true, kTaskCountLabel))
     {
@@ -459,20 +478,12 @@ void CTessalyDlg::OnServerLogCallback()
     }
 }
 
-// Modal as an owner is disabled on the original platform: the main dialog's
-// controls wait for it while the log window that the dialog owns stays usable,
-// which toolkit modality would block.
+// Modal to the main dialog only, whose controls wait for it disabled; the log
+// window that the dialog owns stays usable.
 void CTessalyDlg::OnAutoCtrl()
 {
     CDlgAutoCtrl dlg(this);
-    WaitWithControlsDisabled(
-        [&dlg]
-        {
-            QEventLoop loop;
-            connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
-            dlg.show();
-            loop.exec();
-        });
+    WaitWithControlsDisabled([&dlg] { ExecOwnerModal(dlg); });
     m_workflow.m_strAutoTaskText = dlg.GetTaskText();
 }
 

@@ -6,6 +6,7 @@
 #include "tessaly/mes/MesWorkflow.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,7 @@ private:
     void OnChipNameDone();
     void OnAdapterNameDone();
     void OnTaskCountDone();
+    void OnTaskCountEntered();
     void OnAddParam();
     void OnDeleteParam();
     static int OnCellChanged(void* pUser, int nRow, int nCol, const std::string* pText);
@@ -139,4 +141,5 @@ private:
     bool m_bCloseRequested = false;
     bool m_bClosing = false;
     CMesWorkflow m_workflow;
+    QIcon m_hIcon; // the window's big and small icon, the about box's too
 };

@@ -115,6 +115,7 @@ const DialogTemplate& TessalyAboutTemplate()
         .resizable = false,
         .controls =
             {
+                TemplateControl(IDR_MAINFRAME, Custom, "", 14, 14, 21, 20),
                 TemplateControl(IDC_STATIC, Label, "Tessaly 1.0 版", 42, 14, 114, 10),
                 TemplateControl(1, Button, "确定", 113, 41, 50, 14),
             },

@@ -1,15 +1,21 @@
 #include "common/log/DlgLog.h"
 #include "common/log/LogListView.h"
 #include "tests/common/log/LogTestTemplates.h"
+#include "tests/support/ShownWindows.h"
 
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/Prompt.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +174,153 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
     owner.exec();
     EXPECT_TRUE(bRan);
     EXPECT_EQ(log.LineCount(), 500u);
+}
+
+// The window of an open box or picker that `owner` owns; null while none is shown.
+QDialog* OpenPrompt(const QWidget* owner)
+{
+    if (auto* box = FindShownWindow<QMessageBox>(owner))
+        return box;
+    return FindShownWindow<QFileDialog>(owner);
+}
+
+// First shown, the window stands beside its owner, not over it; after that it
+// comes back where the operator put it.
+TEST(DlgLogOwned, FirstStandsBesideItsOwner)
+{
+    QDialog owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.setGeometry(screen.x(), screen.y(), screen.width() / 3, screen.height() / 2);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    CDlgLog log(TessalyLogTestTemplate());
+    ASSERT_TRUE(log.Create(&owner));
+    QDialog* window = log.Window();
+    const QSize templateSize = window->size();
+    log.ShowWindow(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(window->frameGeometry().intersects(owner.frameGeometry()));
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    EXPECT_EQ(window->size(), templateSize);
+    EXPECT_EQ(window->x(),
+              owner.frameGeometry().right() + 1 + (window->x() - window->frameGeometry().x()));
+
+    const QRect moved = window->geometry().translated(-40, 30);
+    window->windowHandle()->setGeometry(moved);
+    ASSERT_TRUE(WaitUntil([&] { return window->geometry() == moved; }));
+    log.ShowWindow(false);
+    log.ShowWindow(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->geometry(), moved);
+}
+
+// A box or picker is modal to its owner only, as on the operator's platform: while
+// it is open, the log window that the same owner owns takes the wheel, scroll-bar
+// clicks and keys, the owner takes neither clicks nor keys, and the box still
+// answers its caller.
+TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(QWidget*)> ask; // true: the prompt was accepted
+        Qt::Key answerKey;                 // the key that answers it
+        bool expectedAnswer;
+    };
+    const Case cases[] = {
+        {"message",
+         [](QWidget* owner)
+         {
+             ShowMessageBox(owner, "输入无效。");
+             return true;
+         },
+         Qt::Key_Return, true},
+        {"question", [](QWidget* owner) { return AskOkCancel(owner, "确定清空？", "清空"); },
+         Qt::Key_Return, true},
+        {"question refused",
+         [](QWidget* owner) { return AskOkCancel(owner, "确定清空？", "清空"); }, Qt::Key_Escape,
+         false},
+        {"picker",
+         [](QWidget* owner) { return PickOpenFile(owner, "日志文件(*.log)|*.log||").has_value(); },
+         Qt::Key_Escape, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        QDialog owner;
+        owner.resize(400, 300);
+        auto* button = new QPushButton(QStringLiteral("一键测试"), &owner);
+        button->setGeometry(20, 20, 120, 30);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        CDlgLog log(TessalyLogTestTemplate());
+        ASSERT_TRUE(log.Create(&owner));
+        for (int i = 0; i < 500; ++i)
+            PostLogLine(&log, "line " + std::to_string(i));
+
+        bool bAsked = false;
+        bool bAnswer = !test.expectedAnswer;
+        bool bChecked = false;
+        QTimer::singleShot(0, &owner,
+                           [&]
+                           {
+                               log.ShowWindow(true);
+                               bAnswer = test.ask(&owner);
+                               bAsked = true;
+                               owner.done(0);
+                           });
+        QTimer::singleShot(
+            0, &owner,
+            [&]
+            {
+                QDialog* box = nullptr;
+                ASSERT_TRUE(WaitUntil([&] { return (box = OpenPrompt(&owner)) != nullptr; }));
+                ASSERT_TRUE(WaitUntil([&] { return log.LineCount() == 500; }));
+                QDialog* window = log.Window();
+                CLogListView* list = log.List();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                QWindow* handle = window->windowHandle();
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                list->setFocus();
+
+                const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
+                QWindowSystemInterface::handleWheelEvent(
+                    handle, inList, handle->mapToGlobal(inList), QPoint(), QPoint(0, -120));
+                EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > 0; }));
+                const std::size_t topAfterWheel = list->TopRow();
+                QScrollBar* bar = list->verticalScrollBar();
+                QTest::mouseClick(handle, Qt::LeftButton, {},
+                                  bar->mapTo(window, QPoint(bar->width() / 2, bar->height() - 20)));
+                EXPECT_TRUE(WaitUntil([&] { return list->TopRow() > topAfterWheel; }));
+                QTest::keyClick(handle, Qt::Key_End);
+                EXPECT_EQ(list->CurrentRow(), 499);
+
+                // The owner takes neither a click on its button nor keys.
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+                QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {},
+                                  button->geometry().center());
+                button->setFocus();
+                QTest::keyClick(owner.windowHandle(), Qt::Key_Space);
+                EXPECT_EQ(clicks, 0);
+                EXPECT_TRUE(box->isVisible());
+
+                box->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                QTest::keyClick(box->windowHandle(), test.answerKey);
+                bChecked = true;
+            });
+        owner.exec();
+        EXPECT_TRUE(bChecked);
+        ASSERT_TRUE(bAsked);
+        EXPECT_EQ(bAnswer, test.expectedAnswer);
+
+        // Once the box is answered, the owner takes input again.
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 TEST_F(DlgLogTest, LinesFromSeveralThreadsKeepEachThreadsOrder)

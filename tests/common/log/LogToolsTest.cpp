@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -329,6 +330,14 @@ TEST_F(LogToolsTest, FindSelectsTheNextMatchAndScrollsItIntoView)
     EXPECT_TRUE(bar->Field()->hasFocus());
     // The list does not disappear under the field.
     EXPECT_LE(list->geometry().bottom(), bar->geometry().top());
+    const int fieldWidth = bar->Field()->width();
+    QLabel* note = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>())
+    {
+        if (label->accessibleName() == QStringLiteral("查找结果"))
+            note = label;
+    }
+    ASSERT_NE(note, nullptr);
 
     struct Step
     {
@@ -363,6 +372,12 @@ TEST_F(LogToolsTest, FindSelectsTheNextMatchAndScrollsItIntoView)
             << label;
         EXPECT_EQ(bar->Status(), QString::fromUtf8(step.status)) << label;
         EXPECT_TRUE(m_log.IsWindowVisible()) << label; // Enter stays in the field
+        // The field keeps its width, and the note is shown whole inside the window.
+        EXPECT_EQ(bar->Field()->width(), fieldWidth) << label;
+        const QRect noteRect(note->mapTo(m_window, QPoint(0, 0)), note->size());
+        EXPECT_TRUE(m_window->rect().contains(noteRect)) << label;
+        EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(note->text())) << label;
+        EXPECT_LE(list->geometry().bottom(), bar->geometry().top()) << label;
     }
 
     // Esc closes the field, not the window.

@@ -7,6 +7,7 @@
 #include "tests/corvane/app/DialogFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -503,15 +504,23 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
     ASSERT_NE(about, actions.begin());
     EXPECT_TRUE((*(about - 1))->isSeparator());
 
+    // The program's own icon (packaging/corvane.svg) on the dialog and in the box.
+    const QIcon icon = dlg.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QColor corvanePurple(0x7a, 0x3e, 0x9d);
+    EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(6, 12), corvanePurple);
+    EXPECT_EQ(icon.cacheKey(), dlg.Log().Window()->windowIcon().cacheKey());
+
     QString caption;
     QStringList texts;
+    QColor iconColour;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout,
                      [&]
                      {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (modal == nullptr || modal == &dlg)
+                         QDialog* modal = FindShownWindow<QDialog>(&dlg);
+                         if (modal == nullptr)
                          {
                              return;
                          }
@@ -519,6 +528,8 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
                          for (const QLabel* label : modal->findChildren<QLabel*>())
                          {
                              texts << label->text();
+                             if (!label->pixmap().isNull())
+                                 iconColour = label->pixmap().toImage().pixelColor(3, 6);
                          }
                          QTest::mouseClick(modal->findChild<QAbstractButton*>("1"), Qt::LeftButton);
                      });
@@ -527,6 +538,7 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
     timer.stop();
     EXPECT_EQ(caption, "关于 Corvane");
     EXPECT_TRUE(texts.contains("Corvane 1.0 版"));
+    EXPECT_EQ(iconColour, corvanePurple);
 }
 
 // What a screen reader announces for a control, found from the dialog down.

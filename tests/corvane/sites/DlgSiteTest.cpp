@@ -6,6 +6,7 @@
 #include "corvane/sites/SiteMessages.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
@@ -540,7 +541,7 @@ public:
 private:
     void Check()
     {
-        auto* dlg = qobject_cast<CDlgInfo*>(QApplication::activeModalWidget());
+        auto* dlg = FindShownWindow<CDlgInfo>();
         if (dlg == nullptr || m_text)
             return;
         m_text = dlg->InfoField()->toPlainText();

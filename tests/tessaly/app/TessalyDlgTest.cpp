@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +476,46 @@ TEST_F(TessalyDlgTest, FinishedEditsUpdateTheTask)
     }
     EXPECT_EQ(Messages(),
               (Lines{"“任务次数”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"}));
+}
+
+// A task count that is no number is refused when a button's action reads it, after
+// the click: a box during the press would leave the button drawn sunken.
+TEST_F(TessalyDlgTest, ARefusedTaskCountLeavesNoButtonPressed)
+{
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
+    for (const char* name : {"1000", "1023", "1024", "1025", "1022"})
+    {
+        SCOPED_TRACE(name);
+        FillTask();
+        auto* button = Find<QAbstractButton>(name);
+        std::vector<std::string> texts;
+        bool bDownWhenAsked = false;
+        const PromptHandler previous = SetPromptHandler(
+            [&](const PromptRequest& request)
+            {
+                texts.push_back(request.text);
+                bDownWhenAsked = bDownWhenAsked || button->isDown();
+                return PromptAnswer{true, {}};
+            });
+        const auto restore = qScopeGuard([&] { SetPromptHandler(previous); });
+        auto* count = Find<QLineEdit>("1010");
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, "2a");
+
+        const QPoint at = button->mapTo(&m_dlg, button->rect().center());
+        QTest::mousePress(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(texts.empty()) << "refused on the press";
+        QTest::mouseRelease(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+
+        EXPECT_EQ(texts,
+                  (Lines{"“任务次数”只接受 0 到 4294967295 之间的十进制整数，请重新输入。"}));
+        EXPECT_FALSE(bDownWhenAsked);
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(Text("1010"), "2a");
+    }
+    EXPECT_TRUE(m_full.Calls().empty());
 }
 
 TEST_F(TessalyDlgTest, LoadDirectlyDisablesMakingTheProject)
@@ -1218,6 +1259,32 @@ TEST_F(TessalyDlgTest, LogWindowTakesKeysWhileTheAutomationDialogIsOpen)
     EXPECT_GT(keys, 0);
 }
 
+// A tip stays no longer once its control's action has opened a window over it.
+TEST_F(TessalyDlgTest, ToolTipIsHiddenWhenItsControlOpensADialog)
+{
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dlg));
+    QWidget* button = Find("1044");
+    const QPoint at = button->mapTo(&m_dlg, button->rect().center());
+    QTest::mouseMove(m_dlg.windowHandle(), at - QPoint(0, button->height()));
+    QTest::mouseMove(m_dlg.windowHandle(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    ASSERT_TRUE(QToolTip::text().contains("QRB3100"));
+
+    bool bTipShownOverTheDialog = true;
+    QTimer::singleShot(0, &m_dlg,
+                       [&]
+                       {
+                           auto* autoCtrl = m_dlg.findChild<CDlgAutoCtrl*>();
+                           ASSERT_NE(autoCtrl, nullptr);
+                           EXPECT_TRUE(autoCtrl->isVisible());
+                           bTipShownOverTheDialog = QToolTip::isVisible();
+                           autoCtrl->reject();
+                       });
+    QTest::mouseClick(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(bTipShownOverTheDialog);
+}
+
 TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
 {
     ASSERT_NE(m_dlg.AboutAction(), nullptr);
@@ -1237,6 +1304,33 @@ TEST_F(TessalyDlgTest, AboutBoxComesFromTheContextMenu)
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_dlg.findChild<CAboutDlg*>() == nullptr; }, 5000));
     EXPECT_TRUE(m_dlg.isVisible());
+}
+
+// The program's own icon: the dialog's big and small icon, carried by the log
+// window it owns and shown by the about box.
+TEST_F(TessalyDlgTest, WindowsCarryTheProgramsIcon)
+{
+    const QIcon icon = m_dlg.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    // The picture of packaging/tessaly.svg: a blue square with rounded corners.
+    EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(6, 12), QColor(0x1f, 0x5f, 0x8b));
+    ASSERT_NE(m_dlg.Log().Window(), nullptr);
+    EXPECT_EQ(m_dlg.Log().Window()->windowIcon().cacheKey(), icon.cacheKey());
+
+    m_dlg.AboutAction()->trigger();
+    auto* about = m_dlg.findChild<CAboutDlg*>();
+    ASSERT_NE(about, nullptr);
+    const auto labels = about->findChildren<QLabel*>();
+    const auto shown = std::find_if(labels.begin(), labels.end(),
+                                    [](const QLabel* label) { return !label->pixmap().isNull(); });
+    ASSERT_NE(shown, labels.end());
+    EXPECT_EQ((*shown)->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ((*shown)->pixmap().toImage().pixelColor(3, 6), QColor(0x1f, 0x5f, 0x8b));
+    EXPECT_TRUE(about->rect().contains((*shown)->geometry()));
+    EXPECT_LE((*shown)->geometry().right(), about->findChild<QLabel*>()->geometry().left());
+    about->close();
 }
 
 // The toggle follows its own flag: after the log window was closed with its own

@@ -1,0 +1,39 @@
+#include "common/platform/FilePicker.h"
+
+#include "common/platform/PickerColumns.h"
+#include "common/platform/Prompt.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
+
+CFilePicker::CFilePicker(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter)
+    : QFileDialog(owner, caption, folder, filter)
+{
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The filter texts stand in the combo box as the program gives them ("Data
+    // File(*.bin)"), without the patterns a second time; the detail columns fit
+    // what they show, in the toolkit's language.
+    setOption(QFileDialog::HideNameFilterDetails);
+    setProxyModel(new CPickerColumns(this));
+    if (auto* view = findChild<QTreeView*>())
+    {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
+void CFilePicker::accept()
+{
+    const QStringList files = selectedFiles();
+    if (m_bConfirmOverwrite && acceptMode() == QFileDialog::AcceptSave && !files.isEmpty())
+    {
+        const QFileInfo chosen(files.constFirst());
+        if (chosen.exists() && !chosen.isDir() &&
+            !AskOkCancel(this, "“" + chosen.fileName().toStdString() + "”已存在。\n要替换它吗？",
+                         {}))
+            return;
+    }
+    QFileDialog::accept();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class QDialog;
+
+// Runs a dialog, box or picker until it is finished and returns its result, modal
+// to its owner only, as the operator's platform does: the owner's window (the
+// dialog's parent's window) takes no input meanwhile, while every other window,
+// such as a log window that the owner owns, stays usable. The toolkit's own
+// modality would block those too. A dialog without a parent runs application
+// modal.
+int ExecOwnerModal(QDialog& dialog);

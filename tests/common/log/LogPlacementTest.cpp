@@ -1,0 +1,101 @@
+#include "common/log/LogPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+struct PlacementCase
+{
+    const char* name;
+    QRect screen;
+    QRect owner;
+    QSize log;
+    QRect expected;
+    bool beside = true; // clear of the owner
+};
+
+std::string Text(const QRect& rect)
+{
+    return std::to_string(rect.x()) + ',' + std::to_string(rect.y()) + ' ' +
+           std::to_string(rect.width()) + 'x' + std::to_string(rect.height());
+}
+
+const QRect kScreen(0, 0, 1366, 768);
+
+} // namespace
+
+TEST(LogPlacement, BesideTheOwnerWhereTheScreenHasRoom)
+{
+    const PlacementCase cases[] = {
+        {"right, top edges lined up",
+         kScreen,
+         {100, 100, 500, 400},
+         {400, 300},
+         {600, 100, 400, 300}},
+        {"right, pushed up to stay on the screen",
+         kScreen,
+         {100, 600, 500, 100},
+         {400, 300},
+         {600, 468, 400, 300}},
+        {"below when the right is too narrow",
+         kScreen,
+         {400, 0, 800, 300},
+         {400, 300},
+         {400, 300, 400, 300}},
+        {"below, pushed left to stay on the screen",
+         kScreen,
+         {1000, 0, 200, 300},
+         {400, 300},
+         {966, 300, 400, 300}},
+        {"left when neither right nor below has room",
+         kScreen,
+         {700, 100, 600, 600},
+         {400, 300},
+         {300, 100, 400, 300}},
+        {"above as the last whole side",
+         kScreen,
+         {100, 400, 1200, 368},
+         {400, 300},
+         {100, 100, 400, 300}},
+        {"a screen that begins below a panel",
+         {0, 27, 1366, 741},
+         {0, 27, 1000, 741},
+         {300, 500},
+         {1000, 27, 300, 500}},
+        {"the side with the most room, shrunk to it",
+         kScreen,
+         {246, 50, 874, 668},
+         {580, 400},
+         {1120, 50, 246, 400}},
+        {"a narrow side rather than a low one too small to use",
+         kScreen,
+         {230, 25, 886, 639},
+         {516, 195},
+         {1116, 25, 250, 195}},
+        {"a corner when no side has a useful room",
+         kScreen,
+         {10, 10, 1346, 748},
+         {400, 300},
+         {966, 468, 400, 300},
+         false},
+        {"an owner off the screen: the screen's corner",
+         kScreen,
+         {2000, 0, 500, 400},
+         {400, 300},
+         {0, 0, 400, 300}},
+    };
+    for (const PlacementCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QRect place = PlaceLogWindow(c.screen, c.owner, c.log);
+        EXPECT_EQ(Text(place), Text(c.expected));
+        EXPECT_TRUE(c.screen.contains(place)) << Text(place);
+        if (c.beside)
+        {
+            EXPECT_FALSE(place.intersects(c.owner)) << Text(place);
+        }
+    }
+}
