@@ -53,7 +53,7 @@ set(CPACK_STRIP_FILES ON)
 # without either (no dpkg-dev, no file), the packages of Debian 12.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(FILE_COMMAND file)
-set(qt_depends "libqt6widgets6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
+set(qt_depends "libqt6widgets6, libqt6svg6, libqt6network6, libqt6gui6, libqt6core6, libjsoncpp25, libstdc++6, libc6")
 # The dialogs are laid out in the units of the Song face; another face gives them
 # other proportions.
 set(font_depends "fonts-arphic-uming")
