@@ -65,9 +65,8 @@ CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker m
         m_error = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return;
     }
-    std::string folder = std::filesystem::path(m_targetPath).parent_path().string();
-    if (folder.empty())
-        folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(m_targetPath).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     m_fd = makeTemporary(folder, m_tempPath);
     if (m_fd < 0)
     {
