@@ -44,9 +44,8 @@ int Remaining(const QDeadlineTimer& deadline)
 // whatever a wrapper script started too.
 void PrepareServerChild()
 {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Dispositions first: a signal let through by the new mask must not run one of
+    // the parent's handlers in a child that still shares the parent's memory.
     struct sigaction fresh
     {
     };
@@ -59,6 +58,9 @@ void PrepareServerChild()
             sigaction(signal, &fresh, nullptr);
         }
     }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setpgid(0, 0);
 }
 
