@@ -38,6 +38,13 @@ set(ORVANTA_PCH_TESTS
   ${ORVANTA_PCH_WIDGETS} ${ORVANTA_PCH_NETWORK}
   <QTest> <gtest/gtest.h> <gmock/gmock.h>)
 
+# clang records the paths of a set's inputs and checks them when the set is used,
+# so a set that ccache made in another clone would be turned away; the build
+# already remakes a set whenever one of its headers changes.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -fno-validate-pch)
+endif()
+
 # The hosts: one empty source each, linked like the targets that reuse them.
 function(orvanta_pch_host set headers)
   add_library(pch_${set} STATIC ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/PrecompiledHost.cpp)
