@@ -4,9 +4,8 @@
 # by a host target of its own and reused by every target that links the same Qt
 # modules: the compiler takes a set only where the modules' defines (QT_CORE_LIB...)
 # are the same as when it was made.
-#   core             the standard library and Qt Core
-#   network          core and Qt Network
-#   widgets          core and Qt Gui and Widgets
+#   network          the standard library, Qt Core and Network
+#   widgets          the standard library, Qt Core, Gui and Widgets
 #   widgets_network  both
 #   tests            widgets_network, Qt Test, GoogleTest, GoogleMock (test_main, in
 #                    tests/, hosts it for every orvanta_test)
@@ -14,6 +13,8 @@
 # would rebuild every object when it changes, and a header of a lower room would be
 # seen by rooms that must not use it. Targets without Qt (taskfile, payload,
 # sim_core, the MES modules) get none, so their sources stay free of the toolkit.
+# Making a set costs about as much as three compilations that parse its headers, so
+# a target with fewer unity batches than that (console) gets none either.
 
 set(ORVANTA_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib>
@@ -52,7 +53,6 @@ function(orvanta_pch_host set headers)
   target_precompile_headers(pch_${set} PRIVATE ${headers})
   set_target_properties(pch_${set} PROPERTIES AUTOMOC OFF EXCLUDE_FROM_ALL ON)
 endfunction()
-orvanta_pch_host(core "${ORVANTA_PCH_CORE}" Qt6::Core)
 orvanta_pch_host(network "${ORVANTA_PCH_CORE};${ORVANTA_PCH_NETWORK}" Qt6::Core Qt6::Network)
 orvanta_pch_host(widgets "${ORVANTA_PCH_WIDGETS}" Qt6::Core Qt6::Gui Qt6::Widgets)
 orvanta_pch_host(widgets_network "${ORVANTA_PCH_WIDGETS};${ORVANTA_PCH_NETWORK}"
