@@ -15,19 +15,7 @@ cat > "$bin/dpkg-query" <<'STUB'
 for p in $FAKE_MISSING; do [ "$p" = "${!#}" ] && exit 1; done
 printf 'install ok installed'
 STUB
-cat > "$bin/id" <<'STUB'
-#!/bin/bash
-echo "$FAKE_UID"
-STUB
-cat > "$bin/apt-get" <<'STUB'
-#!/bin/bash
-echo "apt-get $*" >> "$FAKE_LOG"
-STUB
-cat > "$bin/sudo" <<'STUB'
-#!/bin/bash
-echo "sudo" >> "$FAKE_LOG"
-"$@"
-STUB
+fake_install_tools "$bin"
 chmod +x "$bin"/*
 nosudo="$work/nosudo"
 mkdir -p "$nosudo"

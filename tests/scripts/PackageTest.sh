@@ -25,19 +25,7 @@ cat > "$bin/cpack" <<'STUB'
 echo "cpack $* in ${PWD##*/}" >> "$FAKE_LOG"
 touch orvanta-tools_1.6.0_amd64.deb
 STUB
-cat > "$bin/id" <<'STUB'
-#!/bin/bash
-echo "$FAKE_UID"
-STUB
-cat > "$bin/apt-get" <<'STUB'
-#!/bin/bash
-echo "apt-get $*" >> "$FAKE_LOG"
-STUB
-cat > "$bin/sudo" <<'STUB'
-#!/bin/bash
-echo "sudo" >> "$FAKE_LOG"
-"$@"
-STUB
+fake_install_tools "$bin"
 for tool in dirname rm mkdir touch; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
 chmod +x "$bin"/* "$checkout/scripts/"*
 nosudo="$work/nosudo"

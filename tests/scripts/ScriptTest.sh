@@ -14,3 +14,21 @@ finish() {
   [ "$failures" -eq 0 ] || exit 1
   echo "$1: all cases passed"
 }
+
+# Stand-ins in folder $1 for the tools that installing goes through: id answers
+# $FAKE_UID; apt-get and sudo note their call in $FAKE_LOG, and sudo runs the command.
+fake_install_tools() {
+  cat > "$1/id" <<'STUB'
+#!/bin/bash
+echo "$FAKE_UID"
+STUB
+  cat > "$1/apt-get" <<'STUB'
+#!/bin/bash
+echo "apt-get $*" >> "$FAKE_LOG"
+STUB
+  cat > "$1/sudo" <<'STUB'
+#!/bin/bash
+echo "sudo" >> "$FAKE_LOG"
+"$@"
+STUB
+}

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,17 +29,8 @@
 namespace
 {
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!condition())
-    {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
+// Long enough for a picker to come up on a loaded machine.
+constexpr int kWaitMs = 10000;
 
 // Opens a picker through `ask` and runs `look` on it once it is shown; `look`
 // answers it (the picker is rejected if it does not).
@@ -52,8 +42,8 @@ template <typename Ask> auto WithPicker(Ask ask, const std::function<void(QFileD
         [&]
         {
             QFileDialog* picker = nullptr;
-            EXPECT_TRUE(
-                WaitUntil([&] { return (picker = FindShownWindow<QFileDialog>()) != nullptr; }));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return (picker = FindShownWindow<QFileDialog>()) != nullptr; }, kWaitMs));
             if (!picker)
                 return;
             look(*picker);
@@ -117,7 +107,7 @@ TEST(Picker, ColumnsSpeakChineseAndFitTheirTexts)
             ASSERT_NE(view, nullptr);
             QAbstractItemModel* model = view->model();
             const QModelIndex root = view->rootIndex();
-            ASSERT_TRUE(WaitUntil([&] { return model->rowCount(root) == 2; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, kWaitMs));
             view->show();
             const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
             for (int row = 0; row < 2; ++row)
@@ -220,9 +210,10 @@ TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
                     [&]
                     {
                         QMessageBox* box = nullptr;
-                        ASSERT_TRUE(WaitUntil(
+                        ASSERT_TRUE(QTest::qWaitFor(
                             [&]
-                            { return (box = FindShownWindow<QMessageBox>(&picker)) != nullptr; }));
+                            { return (box = FindShownWindow<QMessageBox>(&picker)) != nullptr; },
+                            kWaitMs));
                         question = box->text();
                         EXPECT_EQ(box->windowModality(), Qt::NonModal);
 
