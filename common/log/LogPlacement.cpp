@@ -49,14 +49,14 @@ QRect PlaceAt(Side side, const QRect& screen, const QRect& owner, const QSize& s
 QRect PlaceLogWindow(const QRect& screen, const QRect& owner, const QSize& log)
 {
     const QRect free = owner.intersected(screen);
+    if (free.isEmpty())
+        return {screen.topLeft(), log.boundedTo(screen.size())};
     const std::array<Room, 4> rooms{{
         {Side::Right, QSize(screen.right() - free.right(), screen.height())},
         {Side::Below, QSize(screen.width(), screen.bottom() - free.bottom())},
         {Side::Left, QSize(free.left() - screen.left(), screen.height())},
         {Side::Above, QSize(screen.width(), free.top() - screen.top())},
     }};
-    if (free.isEmpty())
-        return {screen.topLeft(), log.boundedTo(screen.size())};
     for (const Room& room : rooms)
     {
         if (room.size.width() >= log.width() && room.size.height() >= log.height())

@@ -41,13 +41,11 @@ std::string ProgramSettingsPath(const std::string& program, const std::string& f
 {
     const std::string configHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
-    const std::string programFolder = ProgramFolder();
     const SettingsPlace place =
-        LocateSettings(programFolder, program, fileName, installedServer, configHome);
+        LocateSettings(ProgramFolder(), program, fileName, installedServer, configHome);
     const QFileInfo file(QString::fromStdString(place.strPath));
-    const bool besideProgram = place.strPath == programFolder + "/" + fileName;
     // The configuration folder may not have this program's folder yet.
-    if (!besideProgram && !QDir().mkpath(file.absolutePath()))
+    if (!QDir().mkpath(file.absolutePath()))
     {
         std::fprintf(stderr,
                      "The folder \"%s\" for the settings cannot be created, so settings are "

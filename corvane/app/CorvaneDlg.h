@@ -42,8 +42,9 @@ public:
     // The system command of the About item (IDM_ABOUTBOX) opens the About box.
     void OnSysCommand(int nID);
 
-    // The close box and Escape (Enter does nothing): site panels of server 1 then server 2 go,
-    // then started servers are stopped, server 1 first, and the dialog ends.
+    // The close box and Escape (Enter does nothing): site panels of server 1 then
+    // server 2 go, then started servers are stopped, server 1 first, and the dialog
+    // ends.
     void reject() override;
 
 protected:

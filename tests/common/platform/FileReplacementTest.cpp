@@ -1,11 +1,11 @@
 #include "common/platform/FileReplacement.h"
 #include "common/platform/FileSizeSignal.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,14 +160,13 @@ TEST_F(FileReplacementTest, AWritePastTheFileSizeLimitFailsAndEndsNothing)
     const int result = RunInChild(
         [this]
         {
+            const CFileSizeLimit limit(4096);
+            if (!limit.IsSet())
+                return 5;
+            // The limit helper ignores the signal itself; what is tested is the
+            // programs' own call.
             std::signal(SIGXFSZ, SIG_DFL);
             IgnoreFileSizeSignal();
-            struct rlimit limit = {};
-            if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 5;
-            limit.rlim_cur = 4096;
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 5;
             if (ReplaceFileContent(m_path.string(), std::string(8192, 'n')))
                 return 1;
             return errno == EFBIG ? 0 : 2;

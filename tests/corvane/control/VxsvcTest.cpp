@@ -37,6 +37,17 @@ std::uint32_t FloodIndex(const CVxsvcDriver::Event& event)
     return index;
 }
 
+// A shell script beside the scripted server that starts it with the arguments it
+// gets, the way `start` says; its path.
+std::string StarterScript(const CServerScript& script, const char* name, const char* start)
+{
+    const std::string path = script.Folder() + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n'" << script.Program() << "' \"$@\"" << start;
+    QFile::setPermissions(QString::fromStdString(path),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 // Short bounds keep the failure cases quick; the contract's are longer.
 constexpr CVxsvc::Timeouts kTestTimeouts{1500, 3000, 1500};
 
@@ -547,10 +558,7 @@ TEST_F(VxsvcTest, AServerRunByTheStartedProgramCounts)
 {
     const CServerScript script("");
     // A launcher that runs the server as its child instead of becoming it.
-    const std::string launcher = script.Folder() + "/launcher.sh";
-    std::ofstream(launcher) << "#!/bin/sh\n'" << script.Program() << "' \"$@\"\n";
-    QFile::setPermissions(QString::fromStdString(launcher),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string launcher = StarterScript(script, "launcher.sh", "\n");
     m_port = CServerScript::FreePort();
     ASSERT_EQ(m_driver.Start(launcher, m_port), 0) << m_svc.LastStartError();
     EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), 0);
@@ -562,10 +570,7 @@ TEST_F(VxsvcTest, AStartThatTimesOutEndsWhatAWrapperStarted)
 {
     const CServerScript script("startup nolisten\n");
     // A wrapper that runs the server as its child and waits for it.
-    const std::string wrapper = script.Folder() + "/wrapper.sh";
-    std::ofstream(wrapper) << "#!/bin/sh\n'" << script.Program() << "' \"$@\" &\nwait\n";
-    QFile::setPermissions(QString::fromStdString(wrapper),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string wrapper = StarterScript(script, "wrapper.sh", " &\nwait\n");
     m_port = CServerScript::FreePort();
     EXPECT_EQ(m_driver.Start(wrapper, m_port), -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.StartedPid(m_port, 0) != 0; }, 5000));
