@@ -71,6 +71,15 @@ CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker m
     if (m_fd < 0)
     {
         m_tempPath.clear();
+        // Only a folder that refuses new files for want of rights is a reason to
+        // give up the earlier file: on a full disk or a read-only medium the write
+        // in place would fail too, after emptying the file.
+        if (errno != EACCES && errno != EPERM)
+        {
+            m_error = errno != 0 ? errno : EIO;
+            m_bDone = true;
+            return;
+        }
         m_bInPlace = true;
         m_fd = ::open(m_targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0)

@@ -16,8 +16,10 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath);
 // file beside the target, renamed over it once complete, so that a failed write
 // leaves the earlier file whole; the replaced file keeps its permission bits and,
 // where the process may set it, its owner and group. Where the folder takes no new
-// file (an operator may write the file but not create files beside it), the target
-// itself is emptied and written, and a failed write then leaves it cut short.
+// file (an operator may write the file but not create files beside it: EACCES or
+// EPERM), the target itself is emptied and written, and a failed write then leaves
+// it cut short; any other failure to make the temporary file (a full disk) fails
+// the replacement and leaves the earlier file as it was.
 // Whatever fails, no temporary file is left behind.
 class CFileReplacement
 {

@@ -26,6 +26,13 @@ int NoTemporaryFile(const std::string&, std::string&)
     return -1;
 }
 
+// A folder on a disk that has no room for another file.
+int NoRoomForAFile(const std::string&, std::string&)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
 struct stat StatOf(const fs::path& path)
 {
     struct stat info = {};
@@ -39,6 +46,18 @@ protected:
     CWriteFaultFolder m_dir{"file-replacement"};
     fs::path m_path = m_dir.Path("task.vzt");
 };
+
+// A temporary file that cannot be made for want of room is no reason to empty the
+// earlier file: the replacement fails and leaves it as it was.
+TEST_F(FileReplacementTest, ANewFileWithoutRoomLeavesTheEarlierFileWhole)
+{
+    std::ofstream(m_path, std::ios::binary) << "earlier";
+    errno = 0;
+    EXPECT_FALSE(ReplaceFileContent(m_path.string(), "new content", &NoRoomForAFile));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(CWriteFaultFolder::ReadBytes(m_path), "earlier");
+    EXPECT_EQ(m_dir.EntryCount(), 1);
+}
 
 // Where no temporary file can be made the target itself is written: the same file
 // (its rights and hard links stay), or a new one; nothing else appears.
