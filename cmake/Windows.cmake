@@ -1,4 +1,4 @@
-# The Windows build's runtime, its package for the line PC, and Wine for its tests.
+# The Windows build's runtime and its package for the line PC.
 #
 # build/windows/bin holds the programs with everything they load: the toolkit's and
 # the compiler's libraries, the toolkit's plugins (plugins/) and its Chinese texts
@@ -46,16 +46,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
   DEPENDS ${ORVANTA_QT_TRANSLATION} VERBATIM)
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
 
-# Wine runs the build's programs: tests/wine-run (see there) is the emulator of every
-# test and of the build steps that run a program of the build (the example task).
-set(ORVANTA_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
-set(ORVANTA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
-set(ORVANTA_WINE_PATH "Z:${runtime_bin}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${ORVANTA_WINE_RUN}
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                   WORLD_READ WORLD_EXECUTE @ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVANTA_WINE_RUN})
-
 # The zip for a line PC, made by `cpack` in build/windows:
 #   Tessaly/             tessaly.exe, tessaly-run.exe, the libraries, qt.conf
 #   Tessaly/plugins/, Tessaly/translations/
@@ -101,3 +91,4 @@ set(CPACK_SYSTEM_NAME win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+add_dependencies(example_task windows_runtime)
