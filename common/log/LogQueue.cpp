@@ -1,8 +1,7 @@
 #include "common/log/LogQueue.h"
 
 #include "common/log/LogLineStore.h"
-
-#include <sys/mman.h>
+#include "common/platform/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,17 +38,16 @@ CLogQueue::Block::Block(std::size_t bytes, std::atomic<std::size_t>& counter)
 {
     // Populated now: the post that makes the block pays for all its page faults
     // at once, instead of every fiftieth post paying for one.
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* pages = AllocatePages(bytes);
+    if (!pages)
         throw std::bad_alloc();
-    data = static_cast<char*>(mapped);
+    data = static_cast<char*>(pages);
     m_counter.fetch_add(capacity);
 }
 
 CLogQueue::Block::~Block()
 {
-    munmap(data, capacity);
+    FreePages(data, capacity);
     m_counter.fetch_sub(capacity);
 }
 

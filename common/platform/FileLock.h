@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The exclusive advisory lock (flock) of one file, held while the object lives, so
-// that processes which read, change and replace the file do so one after another.
+// The exclusive advisory lock of one file (flock on Linux, LockFileEx on Windows),
+// held while the object lives, so that processes which read, change and replace the
+// file do so one after another.
 // The lock is taken on the file that the path names once it is held: a writer that
 // replaced the file meanwhile sends the waiter on to the new file. A missing file
 // is created empty, so that there is something to lock.
@@ -18,7 +19,8 @@ public:
     CFileLock& operator=(const CFileLock&) = delete;
 
     bool IsLocked() const { return m_fd >= 0; }
-    // The errno that kept the lock from being taken; ETIMEDOUT after the wait.
+    // The errno that kept the lock from being taken (on Windows the system's error
+    // mapped to one); ETIMEDOUT after the wait.
     int Error() const { return m_error; }
 
 private:

@@ -1,8 +1,6 @@
 #include "common/platform/FileReplacement.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "common/platform/FileCalls.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -20,21 +18,6 @@ std::filesystem::path FinalPath(const std::string& path)
     return error ? std::filesystem::path(path) : resolved;
 }
 
-// The earlier file's owner, group and permission bits on the new one. The owner
-// only where the process may give it (root, or a group the user is in); the bits
-// last, since a change of owner clears set-user-ID bits.
-bool TakeOverRights(int fd, const struct stat& existing)
-{
-    struct stat created = {};
-    if (::fstat(fd, &created) == 0 &&
-        (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid) &&
-        ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-    {
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-    }
-    return ::fchmod(fd, existing.st_mode & 07777) == 0;
-}
-
 } // namespace
 
 int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
@@ -47,7 +30,7 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
         tempPath =
             (std::filesystem::path(folder) / (".save-" + std::to_string(random() % 1000000u)))
                 .string();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = filecalls::CreateNew(tempPath);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -57,12 +40,13 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
 CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker makeTemporary)
     : m_targetPath(FinalPath(path).string())
 {
-    struct stat existing = {};
-    const bool exists = ::stat(m_targetPath.c_str(), &existing) == 0;
+    const filecalls::FileKind kind = filecalls::KindOf(m_targetPath);
+    const bool exists =
+        kind != filecalls::FileKind::Missing && kind != filecalls::FileKind::Unknown;
     // Only a file is replaced: a folder stays, and opening a pipe could block.
-    if (exists && !S_ISREG(existing.st_mode))
+    if (exists && kind != filecalls::FileKind::Regular)
     {
-        m_error = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        m_error = kind == filecalls::FileKind::Folder ? EISDIR : EINVAL;
         return;
     }
     const std::filesystem::path parent = std::filesystem::path(m_targetPath).parent_path();
@@ -81,12 +65,12 @@ CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker m
             return;
         }
         m_bInPlace = true;
-        m_fd = ::open(m_targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        m_fd = filecalls::OpenTruncated(m_targetPath);
         if (m_fd < 0)
             m_error = errno;
         return;
     }
-    if (exists && !TakeOverRights(m_fd, existing))
+    if (exists && !filecalls::TakeOverRights(m_fd, m_targetPath))
         Fail();
 }
 
@@ -105,10 +89,10 @@ bool CFileReplacement::Fail()
     if (m_error == 0)
         m_error = errno != 0 ? errno : EIO;
     if (m_fd >= 0)
-        ::close(m_fd);
+        filecalls::Close(m_fd);
     m_fd = -1;
     if (!m_tempPath.empty())
-        ::unlink(m_tempPath.c_str());
+        filecalls::Remove(m_tempPath);
     m_tempPath.clear();
     m_bDone = true;
     return false;
@@ -120,9 +104,7 @@ bool CFileReplacement::Write(std::string_view bytes)
         return false;
     while (!bytes.empty())
     {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
+        const long long written = filecalls::WriteSome(m_fd, bytes.data(), bytes.size());
         if (written <= 0)
         {
             // A write of nothing with no error is a full disk.
@@ -139,13 +121,13 @@ bool CFileReplacement::Commit()
 {
     if (m_fd < 0)
         return false;
-    if (::fsync(m_fd) != 0)
+    if (!filecalls::Sync(m_fd))
         return Fail();
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
+    if (!filecalls::Close(fd))
         return Fail();
-    if (!m_tempPath.empty() && ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0)
+    if (!m_tempPath.empty() && !filecalls::RenameOver(m_tempPath, m_targetPath))
         return Fail();
     m_bDone = true;
     return true;

@@ -1,12 +1,9 @@
 #include "common/platform/PrivateProfile.h"
 
 #include "common/platform/Cp936Codec.h"
+#include "common/platform/FileCalls.h"
 #include "common/platform/FileLock.h"
 #include "common/platform/FileReplacement.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -54,6 +51,25 @@ std::unique_ptr<CSimpleIniA> NewProfile()
     return ini;
 }
 
+// SimpleIni ends its lines with the platform's line end; the file ends them with
+// "\n" everywhere, so that it has the same bytes whichever program wrote it.
+class CLinuxLineEnds : public CSimpleIniA::OutputWriter
+{
+public:
+    explicit CLinuxLineEnds(std::string& content) : m_content(content) {}
+
+    void Write(const char* text) override
+    {
+        if (std::strcmp(text, SI_NEWLINE_A) == 0)
+            m_content += '\n';
+        else
+            m_content += text;
+    }
+
+private:
+    std::string& m_content;
+};
+
 LoadResult Refused(std::string reason)
 {
     return {FileState::Refused, std::move(reason)};
@@ -63,32 +79,28 @@ LoadResult Refused(std::string reason)
 // named pipe in its place cannot hold the program up.
 LoadResult ReadBounded(const std::string& filePath, std::string& data)
 {
-    const int fd = ::open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = filecalls::OpenForReading(filePath);
     if (fd < 0)
     {
         if (errno == ENOENT)
             return {};
         return Refused(std::string("It cannot be opened: ") + std::strerror(errno) + ".");
     }
-    struct stat info
-    {
-    };
+    std::uint64_t size = 0;
     LoadResult result{FileState::Loaded, {}};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!filecalls::IsRegularFile(fd, size))
         result = Refused("It is not a regular file.");
-    else if (static_cast<unsigned long long>(info.st_size) > kMaxProfileBytes)
-        result = Refused("It holds " + std::to_string(info.st_size) + " bytes, more than the " +
+    else if (size > kMaxProfileBytes)
+        result = Refused("It holds " + std::to_string(size) + " bytes, more than the " +
                          std::to_string(kMaxProfileBytes) + " a settings file may hold.");
     else
     {
         // Reading stops one chunk past the limit, which tells a file that grew
-        // since fstat.
+        // since it was measured.
         char chunk[8192];
         while (data.size() <= kMaxProfileBytes)
         {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
+            const long long got = filecalls::ReadSome(fd, chunk, sizeof chunk);
             if (got < 0)
             {
                 result = Refused(std::string("It cannot be read: ") + std::strerror(errno) + ".");
@@ -102,7 +114,7 @@ LoadResult ReadBounded(const std::string& filePath, std::string& data)
             result = Refused("It grew beyond the " + std::to_string(kMaxProfileBytes) +
                              " bytes a settings file may hold while it was read.");
     }
-    ::close(fd);
+    filecalls::Close(fd);
     return result;
 }
 
@@ -294,10 +306,8 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
 
         // A file that exists but is not read is left alone rather than replaced. The
         // reader, which every program runs before it writes, has said why.
-        struct stat existing
-        {
-        };
-        if (::stat(filePath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        const filecalls::FileKind kind = filecalls::KindOf(filePath);
+        if (kind == filecalls::FileKind::Folder || kind == filecalls::FileKind::Other)
             return false;
         const std::lock_guard lock(ProfileMutex());
         // Other processes change the file the same way: each one reads, changes and
@@ -316,7 +326,8 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
                 return ReportNotWritten(filePath, "There is not enough memory to change it.");
         }
         std::string content;
-        if (ini->Save(content) < 0)
+        CLinuxLineEnds writer(content);
+        if (ini->Save(writer) < 0)
             return ReportNotWritten(filePath, "There is not enough memory to change it.");
         if (!ReplaceFileContent(filePath, content))
             return ReportNotWritten(filePath, std::string(std::strerror(errno)) + ".");

@@ -1,27 +1,13 @@
 #include "common/platform/ProgramFolder.h"
 
-#include <unistd.h>
-
-#include <vector>
-
-std::string ProgramFilePath()
-{
-    // readlink does not say how long the target is, so grow until it fits.
-    std::vector<char> buffer(256);
-    for (;;)
-    {
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0)
-            return {};
-        if (static_cast<std::size_t>(length) < buffer.size())
-            return std::string(buffer.data(), static_cast<std::size_t>(length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
+#include <filesystem>
 
 std::string ProgramFolder()
 {
+    // '/' everywhere, and the system's own separator where it differs ('\' on Windows).
+    const std::string separators{'/',
+                                 static_cast<char>(std::filesystem::path::preferred_separator)};
     const std::string path = ProgramFilePath();
-    const std::size_t cut = path.rfind('/');
+    const std::size_t cut = path.find_last_of(separators);
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }

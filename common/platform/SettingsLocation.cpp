@@ -1,13 +1,12 @@
 #include "common/platform/SettingsLocation.h"
 
+#include "common/platform/FileCalls.h"
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -20,7 +19,7 @@ SettingsPlace LocateSettings(const std::string& programFolder, const std::string
         QDir::cleanPath(folder.filePath("../" + QString::fromStdString(installedServer)));
     const bool installed =
         !programFolder.empty() && folder.dirName() == "bin" && QFileInfo::exists(server);
-    const bool writable = !programFolder.empty() && access(programFolder.c_str(), W_OK) == 0;
+    const bool writable = !programFolder.empty() && filecalls::FolderTakesNewFiles(programFolder);
     if (!installed && writable)
     {
         return {programFolder + "/" + fileName, {}};

@@ -6,9 +6,10 @@
 using ModuleHandle = void*;
 
 // Opens the library at a file-system path. On failure returns null, stores the
-// system's error code in *errorCode when given (errno, such as ENOENT for a file
-// that is not there; ENOEXEC for a file that is no loadable library), and writes
-// the loader's own text to standard error.
+// system's error code in *errorCode when given, and writes the loader's own text to
+// standard error. On Linux the code is an errno (ENOENT for a file that is not
+// there; ENOEXEC for a file that is no loadable library), on Windows the loader's
+// GetLastError().
 ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode);
 
 // The address of an exported name, or null when the module is null or lacks it.
@@ -16,3 +17,7 @@ void* ResolveFunction(ModuleHandle module, const char* name);
 
 // Releases a module opened by LoadSharedLibrary; null is ignored.
 void ReleaseSharedLibrary(ModuleHandle module);
+
+// The MES library's file in a server folder: "libBrenlow.so" on Linux,
+// "Brenlow.dll" on Windows, joined to the folder by the system's separator.
+std::string MesLibraryPath(const std::string& serverFolder);

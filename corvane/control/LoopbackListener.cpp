@@ -1,120 +1,15 @@
 #include "corvane/control/LoopbackListener.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
+#include "common/platform/SocketOwners.h"
 
-namespace fs = std::filesystem;
+#include <map>
 
 namespace loopbacklistener
 {
-namespace
-{
-
-constexpr const char* kListenState = "0A";
-
-// Local addresses, as the tables print them, that 127.0.0.1 reaches.
-bool ReachedFromLoopback(const std::string& address)
-{
-    static const char* const kAddresses[] = {
-        "0100007F",                         // 127.0.0.1
-        "00000000",                         // 0.0.0.0
-        "00000000000000000000000000000000", // ::
-        "0000000000000000FFFF00000100007F", // ::ffff:127.0.0.1
-    };
-    return std::any_of(std::begin(kAddresses), std::end(kAddresses),
-                       [&address](const char* known) { return address == known; });
-}
-
-void ReadTable(const char* path, quint16 port, std::vector<std::uint64_t>& inodes)
-{
-    std::ifstream table(path);
-    std::string line;
-    std::getline(table, line); // the heading
-    while (std::getline(table, line))
-    {
-        // "sl local rem st tx:rx tr:when retrnsmt uid timeout inode ..."
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-        std::uint64_t inode = 0;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-              timeout >> inode))
-        {
-            continue;
-        }
-        const std::size_t colon = local.find(':');
-        if (state != kListenState || colon == std::string::npos ||
-            std::stoul(local.substr(colon + 1), nullptr, 16) != port ||
-            !ReachedFromLoopback(local.substr(0, colon)))
-        {
-            continue;
-        }
-        inodes.push_back(inode);
-    }
-}
-
-// Every running process id with its parent's.
-std::multimap<qint64, qint64> ChildrenByParent()
-{
-    std::multimap<qint64, qint64> children;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(),
-                                         [](unsigned char c) { return std::isdigit(c) != 0; }))
-        {
-            continue;
-        }
-        std::ifstream stat(entry.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text))
-        {
-            continue;
-        }
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const std::size_t close = text.rfind(')');
-        std::istringstream rest(close == std::string::npos ? "" : text.substr(close + 1));
-        char state = 0;
-        qint64 parent = 0;
-        if (rest >> state >> parent)
-        {
-            children.emplace(parent, std::stoll(name));
-        }
-    }
-    return children;
-}
-
-bool HoldsSocket(qint64 pid, const std::vector<std::uint64_t>& inodes)
-{
-    std::error_code error;
-    for (const fs::directory_entry& fd :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-    {
-        const std::string target = fs::read_symlink(fd.path(), error).string();
-        for (const std::uint64_t inode : inodes)
-        {
-            if (target == "socket:[" + std::to_string(inode) + "]")
-            {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 std::vector<std::uint64_t> ListenerInodes(quint16 port)
 {
-    std::vector<std::uint64_t> inodes;
-    ReadTable("/proc/net/tcp", port, inodes);
-    ReadTable("/proc/net/tcp6", port, inodes);
-    return inodes;
+    return socketowners::LoopbackListeners(port);
 }
 
 bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes)
@@ -123,20 +18,20 @@ bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes)
     {
         return false;
     }
-    if (HoldsSocket(pid, inodes))
+    if (socketowners::HoldsSocket(pid, inodes))
     {
         return true;
     }
-    const std::multimap<qint64, qint64> children = ChildrenByParent();
-    std::vector<qint64> pending{pid};
+    const std::multimap<std::int64_t, std::int64_t> children = socketowners::ChildrenByParent();
+    std::vector<std::int64_t> pending{pid};
     while (!pending.empty())
     {
-        const qint64 parent = pending.back();
+        const std::int64_t parent = pending.back();
         pending.pop_back();
         const auto [first, last] = children.equal_range(parent);
         for (auto it = first; it != last; ++it)
         {
-            if (HoldsSocket(it->second, inodes))
+            if (socketowners::HoldsSocket(it->second, inodes))
             {
                 return true;
             }

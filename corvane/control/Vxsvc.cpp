@@ -1,5 +1,6 @@
 #include "corvane/control/Vxsvc.h"
 
+#include "common/platform/ServerProcess.h"
 #include "corvane/control/LoopbackListener.h"
 
 #include <QDeadlineTimer>
@@ -10,10 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <utility>
 
 using namespace automation;
@@ -36,42 +34,6 @@ constexpr int kInterruptionSliceMs = 50;
 int Remaining(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-}
-
-// In the started child, before exec: exec keeps the signal mask and the ignored
-// signals, so a server would inherit what this program blocks or ignores (and
-// never see its parent-death signal). Its own process group lets a kill reach
-// whatever a wrapper script started too.
-void PrepareServerChild()
-{
-    // Dispositions first: a signal let through by the new mask must not run one of
-    // the parent's handlers in a child that still shares the parent's memory.
-    struct sigaction fresh
-    {
-    };
-    fresh.sa_handler = SIG_DFL;
-    sigemptyset(&fresh.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal)
-    {
-        if (signal != SIGKILL && signal != SIGSTOP)
-        {
-            sigaction(signal, &fresh, nullptr);
-        }
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    setpgid(0, 0);
-}
-
-// Kills the process group that the server leads; its leader has not been
-// waited for yet, so the group id cannot have been reused.
-void KillProcessGroup(qint64 pid)
-{
-    if (pid > 0)
-    {
-        kill(-static_cast<pid_t>(pid), SIGKILL);
-    }
 }
 
 bool ToWire(const Variant& value, WireVariant& wire)
@@ -163,17 +125,7 @@ std::int32_t CVxsvc::StartServer(const std::string& strPath)
         {"--port", QString::number(m_nPort), "--demo", QString::number(m_nDemoMode)});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     // The server ends with this program, also when it is killed.
-    const pid_t parent = getpid();
-    process->setChildProcessModifier(
-        [parent]
-        {
-            PrepareServerChild();
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-            {
-                _exit(127);
-            }
-        });
+    process->setChildProcessModifier(ServerChildSetup());
     process->start();
     if (!process->waitForStarted(std::max(1, Remaining(deadline))))
     {

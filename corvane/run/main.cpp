@@ -2,20 +2,18 @@
 // sites, without a window.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
-#include "common/console/StopSignals.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/StandardOutput.h"
+#include "common/platform/StopRequests.h"
 #include "corvane/app/ServerTraits.h"
 #include "corvane/run/JobOptions.h"
 #include "corvane/run/JobRunner.h"
 
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -30,27 +28,14 @@ int main(int argc, char** argv)
     }
 
     // Ctrl-C and a polite kill are taken by the waits only, not by the toolkit's
-    // threads, which inherit this mask; the server is then stopped as usual, and
-    // a second one kills it. The server itself starts without this mask.
-    const sigset_t stopSignals = BlockStopSignals();
+    // threads; the server is then stopped as usual, and a second one kills it. The
+    // server itself starts without them blocked.
+    CStopRequests stopRequests;
 
     // The control's own diagnostics are printed to standard output; they go to
     // standard error instead, so that standard output holds the run's lines only
     // (one JSON object each with --json).
-    std::FILE* out = stdout;
-    if (const int outFd = dup(STDOUT_FILENO); outFd >= 0)
-    {
-        if (std::FILE* stream = fdopen(outFd, "w"))
-        {
-            out = stream;
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-        }
-        else
-        {
-            close(outFd);
-        }
-    }
+    std::FILE* out = SetStandardOutputAside();
 
     QCoreApplication app(argc, argv);
     CRunOutput output(options.bTimestamps, options.bJson, out);
@@ -59,11 +44,7 @@ int main(int argc, char** argv)
     return runner.Run(
         [&]
         {
-            const timespec now{0, 0};
-            while (sigtimedwait(&stopSignals, nullptr, &now) > 0)
-            {
-                ++stops;
-            }
+            stops += stopRequests.TakePending();
             return stops;
         });
 }

@@ -6,7 +6,9 @@
 
 class QWidget;
 
-// The functions of the MES interface library, with its C signatures.
+// The functions of the MES interface library, with its C signatures. They and the
+// callback use the platform's default C calling convention (cdecl on 32-bit Windows),
+// as the library declares them, so no convention is named here.
 extern "C"
 {
     typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);

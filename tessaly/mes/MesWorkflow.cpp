@@ -2,6 +2,7 @@
 
 #include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/SharedLibrary.h"
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -65,7 +66,7 @@ int CMesWorkflow::BindLibrary()
     }
 
     m_api.Unload();
-    m_api.m_strPath = m_task.strServerPath + "/libBrenlow.so";
+    m_api.m_strPath = MesLibraryPath(m_task.strServerPath);
     const int result = m_api.Load();
     if (result != 0)
     {

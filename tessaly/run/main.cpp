@@ -1,17 +1,15 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
-#include "common/console/StopSignals.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/StopRequests.h"
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
 
 #include <QDeadlineTimer>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,7 @@ namespace
 {
 
 // How often the wait for the end of the command looks whether it has ended.
-constexpr long kWaitSliceNs = 50'000'000;
+constexpr std::chrono::milliseconds kWaitSlice{50};
 
 // How long a step may go on past the time limit before the server is stopped under it.
 constexpr std::chrono::seconds kPastLimitGrace{1};
@@ -38,9 +36,8 @@ int main(int argc, char** argv)
         return *answered;
     }
 
-    // Ctrl-C and a polite kill are taken here only, not by the threads started
-    // below, which inherit this mask.
-    const sigset_t stopSignals = BlockStopSignals();
+    // Ctrl-C and a polite kill are taken here only, not by the threads started below.
+    CStopRequests stopRequests;
 
     CRunOutput output(options.bTimestamps, options.bJson);
     CTaskRunner runner(options, output);
@@ -48,13 +45,12 @@ int main(int argc, char** argv)
     {
         return *early;
     }
-    const timespec slice{0, kWaitSliceNs};
     const QDeadlineTimer deadline = options.nTimeoutS > 0
                                         ? QDeadlineTimer(std::chrono::seconds(options.nTimeoutS))
                                         : QDeadlineTimer(QDeadlineTimer::Forever);
     while (runner.IsRunning())
     {
-        const bool stopRequested = sigtimedwait(&stopSignals, nullptr, &slice) > 0;
+        const bool stopRequested = stopRequests.Wait(kWaitSlice);
         if (stopRequested || deadline.hasExpired())
         {
             if (!stopRequested)
@@ -70,8 +66,7 @@ int main(int argc, char** argv)
             runner.Stop(
                 [&]
                 {
-                    const timespec now{0, 0};
-                    if (sigtimedwait(&stopSignals, nullptr, &now) > 0)
+                    if (stopRequests.TakePending() > 0)
                     {
                         output.RunnerLine("Stopped again: ending without waiting for the "
                                           "one-click test.");

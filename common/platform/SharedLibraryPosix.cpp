@@ -52,3 +52,8 @@ void ReleaseSharedLibrary(ModuleHandle module)
     if (module)
         dlclose(module);
 }
+
+std::string MesLibraryPath(const std::string& serverFolder)
+{
+    return serverFolder + "/libBrenlow.so";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Who holds which listening TCP socket, from the system's tables. Linux only for now:
+// the Windows build has no loopback control client yet.
+namespace socketowners
+{
+
+// The ids (inodes) of the TCP sockets that listen on `port` at an address that a
+// connection to 127.0.0.1 reaches (127.0.0.1, or any address, IPv4 or IPv6).
+std::vector<std::uint64_t> LoopbackListeners(std::uint16_t port);
+
+// Every running process id under its parent's.
+std::multimap<std::int64_t, std::int64_t> ChildrenByParent();
+
+// Whether the process `pid` holds one of `sockets`.
+bool HoldsSocket(std::int64_t pid, const std::vector<std::uint64_t>& sockets);
+
+} // namespace socketowners

@@ -1,0 +1,19 @@
+#include "common/platform/StandardOutput.h"
+
+#include <unistd.h>
+
+std::FILE* SetStandardOutputAside()
+{
+    const int outFd = dup(STDOUT_FILENO);
+    if (outFd < 0)
+        return stdout;
+    std::FILE* stream = fdopen(outFd, "w");
+    if (!stream)
+    {
+        close(outFd);
+        return stdout;
+    }
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    return stream;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The Windows halves' view of a GetLastError() code.
+
+// The system's sentence for the code, in UTF-8, without its line end.
+std::string SystemErrorText(unsigned long code);
+
+// The errno nearest to the code, for the calls whose callers speak errno: EACCES
+// for a refusal for want of rights, ENOSPC for a full disk, EIO for the rest.
+int ErrnoFromSystemError(unsigned long code);
