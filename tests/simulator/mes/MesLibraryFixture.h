@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/Cp936Codec.h"
 #include "common/platform/SharedLibrary.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,19 +29,13 @@
 
 using Proc = int (*)(void*, const char*, const char*);
 
+// The library's file as the platform names it (libBrenlow.so, Brenlow.dll).
+inline constexpr const char* kLibraryFile = SIM_LIBRARY_FILE;
+
 // Code page 936 bytes of a UTF-8 text, as Tessaly hands its texts over.
 inline std::string Cp936(const std::string& utf8)
 {
-    iconv_t cd = iconv_open("CP936", "UTF-8");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    char* dst = out.data();
-    size_t inLeft = utf8.size();
-    size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return Utf8ToCp936(utf8).text;
 }
 
 inline bool WaitUntil(const std::function<bool()>& condition)
@@ -97,10 +91,11 @@ protected:
     void Load(const std::string& scenario)
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFile::copy(SIM_SERVER_DIR "/libBrenlow.so", m_dir.filePath("libBrenlow.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SIM_SERVER_DIR "/") + kLibraryFile,
+                                m_dir.filePath(kLibraryFile)));
         if (!scenario.empty())
             std::ofstream(Path("orvanta-sim.json")) << scenario;
-        m_module = LoadSharedLibrary(Path("libBrenlow.so"), nullptr);
+        m_module = LoadSharedLibrary(Path(kLibraryFile), nullptr);
         ASSERT_NE(m_module, nullptr);
     }
     void TearDown() override { ReleaseSharedLibrary(m_module); }
