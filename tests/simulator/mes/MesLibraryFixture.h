@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -36,6 +37,13 @@ inline constexpr const char* kLibraryFile = SIM_LIBRARY_FILE;
 inline std::string Cp936(const std::string& utf8)
 {
     return Utf8ToCp936(utf8).text;
+}
+
+// A UTF-8 path for the standard streams (on Windows a narrow path would be read in
+// the system's code page).
+inline std::filesystem::path Utf8Path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 inline bool WaitUntil(const std::function<bool()>& condition)
@@ -94,7 +102,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(SIM_SERVER_DIR "/") + kLibraryFile,
                                 m_dir.filePath(kLibraryFile)));
         if (!scenario.empty())
-            std::ofstream(Path("orvanta-sim.json")) << scenario;
+            std::ofstream(Utf8Path(Path("orvanta-sim.json"))) << scenario;
         m_module = LoadSharedLibrary(Path(kLibraryFile), nullptr);
         ASSERT_NE(m_module, nullptr);
     }
@@ -106,7 +114,7 @@ protected:
     }
     std::string WriteFile(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        std::ofstream(Utf8Path(Path(name)), std::ios::binary) << bytes;
         return Path(name);
     }
 
