@@ -17,6 +17,11 @@ std::string FolderOfAddress(const void* address)
     return error ? std::string() : path.parent_path().string();
 }
 
+bool KeepModuleLoaded(const void*)
+{
+    return false;
+}
+
 std::string FolderOfExecutable()
 {
     std::error_code error;

@@ -46,6 +46,14 @@ std::string FolderOfAddress(const void* address)
     return FolderOfModule(module);
 }
 
+bool KeepModuleLoaded(const void* address)
+{
+    HMODULE module = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              static_cast<LPCWSTR>(address), &module) != FALSE;
+}
+
 std::string FolderOfExecutable()
 {
     return FolderOfModule(nullptr);

@@ -81,8 +81,19 @@ CMesLibrary::~CMesLibrary()
 
 CMesLibrary& CMesLibrary::Instance()
 {
-    static CMesLibrary library(
-        CScenario::PathIn(FolderOfAddress(reinterpret_cast<const void*>(&Instance))));
+    static CMesLibrary& library = MakeInstance();
+    return library;
+}
+
+CMesLibrary& CMesLibrary::MakeInstance()
+{
+    const void* self = reinterpret_cast<const void*>(&Instance);
+    const std::string scenario = CScenario::PathIn(FolderOfAddress(self));
+    // A library that stays loaded to the process's end is never destroyed: its
+    // threads are gone by then, stopped by the system, and cannot be joined.
+    if (KeepModuleLoaded(self))
+        return *new CMesLibrary(scenario);
+    static CMesLibrary library(scenario);
     return library;
 }
 

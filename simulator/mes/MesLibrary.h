@@ -71,6 +71,10 @@ public:
     int GetAutoStartResponseTime();
 
 private:
+    // The instance: destroyed when the module unloads, or kept to the process's
+    // end where the module stays loaded.
+    static CMesLibrary& MakeInstance();
+
     // A create or load command waiting for the thread.
     struct CCommand
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -106,7 +107,10 @@ TEST(SimProjectFile, RoundTripsAndRefusesDamage)
 {
     QTemporaryDir dir;
     const std::string data = dir.filePath("数据.bin").toStdString();
-    std::ofstream(data, std::ios::binary) << "abc";
+    QFile file(dir.filePath("数据.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("abc"), 3);
+    file.close();
     CProject project;
     project.m_strChip = "S34ML";
     project.m_strAdapter = "TSOP48 RX27";

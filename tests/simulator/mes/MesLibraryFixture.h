@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/Cp936Codec.h"
 #include "common/platform/SharedLibrary.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,19 +30,20 @@
 
 using Proc = int (*)(void*, const char*, const char*);
 
+// The library's file as the platform names it (libBrenlow.so, Brenlow.dll).
+inline constexpr const char* kLibraryFile = SIM_LIBRARY_FILE;
+
 // Code page 936 bytes of a UTF-8 text, as Tessaly hands its texts over.
 inline std::string Cp936(const std::string& utf8)
 {
-    iconv_t cd = iconv_open("CP936", "UTF-8");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    char* dst = out.data();
-    size_t inLeft = utf8.size();
-    size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return Utf8ToCp936(utf8).text;
+}
+
+// A UTF-8 path for the standard streams (on Windows a narrow path would be read in
+// the system's code page).
+inline std::filesystem::path Utf8Path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 inline bool WaitUntil(const std::function<bool()>& condition)
@@ -97,10 +99,11 @@ protected:
     void Load(const std::string& scenario)
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFile::copy(SIM_SERVER_DIR "/libBrenlow.so", m_dir.filePath("libBrenlow.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SIM_SERVER_DIR "/") + kLibraryFile,
+                                m_dir.filePath(kLibraryFile)));
         if (!scenario.empty())
-            std::ofstream(Path("orvanta-sim.json")) << scenario;
-        m_module = LoadSharedLibrary(Path("libBrenlow.so"), nullptr);
+            std::ofstream(Utf8Path(Path("orvanta-sim.json"))) << scenario;
+        m_module = LoadSharedLibrary(Path(kLibraryFile), nullptr);
         ASSERT_NE(m_module, nullptr);
     }
     void TearDown() override { ReleaseSharedLibrary(m_module); }
@@ -111,7 +114,7 @@ protected:
     }
     std::string WriteFile(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        std::ofstream(Utf8Path(Path(name)), std::ios::binary) << bytes;
         return Path(name);
     }
 

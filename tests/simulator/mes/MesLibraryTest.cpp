@@ -61,7 +61,7 @@ TEST_F(MesLibraryTest, CreatesAndLoadsAsynchronouslyWithCodePage936Paths)
     unsigned long long checksum = 0;
     EXPECT_EQ(Fn<int (*)(unsigned long long*)>("VX_GetChecksum")(&checksum), 1);
     EXPECT_EQ(checksum, 0xe71fa2190541574bULL);
-    std::ifstream written(project);
+    std::ifstream written(Utf8Path(project));
     const std::string file((std::istreambuf_iterator<char>(written)), {});
     EXPECT_NE(file.find("分区.mbn"), std::string::npos);
     EXPECT_NE(file.find("名称=值"), std::string::npos);

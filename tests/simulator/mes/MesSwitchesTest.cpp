@@ -1,9 +1,9 @@
 // The library's test instrument: its journal, aimed and reloaded switches, the
-// values a tester chooses, its callbacks, its release and the files it opens.
-#include "tests/simulator/mes/MesLibraryFixture.h"
+// values a tester chooses and its callbacks (its release and the files it refuses:
+// MesPosixTest.cpp).
+#include "tests/simulator/mes/MesSwitchesFixture.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
+#include <QtGlobal>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,64 +12,6 @@
 #include <set>
 #include <sstream>
 #include <thread>
-
-namespace
-{
-
-// Every line of a journal, parsed; a line that is no JSON object fails the test.
-std::vector<Json::Value> JournalLines(const std::string& path)
-{
-    std::ifstream file(path);
-    std::vector<Json::Value> lines;
-    for (std::string line; std::getline(file, line);)
-    {
-        const auto entry = Parse(line);
-        EXPECT_TRUE(entry && entry->isObject()) << line;
-        if (entry)
-            lines.push_back(*entry);
-    }
-    return lines;
-}
-
-std::vector<Json::Value> Calls(const std::vector<Json::Value>& lines, const std::string& name)
-{
-    std::vector<Json::Value> calls;
-    for (const Json::Value& line : lines)
-        if (line["call"].asString() == name)
-            calls.push_back(line);
-    return calls;
-}
-
-class MesSwitchesTest : public MesLibraryTest
-{
-protected:
-    std::string Journal() const { return Path("journal.jsonl"); }
-    // A scenario with the journal and the given switches.
-    std::string WithJournal(const std::string& faults, const std::string& more = "") const
-    {
-        return R"({"CycleTimeMs": 0, "FailRate": 0, "journal": ")" + Journal() +
-               R"(", "Faults": {)" + faults + "}" + more + "}";
-    }
-    // Replaces the scenario as a test would while the library runs: whole, at once.
-    void Rewrite(const std::string& scenario) const
-    {
-        std::ofstream(Path("next.json")) << scenario;
-        ASSERT_EQ(std::rename(Path("next.json").c_str(), Path("orvanta-sim.json").c_str()), 0);
-    }
-    int SetParameter(const std::string& field, const std::string& value)
-    {
-        return Fn<int (*)(const char*, const char*)>("VX_SetProjectParameter")(
-            Cp936(field).c_str(), Cp936(value).c_str());
-    }
-    std::optional<Json::Value> ProgrammerInfo()
-    {
-        const auto [r, text] = Text("VX_GetProgrammerInfo_Json", 65536);
-        EXPECT_EQ(r, 1);
-        return Parse(text);
-    }
-};
-
-} // namespace
 
 TEST_F(MesSwitchesTest, JournalRecordsCallsWithDecodedTextsAndTheCallbacksAsTheyHappen)
 {
@@ -335,80 +277,13 @@ TEST_F(MesSwitchesTest, StopServiceFromItsOwnCallbackReturns)
     EXPECT_EQ(Call("VX_CheckService"), 0);
 }
 
-TEST_F(MesSwitchesTest, ReleasedLibraryUnloadsAndStartsAfreshWhenLoadedAgain)
-{
-    Load("");
-    ASSERT_EQ(Call("VX_StartService"), 1);
-    ASSERT_EQ(Call("VX_CheckService"), 1);
-    ReleaseSharedLibrary(m_module);
-    m_module = nullptr;
-    EXPECT_EQ(dlopen(Path("libBrenlow.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
-        << "the library is still mapped after its release";
-    m_module = LoadSharedLibrary(Path("libBrenlow.so"), nullptr);
-    ASSERT_NE(m_module, nullptr);
-    EXPECT_EQ(Call("VX_CheckService"), 0);
-}
-
-struct SPathCase
-{
-    const char* m_pszName;
-    // Makes the path in the folder; empty when it is given whole.
-    std::function<std::string(const std::string& folder)> m_make;
-};
-
-std::string Fifo(const std::string& folder)
-{
-    const std::string path = folder + "/pipe.vzp";
-    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-    return path;
-}
-
-const SPathCase kPathCases[] = {
-    {"DevZero", [](const std::string&) { return std::string("/dev/zero"); }},
-    {"Fifo", Fifo},
-    {"Folder", [](const std::string& folder) { return folder; }},
-};
-
-class UnsafePath : public MesSwitchesTest, public testing::WithParamInterface<SPathCase>
-{
-};
-
-TEST_P(UnsafePath, LoadEndsWithAnErrorAtOnce)
-{
-    Load(kFast);
-    ASSERT_EQ(Call("VX_StartService"), 1);
-    ASSERT_EQ(LoadProject(GetParam().m_make(m_dir.path().toStdString())), 1);
-    EXPECT_EQ(WaitResult().rfind("ERROR: ", 0), 0u);
-}
-
-TEST_P(UnsafePath, CreateRefusesItAsDataFile)
-{
-    Load(kFast);
-    ASSERT_EQ(Call("VX_StartService"), 1);
-    ASSERT_EQ(
-        Create(Path("p.vzp"), "{S34ML}{TSOP48}", GetParam().m_make(m_dir.path().toStdString())), 1);
-    EXPECT_EQ(WaitResult().rfind("ERROR: ", 0), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, UnsafePath, testing::ValuesIn(kPathCases),
-                         [](const auto& info) { return std::string(info.param.m_pszName); });
-
-TEST_F(MesSwitchesTest, CreateDoesNotWriteIntoAFifo)
-{
-    Load(kFast);
-    ASSERT_EQ(Call("VX_StartService"), 1);
-    const std::string project = Fifo(m_dir.path().toStdString());
-    ASSERT_EQ(Create(project, "{S34ML}{TSOP48}", WriteFile("d.bin", "abc")), 1);
-    EXPECT_EQ(WaitResult().rfind("ERROR: ", 0), 0u);
-}
-
 TEST_F(MesSwitchesTest, JournalNamedByTheEnvironmentWinsOverTheScenario)
 {
     const std::string named = Path("from-environment.jsonl");
-    ASSERT_EQ(setenv("ORVANTA_SIM_JOURNAL", named.c_str(), 1), 0);
+    ASSERT_TRUE(qputenv("ORVANTA_SIM_JOURNAL", QByteArray::fromStdString(named)));
     Load(WithJournal(""));
     const int started = Call("VX_StartServiceSimple");
-    unsetenv("ORVANTA_SIM_JOURNAL");
+    qunsetenv("ORVANTA_SIM_JOURNAL");
     ASSERT_EQ(started, 1);
     const auto calls = Calls(JournalLines(named), "VX_StartServiceSimple");
     ASSERT_EQ(calls.size(), 1u);

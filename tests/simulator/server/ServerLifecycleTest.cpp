@@ -6,41 +6,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <csignal>
 #include <fstream>
 
 using simtest::CPayloadReader;
 using simtest::CPayloadWriter;
 using simtest::CSimClient;
-
-namespace
-{
-
-// The process has ended: gone, or a zombie waiting for its new parent.
-bool ProcessGone(qint64 pid)
-{
-    if (::kill(static_cast<pid_t>(pid), 0) != 0)
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
-}
-
-bool WaitUntilGone(qint64 pid, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!ProcessGone(pid))
-    {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-} // namespace
 
 class ServerLifecycleTest : public CServerTest
 {
@@ -70,25 +40,6 @@ TEST_F(ServerLifecycleTest, ProgramEndsWhenNoClientComesInTime)
     start.extraArgs = {"--scenario-dir", m_dir.path(), "--accept-timeout-ms", "200"};
     ASSERT_TRUE(m_client.Start(start));
     EXPECT_EQ(m_client.WaitForExit(10000), 0);
-}
-
-TEST_F(ServerLifecycleTest, ProgramEndsWhenItsParentDies)
-{
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const QString port = QString::number(probe.serverPort());
-    probe.close();
-    // A shell starts the server in the background, prints its id and becomes a sleep.
-    QProcess parent;
-    parent.start("/bin/sh", {"-c", "\"$0\" --port \"$1\" --demo 0 & echo $!; exec sleep 60",
-                             CSimClient::DefaultProgram(), port});
-    ASSERT_TRUE(parent.waitForStarted(5000));
-    ASSERT_TRUE(parent.waitForReadyRead(5000));
-    const qint64 pid = parent.readLine().trimmed().toLongLong();
-    ASSERT_GT(pid, 0);
-    parent.kill();
-    parent.waitForFinished(5000);
-    EXPECT_TRUE(WaitUntilGone(pid, 10000));
 }
 
 TEST_F(ServerLifecycleTest, FrameWithAnImpossibleLengthDropsTheConnection)

@@ -1,13 +1,7 @@
 // The server program's test instrument: its journal, aimed and reloaded
-// switches, per-port sections, completion timing, the values a tester chooses
-// and the project paths it refuses.
-#include "tests/simulator/server/ServerFixture.h"
-
-#include <QDir>
-
-#include <json/json.h>
-
-#include <sys/stat.h>
+// switches, per-port sections, completion timing and the values a tester chooses
+// (the project paths it refuses: ServerPosixTest.cpp).
+#include "tests/simulator/server/ServerSwitchesFixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,91 +10,6 @@
 using simtest::CPayloadReader;
 using simtest::CPayloadWriter;
 using simtest::SEvent;
-
-class ServerSwitchesTest : public CServerTest
-{
-protected:
-    std::string Journal() const
-    {
-        return m_dir.filePath(QStringLiteral("journal.jsonl")).toStdString();
-    }
-    std::string Scenario(const std::string& faults, const std::string& more = "") const
-    {
-        return R"({"SiteCount": 2, "CycleTimeMs": 0, "FailRate": 0, "journal": ")" + Journal() +
-               R"(", "Faults": {)" + faults + "}" + more + "}";
-    }
-    void StartWith(const std::string& faults, const std::string& more = "")
-    {
-        WriteScenario(Scenario(faults, more));
-        StartServer();
-    }
-    // Replaces the scenario whole, as a running test switches a fault on.
-    void Rewrite(const std::string& scenario)
-    {
-        const QString next = m_dir.filePath(QStringLiteral("next.json"));
-        std::ofstream(next.toStdString()) << scenario;
-        ASSERT_EQ(
-            std::rename(next.toStdString().c_str(),
-                        m_dir.filePath(QStringLiteral("orvanta-sim.json")).toStdString().c_str()),
-            0);
-    }
-    std::vector<Json::Value> JournalLines() const
-    {
-        std::ifstream file(Journal());
-        std::vector<Json::Value> lines;
-        Json::CharReaderBuilder builder;
-        for (std::string line; std::getline(file, line);)
-        {
-            Json::Value entry;
-            std::string errors;
-            std::istringstream in(line);
-            EXPECT_TRUE(Json::parseFromStream(builder, in, &entry, &errors)) << line;
-            lines.push_back(entry);
-        }
-        return lines;
-    }
-    // The index of the first journal line that satisfies the condition, or -1.
-    static int IndexOf(const std::vector<Json::Value>& lines,
-                       const std::function<bool(const Json::Value&)>& match)
-    {
-        const auto it = std::find_if(lines.begin(), lines.end(), match);
-        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
-    }
-    // The index of the last such line, or -1.
-    static int LastIndexOf(const std::vector<Json::Value>& lines,
-                           const std::function<bool(const Json::Value&)>& match)
-    {
-        const auto it = std::find_if(lines.rbegin(), lines.rend(), match);
-        return it == lines.rend() ? -1 : static_cast<int>(lines.rend() - it) - 1;
-    }
-    static std::function<bool(const Json::Value&)> CallOf(const std::string& command)
-    {
-        return [command](const Json::Value& line) { return line["command"].asString() == command; };
-    }
-    static std::function<bool(const Json::Value&)> EventOf(const std::string& name)
-    {
-        return [name](const Json::Value& line) { return line["event"].asString() == name; };
-    }
-    // Connected, loaded and initialised, then a "Program" job started on the site.
-    void StartJobOn(const std::string& alias)
-    {
-        ConnectAll();
-        LoadProject();
-        InitSites();
-        ASSERT_EQ(Result("DoJob", CPayloadWriter().Text(alias).Text("Program").Bytes()), 0);
-    }
-    std::int32_t Result(const std::string& name, const std::string& input)
-    {
-        return Call(name, input).nResult;
-    }
-    static std::string Hex(const std::string& bytes)
-    {
-        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))
-            .toHex()
-            .toUpper()
-            .toStdString();
-    }
-};
 
 TEST_F(ServerSwitchesTest, JournalRecordsCallsEventsAndEventResults)
 {
@@ -448,35 +357,3 @@ INSTANTIATE_TEST_SUITE_P(
                     SEventShapeCase{"NoByteArray", R"({"empty_data": ["SetLoadResult"]})",
                                     "SetLoadResult", false}),
     [](const auto& info) { return std::string(info.param.m_pszName); });
-
-class UnsafeProjectPath : public ServerSwitchesTest, public testing::WithParamInterface<const char*>
-{
-};
-
-TEST_P(UnsafeProjectPath, LoadReportsUnreadableAndTheServerGoesOn)
-{
-    StartWith("");
-    ConnectAll();
-    std::string path = GetParam();
-    if (path == "fifo")
-    {
-        path = m_dir.filePath(QStringLiteral("pipe.vzp")).toStdString();
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    }
-    ASSERT_EQ(Result("LoadProject", Text(path)), 0);
-    const auto loaded = m_client.WaitForEvent("SetLoadResult");
-    ASSERT_TRUE(loaded.has_value());
-    CPayloadReader reader(loaded->data.value_or(""));
-    reader.Text();
-    EXPECT_EQ(reader.I32(), 2);
-    EXPECT_EQ(Result("GetAdapterEn", Text("Site01")), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, UnsafeProjectPath, testing::Values("/dev/zero", "fifo", "/tmp"),
-                         [](const auto& info)
-                         {
-                             const std::string name = info.param;
-                             return name == "fifo"   ? std::string("Fifo")
-                                    : name == "/tmp" ? std::string("Folder")
-                                                     : std::string("DevZero");
-                         });
