@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ProcessInterrupt.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,7 +17,10 @@
 class CRunProcess
 {
 public:
-    explicit CRunProcess(const QString& program) : m_program(program) {}
+    explicit CRunProcess(const QString& program) : m_program(program)
+    {
+        MakeInterruptible(m_process);
+    }
 
     void SetWorkingDirectory(const QString& folder) { m_process.setWorkingDirectory(folder); }
 
@@ -66,6 +71,8 @@ public:
     }
 
     qint64 Pid() const { return m_process.processId(); }
+    // Ctrl-C; false when the system did not send it.
+    bool Interrupt() const { return InterruptProcess(m_process.processId()); }
     const QByteArray& Out() const { return m_out; }
     std::string Err() const { return m_err.toStdString(); }
 

@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-#define BRENLOW_EXPORT extern "C" __attribute__((visibility("default")))
-
 typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
 
 namespace

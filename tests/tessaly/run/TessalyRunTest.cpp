@@ -12,7 +12,6 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <regex>
 #include <string>
@@ -20,6 +19,9 @@
 
 namespace
 {
+
+constexpr const char* kNoInterrupt =
+    "No Ctrl-C reaches another program from this test (it shares no console with it).";
 
 using testing::HasSubstr;
 using testing::Not;
@@ -449,7 +451,8 @@ TEST_F(TessalyRunTest, CtrlCStopsTheTaskAndTheServer)
     m_task.nTaskCount = 1000000;
     m_run.Start({SaveTask(), "--callback"});
     ASSERT_TRUE(m_run.WaitForOutput("Total:")) << m_run.Out().toStdString() << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    if (!m_run.Interrupt())
+        GTEST_SKIP() << kNoInterrupt;
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
     const std::vector<std::string> lines = m_run.OutLines();
     EXPECT_THAT(lines, testing::Contains(std::string("结束工程任务...")));
@@ -466,9 +469,10 @@ TEST_F(TessalyRunTest, ASecondCtrlCEndsWithoutWaitingForTheServer)
     Scenario(R"({"CycleTimeMs": 5, "Faults": {"VX_CreateProject": {"DelayMs": 60000}}})");
     m_run.Start({SaveTask()});
     ASSERT_TRUE(m_run.WaitForOutput("创建工程...")) << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    if (!m_run.Interrupt())
+        GTEST_SKIP() << kNoInterrupt;
     ASSERT_TRUE(m_run.WaitForOutput("Stop requested", true)) << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    ASSERT_TRUE(m_run.Interrupt());
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
     EXPECT_THAT(m_run.Err(), HasSubstr("without waiting"));
     EXPECT_THAT(m_run.Out().toStdString(), Not(HasSubstr("创建工程成功")));
