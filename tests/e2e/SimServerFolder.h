@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MesLibraryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -16,8 +18,7 @@ class CSimServerFolder
 public:
     CSimServerFolder()
     {
-        EXPECT_TRUE(QFile::copy(QDir(SIM_SERVER_DIR).filePath("libBrenlow.so"),
-                                m_dir.filePath("libBrenlow.so")));
+        EXPECT_TRUE(QFile::copy(MesLibraryIn(SIM_SERVER_DIR), MesLibraryIn(m_dir.path())));
         WriteFile("orvanta-sim.json", R"({"CycleTimeMs": 5, "FailRate": 0.25, "Seed": 3})");
         WriteFile("data.bin", std::string(4096, '\x5A'));
     }
@@ -31,6 +32,7 @@ public:
 
     std::string Folder() const { return m_dir.path().toStdString(); }
     std::string Path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+    QString Dir() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MesLibraryFile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -7,10 +9,10 @@
 
 #include <string>
 
-// A server folder whose libBrenlow.so is a text file, not a shared library.
+// A server folder whose MES library is a text file, not a shared library.
 inline std::string FolderWithTextLibrary(const QTemporaryDir& dir)
 {
-    QFile file(dir.filePath("libBrenlow.so"));
+    QFile file(MesLibraryIn(dir.path()));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a shared library\n");
     return dir.path().toStdString();

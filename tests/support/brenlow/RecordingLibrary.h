@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/platform/SharedLibrary.h"
+
 #include <string>
 #include <vector>
 
-// The folders of the two recording libraries, each holding a libBrenlow.so: one
+// The folders of the two recording libraries, each holding the MES library: one
 // with every VX_ name, one without VX_LoadTaskDataToAutomatic.
 inline const std::string kBrenlowFullFolder = BRENLOW_FULL_DIR;
 inline const std::string kBrenlowNoAutomaticFolder = BRENLOW_NO_AUTOMATIC_DIR;
@@ -20,7 +22,7 @@ public:
     CRecordingLibrary(const CRecordingLibrary&) = delete;
     CRecordingLibrary& operator=(const CRecordingLibrary&) = delete;
 
-    static std::string PathIn(const std::string& folder) { return folder + "/libBrenlow.so"; }
+    static std::string PathIn(const std::string& folder) { return MesLibraryPath(folder); }
 
     void Reset();
     // The result that `function` ("VX_StartService") returns from now on.

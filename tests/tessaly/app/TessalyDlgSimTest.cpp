@@ -1,4 +1,5 @@
 #include "tessaly/app/TessalyDlg.h"
+#include "tests/support/MesLibraryFile.h"
 
 #include "common/log/LogListView.h"
 #include "tessaly/ui/ListCtrlST.h"
@@ -37,8 +38,7 @@ public:
         QDir::setCurrent(m_dir.path());
         QDir().mkpath("server");
         QDir().mkpath("examples");
-        EXPECT_TRUE(
-            QFile::copy(QDir(SIM_SERVER_DIR).filePath("libBrenlow.so"), "server/libBrenlow.so"));
+        EXPECT_TRUE(QFile::copy(MesLibraryIn(SIM_SERVER_DIR), MesLibraryIn("server")));
         for (const char* name : {"data.bin", "partition.mbn"})
         {
             EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include "common/log/DlgLog.h"
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/res/TessalyTemplates.h"
+#include "tests/support/MesLibraryFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ TEST_F(LateCallbackTest, CallbackWithTheUserValueOfADestroyedWorkflowIsIgnored)
 
 TEST_F(LateCallbackTest, WorkflowDestroyedWhileTheSimulatedLibraryFloodsItsCallback)
 {
-    ASSERT_TRUE(QFile::copy(SIM_SERVER_DIR "/libBrenlow.so", m_dir.filePath("libBrenlow.so")));
+    ASSERT_TRUE(QFile::copy(MesLibraryIn(SIM_SERVER_DIR), MesLibraryIn(m_dir.path())));
     std::ofstream(Path("orvanta-sim.json"))
         << R"({"CycleTimeMs": 0, "FailRate": 0.1, "SiteCount": 1, "callback_threads": 4})";
     std::ofstream(Path("d.bin")) << "data";

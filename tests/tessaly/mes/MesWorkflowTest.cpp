@@ -1,4 +1,5 @@
 #include "tessaly/mes/MesWorkflow.h"
+#include "common/platform/SharedLibrary.h"
 
 #include "common/log/DlgLog.h"
 #include "tessaly/res/TessalyTemplates.h"
@@ -134,7 +135,7 @@ TEST_F(MesWorkflowTest, StartServerBindsFromTheServerPathEdit)
 {
     EXPECT_EQ(StartIn(kBrenlowFullFolder), (Lines{kScanning, kStarted}));
     EXPECT_EQ(Workflow().m_task.strServerPath, kBrenlowFullFolder);
-    EXPECT_EQ(Workflow().m_api.m_strPath, kBrenlowFullFolder + "/libBrenlow.so");
+    EXPECT_EQ(Workflow().m_api.m_strPath, MesLibraryPath(kBrenlowFullFolder));
 }
 
 TEST_F(MesWorkflowTest, SecondStartStopsTheServiceThroughTheFirstBinding)

@@ -1,6 +1,7 @@
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tests/e2e/SimServerFolder.h"
 #include "tests/support/JsonOutputLines.h"
+#include "tests/support/MesLibraryFile.h"
 #include "tests/support/RunProcess.h"
 
 #include <QDateTime>
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TessalyRunTest, ALibraryThatIsMissingIsNotLoaded)
 {
-    QFile::remove(QString::fromStdString(m_server.Path("libBrenlow.so")));
+    QFile::remove(MesLibraryIn(m_server.Dir()));
     ASSERT_EQ(m_run.Run({SaveTask()}), 1);
     EXPECT_TRUE(m_run.Out().isEmpty());
     EXPECT_THAT(m_run.Err(), HasSubstr("导出函数接口失败"));
