@@ -1,0 +1,61 @@
+#include "common/platform/FileReplacement.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+class FileReplacementWindowsTest : public testing::Test
+{
+protected:
+    std::string Path() const { return m_dir.path().toStdString() + "/task.vzt"; }
+
+    std::string ReadBytes() const
+    {
+        std::ifstream file(Path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+
+    QStringList Entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Bytes as given: no "\r" is added before a "\n", none is taken away.
+TEST_F(FileReplacementWindowsTest, TheNewFileTakesTheEarliersPlaceByteForByte)
+{
+    std::ofstream(Path(), std::ios::binary) << "earlier\r\n";
+    ASSERT_TRUE(ReplaceFileContent(Path(), "one\ntwo\r\nthree")) << errno;
+    EXPECT_EQ(ReadBytes(), "one\ntwo\r\nthree");
+    EXPECT_EQ(Entries(), QStringList{"task.vzt"});
+}
+
+// The system renames nothing over a file that another program holds open: the
+// replacement fails, the earlier file stays whole and the temporary file goes.
+TEST_F(FileReplacementWindowsTest, AFileHeldOpenElsewhereStaysAsItWas)
+{
+    std::ofstream(Path(), std::ios::binary) << "earlier";
+    std::ifstream held(Path(), std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    EXPECT_FALSE(ReplaceFileContent(Path(), "new content"));
+    EXPECT_EQ(errno, EACCES);
+    held.close();
+    EXPECT_EQ(ReadBytes(), "earlier");
+    EXPECT_EQ(Entries(), QStringList{"task.vzt"});
+}
+
+} // namespace
