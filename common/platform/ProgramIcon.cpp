@@ -5,9 +5,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 namespace
 {
@@ -15,24 +12,6 @@ namespace
 constexpr int kIconControlPixels = 32;
 
 } // namespace
-
-QIcon ProgramIcon(const QString& svgResource)
-{
-    QSvgRenderer renderer(svgResource);
-    if (!renderer.isValid())
-        return {};
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-    {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 QLabel* PlaceDialogIcon(QDialog& dialog, const DialogTemplate& tmpl, int id)
 {

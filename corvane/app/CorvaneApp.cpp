@@ -12,7 +12,7 @@ int CCorvaneApp::InitInstance(int argc, char** argv)
     QApplication::setApplicationName("Corvane");
     InstallToolkitTranslation(app);
     // Every window of the program, boxes and pickers too, carries its icon.
-    QApplication::setWindowIcon(ProgramIcon(QStringLiteral(":/icons/corvane.svg")));
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral("corvane")));
     // The application wizard's registry key; nothing reads it.
     QApplication::setOrganizationName("应用程序向导生成的本地应用程序");
     CCorvaneDlg dlg;

@@ -171,7 +171,7 @@ void CCorvaneDlg::OnInitDialog()
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_config.ReadDemoConfig(m_strConfigPath);
-    setWindowIcon(ProgramIcon(QStringLiteral(":/icons/corvane.svg")));
+    setWindowIcon(ProgramIcon(QStringLiteral("corvane")));
     InitScrollBars();
     m_dlgLog.Create(this);
 

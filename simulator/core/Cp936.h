@@ -12,4 +12,14 @@ namespace sim
 std::optional<std::string> Cp936ToUtf8(std::string_view cp936);
 std::optional<std::string> Utf8ToCp936(std::string_view utf8);
 
+namespace detail
+{
+
+// The system's converter (iconv, or the Windows one), for texts that are not
+// plain ASCII.
+std::optional<std::string> SystemCp936ToUtf8(std::string_view cp936);
+std::optional<std::string> SystemUtf8ToCp936(std::string_view utf8);
+
+} // namespace detail
+
 } // namespace sim

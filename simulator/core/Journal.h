@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/core/AppendFile.h"
+
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -21,14 +23,13 @@ public:
     static constexpr const char* kEnvironment = "ORVANTA_SIM_JOURNAL";
 
     CJournal();
-    ~CJournal();
     CJournal(const CJournal&) = delete;
     CJournal& operator=(const CJournal&) = delete;
 
     // Opens the file the environment names, else `scenarioPath`; no journal when
     // both are empty. A file that cannot be opened gives one line on standard error.
     void Open(const std::string& scenarioPath);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     void Write(const Json::Value& entry);
 
     // The bytes as upper-case hexadecimal digits.
@@ -36,7 +37,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    int m_fd = -1;
+    CAppendFile m_file;
     // Made once: building a writer costs more than the line it writes.
     std::unique_ptr<Json::StreamWriter> m_writer;
 };

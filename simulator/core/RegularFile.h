@@ -8,8 +8,9 @@
 namespace sim
 {
 
-// Writes every byte to the descriptor, going on after interruptions.
-bool WriteWhole(int fd, std::string_view bytes);
+// Writes every byte to an open file (a descriptor, or a Windows handle), going on
+// after interruptions.
+bool WriteWhole(std::intptr_t file, std::string_view bytes);
 
 // Files named by a client are opened only when they are regular files, without
 // ever blocking on the open (a FIFO, a device), and read only up to a limit.
@@ -44,7 +45,11 @@ public:
     static bool IsRegular(const std::string& path);
 
 private:
-    int m_fd = -1;
+    // Stores the reason when asked for it; false.
+    static bool Refuse(std::string* error, std::string reason);
+
+    // A descriptor, or a Windows handle; -1 when closed.
+    std::intptr_t m_file = -1;
     std::uint64_t m_nSize = 0;
 };
 

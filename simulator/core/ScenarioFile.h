@@ -2,6 +2,7 @@
 
 #include "simulator/core/Scenario.h"
 
+#include <cstdint>
 #include <string>
 
 namespace sim
@@ -25,12 +26,13 @@ private:
     struct SStamp
     {
         bool m_bExists = false;
-        unsigned long m_nInode = 0;
+        std::uint64_t m_nIdentity = 0; // the inode, or the Windows file index
         long long m_nSize = 0;
         long long m_nSeconds = 0;
         long m_nNanoseconds = 0;
         bool operator==(const SStamp&) const = default;
     };
+    // From the system (ScenarioFilePosix.cpp, ScenarioFileWindows.cpp).
     SStamp Stamp() const;
 
     std::string m_strPath;

@@ -1,12 +1,13 @@
-// The exported functions of libBrenlow.so, with C linkage, each handing its
-// call to the library's one instance and recording it in the journal.
+// The exported functions of libBrenlow.so (Brenlow.dll), with C linkage and the
+// default C calling convention, each handing its call to the library's one
+// instance and recording it in the journal.
 #include "simulator/core/Cp936.h"
 #include "simulator/mes/MesLibrary.h"
 
 #include <cstring>
 #include <utility>
 
-#define VX_EXPORT extern "C" __attribute__((visibility("default")))
+// VX_EXPORT comes from the build: the platform's way to export a C function.
 
 using sim::CMesLibrary;
 

@@ -389,7 +389,11 @@ void CMesLibrary::RunCommand(CCommand command)
     if (error.empty() && command.m_bCreate)
     {
         project = std::move(command.m_project);
-        const auto folder = std::filesystem::path(command.m_strProjectPath).parent_path();
+        // The path's bytes are UTF-8 (on Windows a narrow path would be read in the
+        // system's code page).
+        const std::string& path = command.m_strProjectPath;
+        const auto folder =
+            std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path();
         std::error_code status;
         const auto checksum = CProjectFile::DataChecksum(project->m_dataFiles, &error);
         if (!checksum)

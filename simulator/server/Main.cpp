@@ -1,25 +1,22 @@
 #include "simulator/core/Location.h"
 #include "simulator/core/Scenario.h"
+#include "simulator/server/ParentWatch.h"
 #include "simulator/server/ServerOptions.h"
 #include "simulator/server/SimServer.h"
 
 #include <QCoreApplication>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
 #include <thread>
-#include <unistd.h>
 
 // orvanta-sim --port P --demo D: the simulated programming server that the
 // service control starts and talks to over loopback.
 int main(int argc, char** argv)
 {
     // The server must not outlive whoever started it.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // A parent that died before the line above left the program to init already.
-    if (getppid() == 1)
+    const sim::CParentWatch parent;
+    if (!parent.ParentAlive())
         return 0;
 
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -50,7 +47,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    sim::CSimServer server(*options, scenarioPath);
+    sim::CSimServer server(*options, scenarioPath, parent);
     if (!server.Listen(&error))
     {
         std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());

@@ -1,5 +1,6 @@
 #include "simulator/server/SimServer.h"
 
+#include "simulator/server/SocketWrite.h"
 #include "simulator/server/WireReader.h"
 #include "simulator/server/WireWriter.h"
 
@@ -8,8 +9,6 @@
 #include <QTcpSocket>
 
 #include <algorithm>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <utility>
 
 namespace sim
@@ -30,10 +29,10 @@ Json::Value Bytes(const std::optional<std::string>& bytes)
 
 } // namespace
 
-CSimServer::CSimServer(const CServerOptions& options, const std::string& scenarioPath)
+CSimServer::CSimServer(const CServerOptions& options, const std::string& scenarioPath,
+                       const CParentWatch& parent)
     : m_options(options), m_source(scenarioPath, options.m_nPort), m_model(m_source.Current()),
-      m_commands(m_model, options.m_bDemo), m_pListener(new QTcpServer(this)),
-      m_nParent(static_cast<long>(getppid()))
+      m_commands(m_model, options.m_bDemo), m_pListener(new QTcpServer(this)), m_parent(parent)
 {
     connect(m_pListener, &QTcpServer::newConnection, this, &CSimServer::OnNewConnection);
 
@@ -43,7 +42,7 @@ CSimServer::CSimServer(const CServerOptions& options, const std::string& scenari
     connect(&m_parentTimer, &QTimer::timeout, this,
             [this]
             {
-                if (static_cast<long>(getppid()) != m_nParent)
+                if (!m_parent.ParentAlive())
                     Finish(0);
             });
     m_parentTimer.start(kParentCheckMs);
@@ -383,9 +382,7 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
     // wakes the event loop once more for nothing.
     if (m_pClient->bytesToWrite() == 0)
     {
-        const ssize_t written = ::send(static_cast<int>(m_pClient->socketDescriptor()),
-                                       frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        sent = written > 0 ? static_cast<std::size_t>(written) : 0;
+        sent = SendAtOnce(static_cast<std::intptr_t>(m_pClient->socketDescriptor()), frame);
     }
     if (sent == frame.size())
         return;

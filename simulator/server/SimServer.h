@@ -5,6 +5,7 @@
 #include "simulator/core/ServerModel.h"
 #include "simulator/server/CommandTable.h"
 #include "simulator/server/FrameSplitter.h"
+#include "simulator/server/ParentWatch.h"
 #include "simulator/server/ServerOptions.h"
 
 #include <QObject>
@@ -33,8 +34,9 @@ class CSimServer : public QObject
 
 public:
     // Reads the scenario file (its section for the port over the common part),
-    // and again whenever it changes.
-    CSimServer(const CServerOptions& options, const std::string& scenarioPath);
+    // and again whenever it changes. Ends when the watched parent has ended.
+    CSimServer(const CServerOptions& options, const std::string& scenarioPath,
+               const CParentWatch& parent);
     ~CSimServer() override;
 
     // Starts listening; false with the reason when the port cannot be had.
@@ -109,7 +111,7 @@ private:
     QTimer m_parentTimer;
     QTimer m_jobTimer;
     QTimer m_monitorTimer;
-    long m_nParent;
+    const CParentWatch& m_parent;
 };
 
 } // namespace sim

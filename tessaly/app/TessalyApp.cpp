@@ -12,7 +12,7 @@ int CTessalyApp::InitInstance(int argc, char** argv)
     QApplication::setApplicationName("Tessaly");
     InstallToolkitTranslation(app);
     // Every window of the program, boxes and pickers too, carries its icon.
-    QApplication::setWindowIcon(ProgramIcon(QStringLiteral(":/icons/tessaly.svg")));
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral("tessaly")));
     CTessalyDlg dlg;
     dlg.exec();
     return 0;

@@ -46,7 +46,7 @@ std::string WithExtension(const std::string& path, const char* extension)
 
 CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     : QDialog(parent), m_strSettingsPath(settingsPath), m_dlgLog(TessalyLogTemplate()),
-      m_workflow(&m_dlgLog, this), m_hIcon(ProgramIcon(QStringLiteral(":/icons/tessaly.svg")))
+      m_workflow(&m_dlgLog, this), m_hIcon(ProgramIcon(QStringLiteral("tessaly")))
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
     m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));

@@ -1,36 +1,28 @@
 #pragma once
 
-#include <sys/resource.h>
+#include <cstdint>
+#include <memory>
 
-#include <csignal>
-
-// While it exists, writes that would make a file larger than the limit fail with
-// EFBIG instead of raising SIGXFSZ: a failed write that does not depend on who runs
-// the test (root writes into read-only folders).
+// While it exists, writes that would make a file larger than the limit fail (EFBIG,
+// not SIGXFSZ): a full disk that does not depend on who runs the test (root writes
+// into read-only folders). Windows has no such limit: there Available() is false,
+// and a test that needs a full disk skips with kNoFileSizeLimit.
 class CFileSizeLimit
 {
 public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        m_bSet = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_bSet = m_bSet && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~CFileSizeLimit()
-    {
-        if (m_bSet)
-            setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
+    static bool Available();
+
+    explicit CFileSizeLimit(std::uint64_t bytes);
+    ~CFileSizeLimit();
     CFileSizeLimit(const CFileSizeLimit&) = delete;
     CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
 
-    bool IsSet() const { return m_bSet; }
+    bool IsSet() const;
 
 private:
-    struct rlimit m_previous = {};
-    void (*m_previousHandler)(int) = SIG_DFL;
-    bool m_bSet = false;
+    struct Previous;
+    std::unique_ptr<Previous> m_previous;
 };
+
+inline constexpr const char* kNoFileSizeLimit =
+    "This system has no file size limit to stand for a full disk.";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +39,7 @@ class CWriteFaultFolder
 public:
     explicit CWriteFaultFolder(const std::string& prefix)
         : m_dir(std::filesystem::path(testing::TempDir()) /
-                (prefix + "-" + std::to_string(::getpid())))
+                (prefix + "-" + std::to_string(QCoreApplication::applicationPid())))
     {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
@@ -83,11 +83,17 @@ private:
 };
 
 // While it exists, a full disk fails writes beyond `bytes`; other faults need
-// nothing more than the folder in place.
+// nothing more than the folder in place. A fault the system cannot make is not
+// Available() (a test then skips with kNoFileSizeLimit).
 class CWriteFaultScope
 {
 public:
-    CWriteFaultScope(const WriteFault& fault, rlim_t bytes)
+    static bool Available(const WriteFault& fault)
+    {
+        return !fault.fullDisk || CFileSizeLimit::Available();
+    }
+
+    CWriteFaultScope(const WriteFault& fault, std::uint64_t bytes)
     {
         if (fault.fullDisk)
         {

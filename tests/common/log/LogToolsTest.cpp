@@ -3,6 +3,7 @@
 #include "common/log/LogListView.h"
 #include "common/log/LogWindow.h"
 #include "tests/common/log/LogTestTemplates.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 
 #include <QAccessible>
@@ -24,40 +25,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// Limits the size of every file this process writes, as a full disk would.
-class CFileSizeLimit
-{
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class LogToolsTest : public testing::Test
 {
@@ -218,7 +192,7 @@ TEST_F(LogToolsTest, FailedSaveLeavesTheEarlierFileAndSaysSo)
         const char* name;
         QString path;
         bool bEarlierFile;
-        rlim_t sizeLimit; // 0: none
+        std::uint64_t sizeLimit; // 0: none
     };
     const Case cases[] = {
         {"the disk fills up", Path("full.log"), true, 64 * 1024},
@@ -229,6 +203,9 @@ TEST_F(LogToolsTest, FailedSaveLeavesTheEarlierFileAndSaysSo)
     PostAll(std::vector<std::string>(4000, std::string(100, 'x')));
     for (const Case& c : cases)
     {
+        // Where no full disk can be made, the other cases still run.
+        if (c.sizeLimit && !CFileSizeLimit::Available())
+            continue;
         const QByteArray earlier = "earlier log\n";
         if (c.bEarlierFile)
         {
@@ -241,7 +218,10 @@ TEST_F(LogToolsTest, FailedSaveLeavesTheEarlierFileAndSaysSo)
         {
             std::unique_ptr<CFileSizeLimit> limit;
             if (c.sizeLimit)
+            {
                 limit = std::make_unique<CFileSizeLimit>(c.sizeLimit);
+                ASSERT_TRUE(limit->IsSet()) << c.name;
+            }
             MenuAction("保存日志...")->trigger();
         }
         ASSERT_EQ(m_prompts.Count(), asked + 2) << c.name;

@@ -1,27 +1,27 @@
 #include "tests/support/brenlow/RecordingLibrary.h"
 
-#include <dlfcn.h>
+#include "common/platform/SharedLibrary.h"
 
 #include <stdexcept>
 
 CRecordingLibrary::CRecordingLibrary(const std::string& folder)
-    : m_hModule(dlopen(PathIn(folder).c_str(), RTLD_NOW))
+    : m_hModule(LoadSharedLibrary(PathIn(folder), nullptr))
 {
     if (m_hModule == nullptr)
     {
-        throw std::runtime_error("cannot open the recording library: " + std::string(dlerror()));
+        throw std::runtime_error("cannot open the recording library in " + folder);
     }
     Reset();
 }
 
 CRecordingLibrary::~CRecordingLibrary()
 {
-    dlclose(m_hModule);
+    ReleaseSharedLibrary(m_hModule);
 }
 
 template <typename Fn> Fn CRecordingLibrary::Resolve(const char* name) const
 {
-    void* address = dlsym(m_hModule, name);
+    void* address = ResolveFunction(m_hModule, name);
     if (address == nullptr)
     {
         throw std::runtime_error(std::string("the recording library lacks ") + name);

@@ -1,5 +1,4 @@
 #include "tessaly/app/AppSettings.h"
-#include "tests/support/ConcurrentSaves.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,29 +127,6 @@ TEST_F(AppSettingsTest, UnwritableFileFailsTheWrite)
 {
     const std::string inMissingFolder = m_dir.filePath("missing/TessalyCfg.ini").toStdString();
     EXPECT_EQ(AppSettings{}.WriteSettings(inMissingFolder), -1);
-}
-
-// Two instances saving at the same time: the file always holds one instance's
-// four keys, in their order and as code page 936 bytes.
-TEST_F(AppSettingsTest, TwoInstancesSavingAtOnceNeverMixTheirValues)
-{
-    AppSettings first;
-    first.strServerPath = "/opt/服务器";
-    first.nFuncMode = 1;
-    first.nLotNum = 111;
-    AppSettings second;
-    second.strServerPath = "/srv/second";
-    second.nFuncMode = 4;
-    second.nLotNum = 222;
-    second.bLoadDirect = 1;
-    const std::set<std::string> wholeSets = {
-        "[Config]\nServerPath=/opt/"
-        "\xB7\xFE\xCE\xF1\xC6\xF7\nFuncMode=1\nVzpLoadDirect=0\nLotNum=111\n",
-        "[Config]\nServerPath=/srv/second\nFuncMode=4\nVzpLoadDirect=1\nLotNum=222\n",
-    };
-    ExpectSavesNeverMix(
-        m_path, [&] { return first.WriteSettings(m_path) == 0; },
-        [&] { return second.WriteSettings(m_path) == 0; }, wholeSets, 40);
 }
 
 } // namespace

@@ -364,6 +364,8 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
 // run stays as it was.
 TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
 {
+    if (!CFileSizeLimit::Available())
+        GTEST_SKIP() << kNoFileSizeLimit;
     {
         QFile old(QString::fromStdString(ReportPath()));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -26,6 +26,8 @@ TEST_P(HandlerTaskFileFault, LeavesTheEarlierFileAsItWas)
         CWriteFaultFolder::PlaceEarlierFile(GetParam(), path, before);
     const HandlerTask task{4, 0, std::string(2000, 'a'), "tray", "", 1, 1};
 
+    if (!CWriteFaultScope::Available(GetParam()))
+        GTEST_SKIP() << kNoFileSizeLimit;
     bool written = true;
     {
         const CWriteFaultScope fault(GetParam(), 512);

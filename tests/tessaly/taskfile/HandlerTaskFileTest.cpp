@@ -1,16 +1,16 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
+#include "tests/support/NamedPipe.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,21 +83,22 @@ TEST(HandlerTaskFileTest, MissingOrUnwritableFilesFail)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-// A folder and a pipe without a writer are refused at once instead of blocking.
+// A folder and a pipe without a writer (where the file system has such pipes) are
+// refused at once instead of blocking.
 TEST(HandlerTaskFileTest, OnlyRegularFilesAreRead)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(testing::TempDir()) / "not-a-file.htask";
+    const std::filesystem::path dir = MakeScratchFolder("handler-task");
+    const std::filesystem::path folder = dir / "not-a-file.htask";
     std::filesystem::create_directories(folder);
-    const std::filesystem::path pipe = std::filesystem::path(testing::TempDir()) / "pipe.htask";
-    std::filesystem::remove(pipe);
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& path : {folder.string(), pipe.string()})
+    std::vector<std::string> paths{folder.string()};
+    const std::filesystem::path pipe = dir / "pipe.htask";
+    if (MakeNamedPipe(pipe.string()))
+        paths.push_back(pipe.string());
+    for (const std::string& path : paths)
     {
         EXPECT_FALSE(CHandlerTaskFile::Read(path).has_value()) << path;
     }
-    std::filesystem::remove(pipe);
-    std::filesystem::remove(folder);
+    std::filesystem::remove_all(dir);
 }
 
 // A valid task padded with spaces: up to 1 MiB it is read, beyond that it is
@@ -105,8 +106,8 @@ TEST(HandlerTaskFileTest, OnlyRegularFilesAreRead)
 TEST(HandlerTaskFileTest, FilesLargerThanOneMebibyteAreRefused)
 {
     const std::string text = CHandlerTaskFile::Render(DefaultTask());
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
-                                       ("large-" + std::to_string(::getpid()) + ".htask");
+    const std::filesystem::path dir = MakeScratchFolder("handler-task");
+    const std::filesystem::path path = dir / "large.htask";
     struct Case
     {
         std::uintmax_t size;
@@ -128,7 +129,7 @@ TEST(HandlerTaskFileTest, FilesLargerThanOneMebibyteAreRefused)
         }
         EXPECT_EQ(CHandlerTaskFile::Read(path.string()).has_value(), c.read) << c.size;
     }
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(dir);
 }
 
 struct NumberCase

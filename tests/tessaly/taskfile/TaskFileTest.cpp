@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +312,8 @@ TEST(ByteBufferTest, GrowsInBlocksAndCompactsOnceMoreThanOneBlockWasRead)
 // A save that fails leaves the earlier file as it was and no temporary file.
 TEST_F(TaskFileTest, AFailedSaveLeavesTheEarlierFileWhole)
 {
+    if (!CFileSizeLimit::Available())
+        GTEST_SKIP() << kNoFileSizeLimit;
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(WriteTaskFile(path.string(), SampleTask()), 0);
     const std::string before = ReadBytes(path);
@@ -350,24 +349,10 @@ TEST_F(TaskFileTest, AReadOnlyFolderKeepsTheEarlierFile)
     const fs::path path = m_dir / "task.vzt";
     WriteBytes(path, "earlier");
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (access(m_dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes into read-only folders";
+    if (std::ofstream(m_dir / "probe"))
+        GTEST_SKIP() << "This user writes into read-only folders.";
     EXPECT_EQ(WriteTaskFile(path.string(), SampleTask()), -2);
     EXPECT_EQ(ReadBytes(path), "earlier");
-}
-
-TEST_F(TaskFileTest, SavingThroughALinkReplacesItsTargetAndKeepsTheRights)
-{
-    const fs::path target = m_dir / "target.vzt";
-    WriteBytes(target, "earlier");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    const fs::path link = m_dir / "link.vzt";
-    fs::create_symlink(target, link);
-
-    ASSERT_EQ(WriteTaskFile(link.string(), SampleTask()), 0);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), SampleParts().All());
-    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+# The Windows build's runtime and its package for the line PC.
+#
+# build/windows/bin holds the programs with everything they load: the toolkit's and
+# the compiler's libraries, the toolkit's plugins (plugins/) and its Chinese texts
+# (translations/) beside them, as on a line PC; server/ holds the simulator's
+# Brenlow.dll and orvanta-sim.exe with the libraries the server program loads.
+
+get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(ORVANTA_QT_BIN ${qt_core_dll} DIRECTORY)
+get_filename_component(ORVANTA_QT_PREFIX ${ORVANTA_QT_BIN} DIRECTORY)
+# The POSIX-thread flavour's runtime, which the toolkit and the programs link.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE compiler_stdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(compiler_dlls ${compiler_stdcxx} DIRECTORY)
+set(ORVANTA_COMPILER_DLLS ${compiler_dlls}/libstdc++-6.dll ${compiler_dlls}/libgcc_s_dw2-1.dll
+    /usr/i686-w64-mingw32/lib/libwinpthread-1.dll)
+set(ORVANTA_QT_DLLS Core Gui Widgets Network)
+list(TRANSFORM ORVANTA_QT_DLLS REPLACE "(.+)" "${ORVANTA_QT_BIN}/Qt6\\1.dll")
+# What the programs load from the toolkit's plugins: the window system, its style,
+# and the icon format.
+set(ORVANTA_QT_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll)
+set(ORVANTA_QT_TRANSLATION ${ORVANTA_QT_PREFIX}/translations/qtbase_zh_CN.qm)
+
+# In the build tree the toolkit finds its plugins and texts next to its own library:
+# bin/../plugins, bin/../translations. The tests also load the offscreen plugin.
+set(runtime_bin ${CMAKE_BINARY_DIR}/bin)
+set(runtime_copies)
+foreach(dll ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} ${ORVANTA_QT_BIN}/Qt6Test.dll)
+  get_filename_component(name ${dll} NAME)
+  list(APPEND runtime_copies ${runtime_bin}/${name})
+  add_custom_command(OUTPUT ${runtime_bin}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${runtime_bin}/${name}
+    DEPENDS ${dll} VERBATIM)
+endforeach()
+foreach(plugin ${ORVANTA_QT_PLUGINS} platforms/qoffscreen.dll)
+  list(APPEND runtime_copies ${CMAKE_BINARY_DIR}/plugins/${plugin})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/plugins/${plugin}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANTA_QT_PREFIX}/plugins/${plugin}
+            ${CMAKE_BINARY_DIR}/plugins/${plugin}
+    DEPENDS ${ORVANTA_QT_PREFIX}/plugins/${plugin} VERBATIM)
+endforeach()
+list(APPEND runtime_copies ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANTA_QT_TRANSLATION}
+          ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
+  DEPENDS ${ORVANTA_QT_TRANSLATION} VERBATIM)
+add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
+
+# The zip for a line PC, made by `cpack` in build/windows:
+#   Tessaly/             tessaly.exe, tessaly-run.exe, the libraries, qt.conf
+#   Tessaly/plugins/, Tessaly/translations/
+#   Tessaly/examples/    the example's data file, partition table and task
+#   Tessaly/simulator/   the simulated server: Brenlow.dll, orvanta-sim.exe and its
+#                        libraries; a line PC points the server path at the real
+#                        server's folder instead
+set(package_root Tessaly)
+install(TARGETS tessaly tessaly-run RUNTIME DESTINATION ${package_root})
+install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} DESTINATION ${package_root})
+foreach(plugin ${ORVANTA_QT_PLUGINS})
+  get_filename_component(folder ${plugin} DIRECTORY)
+  install(FILES ${ORVANTA_QT_PREFIX}/plugins/${plugin} DESTINATION ${package_root}/plugins/${folder})
+endforeach()
+install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${package_root}/translations)
+# The toolkit's library lies beside the programs, not in a bin/ folder of its own.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION ${package_root})
+install(TARGETS brenlow_sim LIBRARY DESTINATION ${package_root}/simulator
+                            RUNTIME DESTINATION ${package_root}/simulator)
+install(TARGETS orvanta-sim RUNTIME DESTINATION ${package_root}/simulator)
+install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_BIN}/Qt6Core.dll ${ORVANTA_QT_BIN}/Qt6Network.dll
+        DESTINATION ${package_root}/simulator)
+install(FILES examples/data.bin examples/partition.mbn DESTINATION ${package_root}/examples)
+# The example task names the package's own folders relative to it, so that it runs
+# wherever the zip is unpacked when Tessaly is started in its folder.
+install(CODE "
+  set(example \"\${CMAKE_INSTALL_PREFIX}/${package_root}/examples/example.vzt\")
+  message(STATUS \"Installing: \${example}\")
+  execute_process(
+    COMMAND \"${ORVANTA_WINE_RUN}\" \"$<TARGET_FILE:fill_example_task>\"
+            \"Z:${PROJECT_SOURCE_DIR}/examples/example.vzt.in\" \"Z:\${example}\"
+            examples simulator .
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR \"The example task could not be written.\")
+  endif()")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION ${package_root})
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tessaly)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win32)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+add_dependencies(example_task windows_runtime)

@@ -1,0 +1,6 @@
+#include "tests/support/NamedPipe.h"
+
+bool MakeNamedPipe(const std::string&)
+{
+    return false;
+}
