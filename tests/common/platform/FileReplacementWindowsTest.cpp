@@ -13,6 +13,13 @@
 namespace
 {
 
+// A folder that takes no new file for want of rights, as the injected maker says.
+int NoTemporaryFile(const std::string&, std::string&)
+{
+    errno = EACCES;
+    return -1;
+}
+
 class FileReplacementWindowsTest : public testing::Test
 {
 protected:
@@ -56,6 +63,25 @@ TEST_F(FileReplacementWindowsTest, AFileHeldOpenElsewhereStaysAsItWas)
     held.close();
     EXPECT_EQ(ReadBytes(), "earlier");
     EXPECT_EQ(Entries(), QStringList{"task.vzt"});
+}
+
+// Where no temporary file can be made the target itself is emptied and written,
+// whatever it held, and nothing appears beside it.
+TEST_F(FileReplacementWindowsTest, WritesInPlaceWhereNoTemporaryFileCanBeMade)
+{
+    for (const char* earlier : {"an earlier, longer content", "x"})
+    {
+        std::ofstream(Path(), std::ios::binary) << earlier;
+        {
+            CFileReplacement replacement(Path(), &NoTemporaryFile);
+            EXPECT_TRUE(replacement.InPlace()) << earlier;
+            EXPECT_TRUE(replacement.Write("new\n")) << earlier;
+            EXPECT_TRUE(replacement.Write("content")) << earlier;
+            EXPECT_TRUE(replacement.Commit()) << earlier;
+        }
+        EXPECT_EQ(ReadBytes(), "new\ncontent") << earlier;
+        EXPECT_EQ(Entries(), QStringList{"task.vzt"}) << earlier;
+    }
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,35 +18,6 @@
 
 namespace
 {
-
-TEST_F(PrivateProfileTest, FolderOrPipeInThePlaceOfTheFileGivesDefaults)
-{
-    struct Case
-    {
-        const char* name;
-        bool (*make)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }},
-        {"named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
-    };
-    for (const Case& c : cases)
-    {
-        const std::string path = Path(std::string(c.name) + ".ini");
-        ASSERT_TRUE(c.make(path)) << c.name;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(ReadProfileString("Config", "ServerPath", "default", 260, path), "default")
-            << c.name;
-        EXPECT_FALSE(WriteProfileString("Config", "ServerPath", "/srv", path)) << c.name;
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_FALSE(S_ISREG(info.st_mode)) << c.name << " was replaced";
-    }
-}
 
 TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
 {

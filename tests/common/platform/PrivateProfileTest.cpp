@@ -1,6 +1,7 @@
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/Cp936Codec.h"
 #include "tests/common/platform/PrivateProfileFixture.h"
+#include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,6 +257,37 @@ TEST_F(PrivateProfileTest, MalformedFileGivesWhatCanBeReadAndDefaults)
         EXPECT_EQ(ReadProfileString("Config", "ServerPath", "d", 260, Path()), "d") << c.name;
         EXPECT_TRUE(WriteProfileString("Config", "ServerPath", "/srv", Path())) << c.name;
         EXPECT_EQ(ReadProfileString("Config", "ServerPath", "", 260, Path()), "/srv") << c.name;
+    }
+}
+
+TEST_F(PrivateProfileTest, FolderOrPipeInThePlaceOfTheFileGivesDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        bool (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"named pipe", &MakeNamedPipe},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Path(std::string(c.name) + ".ini");
+        if (!c.make(path))
+        {
+            // Only a system without named pipes has no such case.
+            EXPECT_FALSE(MakeNamedPipe(Path("probe.ini"))) << c.name;
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadProfileString("Config", "ServerPath", "default", 260, path), "default")
+            << c.name;
+        EXPECT_FALSE(WriteProfileString("Config", "ServerPath", "/srv", path)) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(std::filesystem::exists(path)) << c.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(path)) << c.name << " was replaced";
     }
 }
 
