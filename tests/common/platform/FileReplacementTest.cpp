@@ -1,10 +1,15 @@
 #include "common/platform/FileReplacement.h"
+#include "common/platform/Utf8Path.h"
 #include "tests/support/WriteFaults.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -58,6 +63,21 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNoTrace)
     EXPECT_EQ(errno, EISDIR);
     EXPECT_TRUE(fs::is_directory(m_path));
     EXPECT_EQ(m_dir.EntryCount(), 1);
+}
+
+// Paths are UTF-8 whatever the system's own code page: the file is replaced where
+// its name says, beside nothing else.
+TEST(FileReplacementNames, AFileInAFolderWithAChineseNameIsReplacedThere)
+{
+    const QTemporaryDir dir;
+    const std::string folder = dir.filePath("服务器").toStdString();
+    const std::string path = folder + "/任务.vzt";
+    ASSERT_TRUE(fs::create_directory(PathFromUtf8(folder)));
+    std::ofstream(PathFromUtf8(path), std::ios::binary) << "earlier";
+    ASSERT_TRUE(ReplaceFileContent(path, "new content")) << errno;
+    EXPECT_EQ(CWriteFaultFolder::ReadBytes(PathFromUtf8(path)), "new content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathFromUtf8(folder)), fs::directory_iterator()),
+              1);
 }
 
 } // namespace
