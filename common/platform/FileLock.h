@@ -2,12 +2,14 @@
 
 #include <string>
 
-// The exclusive advisory lock of one file (flock on Linux, LockFileEx on Windows),
-// held while the object lives, so that processes which read, change and replace the
-// file do so one after another.
-// The lock is taken on the file that the path names once it is held: a writer that
-// replaced the file meanwhile sends the waiter on to the new file. A missing file
-// is created empty, so that there is something to lock.
+// The exclusive advisory lock of one file, held while the object lives, so that
+// processes which read, change and replace the file do so one after another.
+// Linux: flock on the file. The lock is taken on the file that the path names once
+// it is held: a writer that replaced the file meanwhile sends the waiter on to the
+// new file. A missing file is created empty, so that there is something to lock.
+// Windows: LockFileEx on "<file>.lock" beside it, made when missing and left there,
+// since the system renames no file over one that is open (the file itself where the
+// folder takes no new file for want of rights, so that writers write it in place).
 class CFileLock
 {
 public:

@@ -1,6 +1,7 @@
 #include "common/platform/FileReplacement.h"
 
 #include "common/platform/FileCalls.h"
+#include "common/platform/Utf8Path.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -14,8 +15,9 @@ namespace
 std::filesystem::path FinalPath(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::filesystem::path(path) : resolved;
+    const std::filesystem::path given = PathFromUtf8(path);
+    const std::filesystem::path resolved = std::filesystem::canonical(given, error);
+    return error ? given : resolved;
 }
 
 } // namespace
@@ -28,8 +30,7 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
     {
         // A short name, so that a target whose name is near the limit still works.
         tempPath =
-            (std::filesystem::path(folder) / (".save-" + std::to_string(random() % 1000000u)))
-                .string();
+            Utf8FromPath(PathFromUtf8(folder) / (".save-" + std::to_string(random() % 1000000u)));
         const int fd = filecalls::CreateNew(tempPath);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -38,7 +39,7 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
 }
 
 CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker makeTemporary)
-    : m_targetPath(FinalPath(path).string())
+    : m_targetPath(Utf8FromPath(FinalPath(path)))
 {
     const filecalls::FileKind kind = filecalls::KindOf(m_targetPath);
     const bool exists =
@@ -49,8 +50,8 @@ CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker m
         m_error = kind == filecalls::FileKind::Folder ? EISDIR : EINVAL;
         return;
     }
-    const std::filesystem::path parent = std::filesystem::path(m_targetPath).parent_path();
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    const std::filesystem::path parent = PathFromUtf8(m_targetPath).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : Utf8FromPath(parent);
     m_fd = makeTemporary(folder, m_tempPath);
     if (m_fd < 0)
     {

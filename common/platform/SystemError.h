@@ -8,5 +8,6 @@
 std::string SystemErrorText(unsigned long code);
 
 // The errno nearest to the code, for the calls whose callers speak errno: EACCES
-// for a refusal for want of rights, ENOSPC for a full disk, EIO for the rest.
+// only for a refusal for want of rights, EROFS for a write-protected medium,
+// ENOSPC for a full disk, EIO for the rest.
 int ErrnoFromSystemError(unsigned long code);

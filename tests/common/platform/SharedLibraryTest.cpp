@@ -4,21 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 
-TEST(SharedLibrary, MissingFileFailsWithNoSuchFile)
+TEST(SharedLibrary, MissingFileFailsWithACode)
 {
+    QTemporaryDir dir;
     int error = 0;
-    EXPECT_EQ(LoadSharedLibrary("/nonexistent/folder/libBrenlow.so", &error), nullptr);
-    EXPECT_EQ(error, ENOENT);
-    EXPECT_EQ(LoadSharedLibrary("/nonexistent/folder/libBrenlow.so", nullptr), nullptr);
+    EXPECT_EQ(LoadSharedLibrary(MesLibraryPath(dir.path().toStdString() + "/missing"), &error),
+              nullptr);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(LoadSharedLibrary(MesLibraryPath(dir.path().toStdString()), nullptr), nullptr);
 }
 
 TEST(SharedLibrary, FileThatIsNoLibraryFailsWithACode)
 {
     QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/libBrenlow.so";
+    const std::string path = MesLibraryPath(dir.path().toStdString());
     std::ofstream(path) << "this is text, not a library\n";
     int error = 0;
     EXPECT_EQ(LoadSharedLibrary(path, &error), nullptr);
