@@ -15,11 +15,20 @@ cat > "$bin/dpkg-query" <<'STUB'
 for p in $FAKE_MISSING; do [ "$p" = "${!#}" ] && exit 1; done
 printf 'install ok installed'
 STUB
+# dpkg names the foreign architectures in $FAKE_ARCHS and notes an added one.
+cat > "$bin/dpkg" <<'STUB'
+#!/bin/bash
+case "$1" in
+  --print-foreign-architectures) [ -n "$FAKE_ARCHS" ] && echo "$FAKE_ARCHS" ;;
+  *) echo "dpkg $*" >> "$FAKE_LOG" ;;
+esac
+exit 0
+STUB
 fake_install_tools "$bin"
 chmod +x "$bin"/*
 nosudo="$work/nosudo"
 mkdir -p "$nosudo"
-for tool in grep dpkg-query id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; done
+for tool in grep dpkg-query dpkg id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; done
 
 # name | uid | PATH | missing packages | exit code | stdout | stderr | commands run
 cases=(
@@ -40,6 +49,28 @@ for entry in "${cases[@]}"; do
   [ "$(cat "$work/out")" = "$out" ] || fail "$name" "said on stdout: $(cat "$work/out")"
   [ "$(cat "$work/err")" = "$err" ] || fail "$name" "said on stderr: $(cat "$work/err")"
   [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "$name" "ran: $(paste -sd ';' "$log")"
+done
+
+# The Windows build: the i386 architecture is added once, before the lists are read.
+# name | uid | foreign architectures | missing packages | exit code | stdout lines (;) |
+# stderr | commands run
+windows_cases=(
+  "root, no i386 yet|0||wine32:i386|0|bootstrap: adding the i386 architecture for Wine;bootstrap: installing wine32:i386||dpkg --add-architecture i386;apt-get update -q;apt-get install -y -q --no-install-recommends wine32:i386"
+  "root, i386 there, a package missing|0|i386|zip|0|bootstrap: installing zip||apt-get update -q;apt-get install -y -q --no-install-recommends zip"
+  "root, everything there|0|i386||0|||"
+  "user without sudo|1000||zip|1||bootstrap: missing packages: zip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends zip|"
+)
+for entry in "${windows_cases[@]}"; do
+  IFS='|' read -r name uid archs missing code out err ran <<< "$entry"
+  log="$work/log"
+  : > "$log"
+  PATH="$nosudo" FAKE_UID="$uid" FAKE_ARCHS="$archs" FAKE_MISSING="$missing" FAKE_LOG="$log" \
+    "$BASH" "$top/scripts/bootstrap" --windows > "$work/out" 2> "$work/err"
+  got=$?
+  [ "$got" -eq "$code" ] || fail "--windows, $name" "exit code $got, expected $code"
+  [ "$(paste -sd ';' "$work/out")" = "$out" ] || fail "--windows, $name" "said on stdout: $(cat "$work/out")"
+  [ "$(cat "$work/err")" = "$err" ] || fail "--windows, $name" "said on stderr: $(cat "$work/err")"
+  [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "--windows, $name" "ran: $(paste -sd ';' "$log")"
 done
 
 finish bootstrap
