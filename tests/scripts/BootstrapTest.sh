@@ -56,9 +56,9 @@ done
 # stderr | commands run
 windows_cases=(
   "root, no i386 yet|0||wine32:i386|0|bootstrap: adding the i386 architecture for Wine;bootstrap: installing wine32:i386||dpkg --add-architecture i386;apt-get update -q;apt-get install -y -q --no-install-recommends wine32:i386"
-  "root, i386 there, a package missing|0|i386|zip|0|bootstrap: installing zip||apt-get update -q;apt-get install -y -q --no-install-recommends zip"
+  "root, i386 there, a package missing|0|i386|unzip|0|bootstrap: installing unzip||apt-get update -q;apt-get install -y -q --no-install-recommends unzip"
   "root, everything there|0|i386||0|||"
-  "user without sudo|1000||zip|1||bootstrap: missing packages: zip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends zip|"
+  "user without sudo|1000||unzip|1||bootstrap: missing packages: unzip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends unzip|"
 )
 for entry in "${windows_cases[@]}"; do
   IFS='|' read -r name uid archs missing code out err ran <<< "$entry"
