@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/bootstrap against stand-ins for dpkg-query, id, sudo and apt-get: what it
+# scripts/bootstrap against stand-ins for dpkg-query, dpkg, id, sudo and apt-get: what it
 # says and what it runs, as root, with sudo, without either, and with nothing missing.
 #   BootstrapTest.sh <checkout>
 set -uo pipefail
@@ -30,47 +30,31 @@ nosudo="$work/nosudo"
 mkdir -p "$nosudo"
 for tool in grep dpkg-query dpkg id apt-get; do ln -s "$bin/$tool" "$nosudo/$tool"; done
 
-# name | uid | PATH | missing packages | exit code | stdout | stderr | commands run
+# name | option | uid | PATH | foreign architectures | missing packages | exit code |
+# stdout lines (;) | stderr | commands run
 cases=(
-  "user without sudo|1000|$nosudo|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install -y --no-install-recommends ccache fonts-arphic-uming|"
-  "user with sudo|1000|$bin|qt6-translations-l10n|0|bootstrap: installing qt6-translations-l10n||sudo;apt-get update -q;sudo;apt-get install -y -q --no-install-recommends qt6-translations-l10n"
-  "root|0|$nosudo|ccache|0|bootstrap: installing ccache||apt-get update -q;apt-get install -y -q --no-install-recommends ccache"
-  "root, the package step's tools|0|$nosudo|file dpkg-dev|0|bootstrap: installing dpkg-dev file||apt-get update -q;apt-get install -y -q --no-install-recommends dpkg-dev file"
-  "nothing missing|1000|$nosudo||0|||"
+  "user without sudo||1000|$nosudo|i386|fonts-arphic-uming ccache|1||bootstrap: missing packages: ccache fonts-arphic-uming. Install them as root with: apt-get install -y --no-install-recommends ccache fonts-arphic-uming|"
+  "user with sudo||1000|$bin|i386|qt6-translations-l10n|0|bootstrap: installing qt6-translations-l10n||sudo;apt-get update -q;sudo;apt-get install -y -q --no-install-recommends qt6-translations-l10n"
+  "root||0|$nosudo|i386|ccache|0|bootstrap: installing ccache||apt-get update -q;apt-get install -y -q --no-install-recommends ccache"
+  "root, the package step's tools||0|$nosudo|i386|file dpkg-dev|0|bootstrap: installing dpkg-dev file||apt-get update -q;apt-get install -y -q --no-install-recommends dpkg-dev file"
+  "nothing missing||1000|$nosudo|||0|||"
+  # The Windows build: the i386 architecture is added once, before the lists are read.
+  "root, no i386 yet|--windows|0|$nosudo||wine32:i386|0|bootstrap: adding the i386 architecture for Wine;bootstrap: installing wine32:i386||dpkg --add-architecture i386;apt-get update -q;apt-get install -y -q --no-install-recommends wine32:i386"
+  "root, i386 there, a package missing|--windows|0|$nosudo|i386|unzip|0|bootstrap: installing unzip||apt-get update -q;apt-get install -y -q --no-install-recommends unzip"
+  "root, everything there|--windows|0|$nosudo|i386||0|||"
+  "user without sudo, Windows|--windows|1000|$nosudo||unzip|1||bootstrap: missing packages: unzip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends unzip|"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name uid path missing code out err ran <<< "$entry"
+  IFS='|' read -r name option uid path archs missing code out err ran <<< "$entry"
   log="$work/log"
   : > "$log"
-  PATH="$path" FAKE_UID="$uid" FAKE_MISSING="$missing" FAKE_LOG="$log" \
-    "$BASH" "$top/scripts/bootstrap" > "$work/out" 2> "$work/err"
+  PATH="$path" FAKE_UID="$uid" FAKE_ARCHS="$archs" FAKE_MISSING="$missing" FAKE_LOG="$log" \
+    "$BASH" "$top/scripts/bootstrap" $option > "$work/out" 2> "$work/err"
   got=$?
   [ "$got" -eq "$code" ] || fail "$name" "exit code $got, expected $code"
-  [ "$(cat "$work/out")" = "$out" ] || fail "$name" "said on stdout: $(cat "$work/out")"
+  [ "$(paste -sd ';' "$work/out")" = "$out" ] || fail "$name" "said on stdout: $(cat "$work/out")"
   [ "$(cat "$work/err")" = "$err" ] || fail "$name" "said on stderr: $(cat "$work/err")"
   [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "$name" "ran: $(paste -sd ';' "$log")"
-done
-
-# The Windows build: the i386 architecture is added once, before the lists are read.
-# name | uid | foreign architectures | missing packages | exit code | stdout lines (;) |
-# stderr | commands run
-windows_cases=(
-  "root, no i386 yet|0||wine32:i386|0|bootstrap: adding the i386 architecture for Wine;bootstrap: installing wine32:i386||dpkg --add-architecture i386;apt-get update -q;apt-get install -y -q --no-install-recommends wine32:i386"
-  "root, i386 there, a package missing|0|i386|unzip|0|bootstrap: installing unzip||apt-get update -q;apt-get install -y -q --no-install-recommends unzip"
-  "root, everything there|0|i386||0|||"
-  "user without sudo|1000||unzip|1||bootstrap: missing packages: unzip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends unzip|"
-)
-for entry in "${windows_cases[@]}"; do
-  IFS='|' read -r name uid archs missing code out err ran <<< "$entry"
-  log="$work/log"
-  : > "$log"
-  PATH="$nosudo" FAKE_UID="$uid" FAKE_ARCHS="$archs" FAKE_MISSING="$missing" FAKE_LOG="$log" \
-    "$BASH" "$top/scripts/bootstrap" --windows > "$work/out" 2> "$work/err"
-  got=$?
-  [ "$got" -eq "$code" ] || fail "--windows, $name" "exit code $got, expected $code"
-  [ "$(paste -sd ';' "$work/out")" = "$out" ] || fail "--windows, $name" "said on stdout: $(cat "$work/out")"
-  [ "$(cat "$work/err")" = "$err" ] || fail "--windows, $name" "said on stderr: $(cat "$work/err")"
-  [ "$(paste -sd ';' "$log")" = "$ran" ] || fail "--windows, $name" "ran: $(paste -sd ';' "$log")"
 done
 
 finish bootstrap
