@@ -12,6 +12,10 @@ using ModuleHandle = void*;
 // GetLastError().
 ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode);
 
+// The code LoadSharedLibrary gives for a library file that is not there: ENOENT on
+// Linux, ERROR_MOD_NOT_FOUND (126) on Windows.
+extern const int kMissingLibraryError;
+
 // The address of an exported name, or null when the module is null or lacks it.
 void* ResolveFunction(ModuleHandle module, const char* name);
 

@@ -25,6 +25,8 @@ int OpenError(const std::string& path)
 
 } // namespace
 
+const int kMissingLibraryError = ENOENT;
+
 ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode)
 {
     errno = 0;

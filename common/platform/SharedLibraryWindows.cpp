@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+const int kMissingLibraryError = ERROR_MOD_NOT_FOUND;
+
 ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode)
 {
     // The full path, with the library's own folder searched first for the libraries

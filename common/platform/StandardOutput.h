@@ -6,3 +6,21 @@
 // sends what everything else prints there (a library's diagnostics) to standard
 // error instead. Returns stdout, with nothing changed, when that cannot be done.
 std::FILE* SetStandardOutputAside();
+
+// While it exists, a console that standard output or standard error writes to shows
+// the runners' UTF-8 lines as text. On Windows its output code page is UTF-8, the
+// earlier one given back at the end (a Chinese console would read the bytes in code
+// page 936); pipes and files get the same bytes either way, as on Linux, where a
+// terminal takes them as they are and nothing is changed.
+class CUtf8ConsoleOutput
+{
+public:
+    CUtf8ConsoleOutput();
+    ~CUtf8ConsoleOutput();
+    CUtf8ConsoleOutput(const CUtf8ConsoleOutput&) = delete;
+    CUtf8ConsoleOutput& operator=(const CUtf8ConsoleOutput&) = delete;
+
+private:
+    // The code page to give back; 0 where none was changed.
+    unsigned int m_previousCodePage = 0;
+};

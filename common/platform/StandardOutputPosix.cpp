@@ -17,3 +17,7 @@ std::FILE* SetStandardOutputAside()
     dup2(STDERR_FILENO, STDOUT_FILENO);
     return stream;
 }
+
+CUtf8ConsoleOutput::CUtf8ConsoleOutput() = default;
+
+CUtf8ConsoleOutput::~CUtf8ConsoleOutput() = default;

@@ -18,6 +18,7 @@
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    const CUtf8ConsoleOutput console;
     const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                     Server1Traits().nDefaultPort);
     const JobOptions& options = parsed.options;

@@ -2,6 +2,7 @@
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
@@ -27,6 +28,7 @@ constexpr std::chrono::seconds kPastLimitGrace{1};
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    const CUtf8ConsoleOutput console;
     const RunOptionsResult parsed =
         ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     const RunOptions& options = parsed.options;

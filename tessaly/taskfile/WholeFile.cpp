@@ -1,11 +1,14 @@
 #include "tessaly/taskfile/WholeFile.h"
 
+#include "common/platform/Utf8Path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <new>
 
-WholeFileError ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes)
+WholeFileError ReadWholeFile(const std::string& utf8Path, std::uint64_t maxSize, std::string& bytes)
 {
+    const std::filesystem::path path = PathFromUtf8(utf8Path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return WholeFileError::NotReadable;

@@ -12,6 +12,6 @@ enum class WholeFileError
     TooLarge,    // larger than allowed, or no memory for its content
 };
 
-// Reads a regular file of at most `maxSize` bytes into `bytes`. Only regular
+// Reads a regular file (its path in UTF-8) of at most `maxSize` bytes into `bytes`. Only regular
 // files: opening a pipe blocks, and a device may never end.
 WholeFileError ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes);

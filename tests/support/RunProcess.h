@@ -76,11 +76,17 @@ public:
     const QByteArray& Out() const { return m_out; }
     std::string Err() const { return m_err.toStdString(); }
 
+    // The lines of standard output without their ends, "\n" or the "\r\n" of a
+    // Windows text stream; empty lines are left out.
     std::vector<std::string> OutLines() const
     {
         std::vector<std::string> lines;
-        for (const QByteArray& line : m_out.split('\n'))
+        for (QByteArray line : m_out.split('\n'))
         {
+            if (line.endsWith('\r'))
+            {
+                line.chop(1);
+            }
             if (!line.isEmpty())
             {
                 lines.push_back(line.toStdString());

@@ -309,7 +309,7 @@ TEST_F(SerialTest, ShortReadsRaiseOrStopWithoutLosingBytes)
          },
          true,
          {},
-         "SerialOut Error: Buffer=(nil),BytesResidue=0 OutBytes=1"},
+         "SerialOut Error: Buffer=%p,BytesResidue=0 OutBytes=1"},
         {"32-byte block from 31 bytes", Bytes(31, 0xAB),
          [](CSerial& s)
          {

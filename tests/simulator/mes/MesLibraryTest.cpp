@@ -74,7 +74,9 @@ TEST_F(MesLibraryTest, CreatesAndLoadsAsynchronouslyWithCodePage936Paths)
     EXPECT_EQ(Fn<WithLot>("VX_LoadProjectWithLot")(Cp936(project).c_str(), "verify", 7), 0);
     EXPECT_EQ(Fn<WithLot>("VX_LoadProjectWithLot")(Cp936(project).c_str(), "", 7), 0);
 
-    std::fstream(project, std::ios::in | std::ios::out | std::ios::binary).seekp(25).put('#');
+    std::fstream(Utf8Path(project), std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(25)
+        .put('#');
     ASSERT_EQ(LoadProject(project), 1);
     EXPECT_EQ(WaitResult().rfind("ERROR: ", 0), 0u);
     ASSERT_EQ(LoadProject(Path("none.vzp")), 1);

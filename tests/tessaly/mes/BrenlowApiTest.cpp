@@ -1,4 +1,5 @@
 #include "tessaly/mes/BrenlowApi.h"
+#include "common/platform/SharedLibrary.h"
 
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
@@ -184,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadCase{"FolderWithoutLibrary",
                  [](const BrenlowApiTest& t) { return t.EmptyFolder(); },
-                 {"Open Brenlow\\.dll Failed, ErrorCode=2", "Export StartService failed"},
+                 {"Open Brenlow\\.dll Failed, ErrorCode=" + std::to_string(kMissingLibraryError),
+                  "Export StartService failed"},
                  0,
                  false},
         LoadCase{"FileThatIsNotALibrary",

@@ -2,6 +2,7 @@
 
 #include "tests/support/NamedPipe.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SparseFile.h"
 #include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,13 @@ TEST(HandlerTaskFileTest, FileRoundTripKeepsTheBytes)
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / "roundtrip.htask";
     ASSERT_TRUE(CHandlerTaskFile::Write(path.string(), task));
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    EXPECT_EQ(bytes.str(), rendered);
+    {
+        // Closed before the file is removed: Windows removes no open file.
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        EXPECT_EQ(bytes.str(), rendered);
+    }
 
     const std::optional<HandlerTask> read = CHandlerTaskFile::Read(path.string());
     ASSERT_TRUE(read.has_value());
@@ -120,7 +124,7 @@ TEST(HandlerTaskFileTest, FilesLargerThanOneMebibyteAreRefused)
             std::ofstream file(path, std::ios::binary | std::ios::trunc);
             file << text;
         }
-        std::filesystem::resize_file(path, c.size);
+        ASSERT_TRUE(ResizeSparse(path, c.size)) << c.size;
         if (c.read)
         {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);

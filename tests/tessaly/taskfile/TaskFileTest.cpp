@@ -1,7 +1,10 @@
 #include "tessaly/taskfile/TaskFile.h"
 #include "tessaly/taskfile/ByteBuffer.h"
 
+#include "common/platform/Utf8Path.h"
+
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SparseFile.h"
 #include "tests/tessaly/taskfile/TaskFileTesting.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +83,7 @@ void CountCall(void* user)
 int Read(const fs::path& path, TaskFileRecord& task, int* wrongMagicCalls = nullptr)
 {
     static int s_ignored = 0;
-    return ReadTaskFile(path.string(), task, &CountCall,
+    return ReadTaskFile(Utf8FromPath(path), task, &CountCall,
                         wrongMagicCalls != nullptr ? wrongMagicCalls : &s_ignored);
 }
 
@@ -261,8 +264,22 @@ TEST_F(TaskFileTest, FilesThatCannotBeReadGiveTheirCodes)
         std::ofstream file(huge, std::ios::binary);
         file << "VXTK";
     }
-    fs::resize_file(huge, 1ull << 40);
+    ASSERT_TRUE(ResizeSparse(huge, 1ull << 40));
     EXPECT_EQ(Read(huge, task), -3);
+}
+
+// The programs' paths are UTF-8, also where the system's narrow code page is another.
+TEST_F(TaskFileTest, AFileInAFolderWithAChineseNameIsWrittenAndRead)
+{
+    const fs::path folder = m_dir / PathFromUtf8("任务");
+    ASSERT_TRUE(fs::create_directory(folder));
+    const fs::path path = folder / PathFromUtf8("芯片.vzt");
+    ASSERT_EQ(WriteTaskFile(Utf8FromPath(path), SampleTask()), 0);
+    EXPECT_EQ(ReadBytes(path), SampleParts().All());
+
+    TaskFileRecord read;
+    EXPECT_EQ(Read(path, read), 0);
+    ExpectSameTask(read, SampleTask());
 }
 
 TEST_F(TaskFileTest, AFileOf5000BytesIsReadAcrossTheCompactionPoint)
