@@ -44,6 +44,22 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANTA_QT_TRANSLATION}
           ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
   DEPENDS ${ORVANTA_QT_TRANSLATION} VERBATIM)
+# The offscreen plugin on Windows draws with the fonts of one folder, lib/fonts under
+# the toolkit's prefix, not with the system's: it gets the Song face that stands in
+# for 宋体 where the system lacks it, so the tests lay dialogs out as on a line PC.
+find_file(ORVANTA_SONG_FACE uming.ttc PATHS /usr/share/fonts/truetype/arphic
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(ORVANTA_SONG_FACE)
+  list(APPEND runtime_copies ${CMAKE_BINARY_DIR}/lib/fonts/uming.ttc)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/lib/fonts/uming.ttc
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/fonts
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${ORVANTA_SONG_FACE}
+            ${CMAKE_BINARY_DIR}/lib/fonts/uming.ttc
+    DEPENDS ${ORVANTA_SONG_FACE} VERBATIM)
+else()
+  message(WARNING "The Song face (Debian package fonts-arphic-uming) is missing: the "
+                  "widget tests under Wine will draw with no font at all and fail.")
+endif()
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
 
 # The zip for a line PC, made by `cpack` in build/windows:

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +79,7 @@ void AppendText(QByteArray& out, std::string_view line)
 bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error,
                  bool* pEarlierFileKept)
 {
-    CFileReplacement file(QFile::encodeName(path).toStdString());
+    CFileReplacement file(path.toStdString());
     if (pEarlierFileKept)
         *pEarlierFileKept = !file.InPlace();
     CTimeFormatter times;

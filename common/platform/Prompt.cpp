@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -64,7 +63,7 @@ PromptAnswer Chosen(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    return {true, QFile::encodeName(path).toStdString()};
+    return {true, path.toStdString()};
 }
 
 // A window manager draws the caption in a bold title font beside the window's icon

@@ -5,6 +5,7 @@
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/Utf8Path.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
 #include "tessaly/mes/ProjectSteps.h"
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 
@@ -39,7 +39,7 @@ constexpr const char* kTaskCountLabel = "任务次数";
 // `path` with `extension` (".vzp") appended when its file name has none.
 std::string WithExtension(const std::string& path, const char* extension)
 {
-    return std::filesystem::path(path).extension().empty() ? path + extension : path;
+    return PathFromUtf8(path).extension().empty() ? path + extension : path;
 }
 
 } // namespace

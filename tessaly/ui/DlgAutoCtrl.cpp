@@ -4,6 +4,7 @@
 #include "common/platform/DataExchange.h"
 #include "common/platform/DialogBuilder.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/Utf8Path.h"
 #include "tessaly/res/TessalyTemplates.h"
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
@@ -12,7 +13,6 @@
 #include <QPushButton>
 
 #include <charconv>
-#include <filesystem>
 #include <optional>
 
 namespace
@@ -23,7 +23,7 @@ constexpr const char* kHandlerTaskFilter = "HandlerTask(*.htask)|*.htask||";
 // The chosen file's name without folder and extension.
 std::string FileTitle(const std::string& path)
 {
-    return std::filesystem::path(path).stem().string();
+    return Utf8FromPath(PathFromUtf8(path).stem());
 }
 
 // All or nothing: the record with its texts converted, or nothing when one of
@@ -150,7 +150,7 @@ void CDlgAutoCtrl::OnSaveSettings()
                      &Utf8ToCp936);
 
     std::string path = PickSaveFile(this, kHandlerTaskFilter, {}, true).value_or(std::string());
-    if (!path.empty() && !std::filesystem::path(path).has_extension())
+    if (!path.empty() && !PathFromUtf8(path).has_extension())
         path += ".htask";
 
     std::string message = "保持设置成功";

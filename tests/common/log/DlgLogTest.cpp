@@ -307,7 +307,10 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
 
                 box->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-                QTest::keyClick(box->windowHandle(), test.answerKey);
+                // To the box itself: through the window, the event loop would run
+                // once more after the box quits its wait, which on Windows clears the
+                // quit's wake-up and leaves the wait asleep until the next message.
+                QTest::keyClick(box, test.answerKey);
                 bChecked = true;
             });
         owner.exec();

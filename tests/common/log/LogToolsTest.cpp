@@ -141,7 +141,8 @@ TEST_F(LogToolsTest, SavesEveryLineWithItsTime)
     PostAll({"项目加载成功，烧录器：站点1", "first\r\nsecond\nthird\rfourth", "",
              std::string("\xB4\xED\xCE\xF3 bad bytes")});
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
-    const QString path = Path("line.log");
+    // A name beyond ASCII, which Windows' narrow code page would not hold.
+    const QString path = Path("运行日志.log");
     m_prompts.Accept(path.toStdString());
     MenuAction("保存日志...")->trigger();
     ASSERT_EQ(m_prompts.Count(), 1u);

@@ -225,8 +225,11 @@ TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
 
                         box->activateWindow();
                         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-                        QTest::keyClick(box->windowHandle(),
-                                        bReplace ? Qt::Key_Return : Qt::Key_Escape);
+                        // To the box itself: a key through the window runs the event
+                        // loop once more after the box has quit its wait; on Windows
+                        // that clears the quit's wake-up, and the wait sleeps on until
+                        // the next message comes (half a minute later).
+                        QTest::keyClick(box, bReplace ? Qt::Key_Return : Qt::Key_Escape);
                     });
                 picker.selectFile(existing);
                 QMetaObject::invokeMethod(&picker, "accept");

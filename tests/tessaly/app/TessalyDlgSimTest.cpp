@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,16 +34,22 @@ using Lines = std::vector<std::string>;
 class TessalyDlgSimTest : public testing::Test
 {
 public:
-    TessalyDlgSimTest() : m_previousDir(QDir::currentPath())
+    TessalyDlgSimTest()
+        : m_previousDir(QDir::currentPath()),
+          m_exampleTask(QFileInfo(EXAMPLE_TASK_FILE).absoluteFilePath().toStdString())
     {
+        // The build's paths are made absolute before the working folder changes: on
+        // Windows a path from the root lies on the working folder's drive, and the
+        // temporary folder may be on another.
+        const QString serverDir = QFileInfo(SIM_SERVER_DIR).absoluteFilePath();
+        const QDir examplesDir(QFileInfo(EXAMPLES_SOURCE_DIR).absoluteFilePath());
         QDir::setCurrent(m_dir.path());
         QDir().mkpath("server");
         QDir().mkpath("examples");
-        EXPECT_TRUE(QFile::copy(MesLibraryIn(SIM_SERVER_DIR), MesLibraryIn("server")));
+        EXPECT_TRUE(QFile::copy(MesLibraryIn(serverDir), MesLibraryIn("server")));
         for (const char* name : {"data.bin", "partition.mbn"})
         {
-            EXPECT_TRUE(
-                QFile::copy(QDir(EXAMPLES_SOURCE_DIR).filePath(name), QString("examples/") + name));
+            EXPECT_TRUE(QFile::copy(examplesDir.filePath(name), QString("examples/") + name));
         }
         QFile scenario("server/orvanta-sim.json");
         EXPECT_TRUE(scenario.open(QIODevice::WriteOnly));
@@ -84,6 +91,7 @@ public:
     }
 
     QString m_previousDir;
+    std::string m_exampleTask;
     QTemporaryDir m_dir;
     CScriptedPrompts m_prompts;
     std::unique_ptr<CTessalyDlg> m_dlg;
@@ -145,7 +153,7 @@ TEST_F(TessalyDlgSimTest, ExampleTaskLoadedByTheButtonRuns)
 {
     m_dlg = std::make_unique<CTessalyDlg>(nullptr, "TessalyCfg.ini");
     m_dlg->show();
-    m_prompts.Accept(EXAMPLE_TASK_FILE);
+    m_prompts.Accept(m_exampleTask);
     Click("1013");
     ASSERT_EQ(m_prompts.Texts().back(), "加载任务文件成功");
     EXPECT_EQ(m_dlg->findChild<QLineEdit*>("1004")->text().toStdString(), "W25Q64JV");
