@@ -238,10 +238,15 @@ CDialogUnits::CDialogUnits(const QFont& font)
 {
     // A stand-in for the named face (a CJK face with a far taller line, or whatever
     // the machine picked) would give other sizes than the operator knows, so then
-    // the original base units are taken, scaled to the font's pixel size.
+    // the original base units are taken, scaled to the font's pixel size. So they
+    // are for the Song face, which stands for the original dialog font: FreeType
+    // measures its 9-point line as 12 pixels, Windows' own font engine (under Wine)
+    // as 13, which would make every dialog 8 % taller.
     const QStringList families = font.families();
     const QFontInfo info(font);
-    if (!families.isEmpty() && info.family().compare(families.first(), Qt::CaseInsensitive) != 0)
+    const bool songFace = info.family().compare(SongFaces().first(), Qt::CaseInsensitive) == 0;
+    if (songFace ||
+        (!families.isEmpty() && info.family().compare(families.first(), Qt::CaseInsensitive) != 0))
     {
         const int pixels = info.pixelSize() > 0 ? info.pixelSize() : kPlatformFontPixels;
         m_baseX = std::max(1, MulDiv(kPlatformBaseX, pixels, kPlatformFontPixels));

@@ -88,15 +88,14 @@ TEST(DialogUnits, ScaleWithTheFontAndKeepEdgesTogether)
 
 TEST(DialogUnits, AreTheOriginalPlatformsForItsDialogFont)
 {
-    // With the mapped face installed the units are measured, and they come out as
-    // the 6x12 base that the original 9-point dialog font gives; without it they are
-    // that base outright.
+    // The mapped face, or whatever draws in its place, gives the 6x12 base of the
+    // original 9-point dialog font, whichever font engine measures it.
     DialogTemplate tmpl;
     tmpl.fontFace = "宋体";
     tmpl.pointSize = 9;
     const CDialogUnits units(TemplateFont(tmpl));
-    EXPECT_NEAR(units.BaseX(), 6, 1);
-    EXPECT_NEAR(units.BaseY(), 12, 1);
+    EXPECT_EQ(units.BaseX(), 6);
+    EXPECT_EQ(units.BaseY(), 12);
 }
 
 TEST(DialogUnits, FallBackToTheOriginalBaseWhenTheFaceIsMissing)
