@@ -61,7 +61,8 @@ int CProjectSteps::CreateProjectDirect(const TaskConfig& task)
 
 int CProjectSteps::CreateProjectFromJson(const TaskConfig& task, const std::string& jsonFile)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(jsonFile)));
+    // Paths are UTF-8 on every platform, not the system's narrow code page.
+    QFile file(QString::fromStdString(jsonFile));
     if (!file.open(QIODevice::ReadOnly))
     {
         ShowMessageBox(m_workflow.PromptOwner(), "打开Json文件失败，请确定文件是否存在");

@@ -28,10 +28,10 @@ public:
         m_full.SetOutput("VX_GetChecksum", "0x12AB");
     }
 
-    // A JSON file in the test's folder holding `bytes`.
+    // A JSON file with a Chinese name in the test's folder holding `bytes`.
     std::string JsonFile(const std::string& bytes)
     {
-        const QString path = m_dir.filePath("files.json");
+        const QString path = m_dir.filePath(QStringLiteral("档案.json"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
