@@ -1,5 +1,7 @@
 #include "common/console/RunOutput.h"
 
+#include "common/platform/StandardOutput.h"
+
 #include <QDateTime>
 
 #include <json/json.h>
@@ -53,6 +55,5 @@ void CRunOutput::Write(std::FILE* plainStream, std::string_view source, std::str
         line.append(text);
     }
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
+    WriteText(stream, line);
 }

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 // Keeps standard output for the program's own lines: returns a stream to it and
 // sends what everything else prints there (a library's diagnostics) to standard
 // error instead. Returns stdout, with nothing changed, when that cannot be done.
 std::FILE* SetStandardOutputAside();
+
+// Writes `text` (UTF-8) to `stream` at once. A stream that goes to a Windows console
+// takes it as text through the console's own call (the C runtime would write the
+// bytes one by one in its own conversion, which garbles Chinese under Wine); pipes
+// and files, and everything on Linux, get the bytes as they are.
+void WriteText(std::FILE* stream, std::string_view text);
 
 // While it exists, a console that standard output or standard error writes to shows
 // the runners' UTF-8 lines as text. On Windows its output code page is UTF-8, the

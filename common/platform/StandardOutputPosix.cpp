@@ -21,3 +21,9 @@ std::FILE* SetStandardOutputAside()
 CUtf8ConsoleOutput::CUtf8ConsoleOutput() = default;
 
 CUtf8ConsoleOutput::~CUtf8ConsoleOutput() = default;
+
+void WriteText(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}

@@ -1,4 +1,5 @@
 #include "common/platform/StandardOutput.h"
+#include "common/platform/WideText.h"
 
 #include <io.h>
 #include <windows.h>
@@ -28,6 +29,23 @@ std::FILE* SetStandardOutputAside()
     std::fflush(stdout);
     _dup2(_fileno(stderr), _fileno(stdout));
     return stream;
+}
+
+void WriteText(std::FILE* stream, std::string_view text)
+{
+    const intptr_t handle = _get_osfhandle(_fileno(stream));
+    DWORD mode = 0;
+    if (handle == -1 || !GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode))
+    {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+        return;
+    }
+    std::fflush(stream);
+    const std::wstring wide = WideFromUtf8(text);
+    DWORD written = 0;
+    WriteConsoleW(reinterpret_cast<HANDLE>(handle), wide.data(), static_cast<DWORD>(wide.size()),
+                  &written, nullptr);
 }
 
 CUtf8ConsoleOutput::CUtf8ConsoleOutput()
