@@ -109,6 +109,19 @@ TEST(Picker, ColumnsSpeakChineseAndFitTheirTexts)
             const QModelIndex root = view->rootIndex();
             ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, kWaitMs));
             view->show();
+            // The columns take their contents' widths once the view has laid itself
+            // out, which a busy machine does some events later.
+            const auto fits = [&]
+            {
+                for (int row = 0; row < 2; ++row)
+                    for (int column = 1; column < 4; ++column)
+                        if (view->header()->sectionSize(column) <
+                            view->fontMetrics().horizontalAdvance(
+                                model->index(row, column, root).data().toString()))
+                            return false;
+                return true;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(fits, kWaitMs)) << "the columns never fit their texts";
             const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
             for (int row = 0; row < 2; ++row)
             {
