@@ -7,10 +7,10 @@
 namespace
 {
 
-bool IsConsole(DWORD standardHandle)
+bool IsConsole(HANDLE handle)
 {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
 } // namespace
@@ -33,9 +33,8 @@ std::FILE* SetStandardOutputAside()
 
 void WriteText(std::FILE* stream, std::string_view text)
 {
-    const intptr_t handle = _get_osfhandle(_fileno(stream));
-    DWORD mode = 0;
-    if (handle == -1 || !GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode))
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (!IsConsole(handle))
     {
         std::fwrite(text.data(), 1, text.size(), stream);
         std::fflush(stream);
@@ -44,13 +43,12 @@ void WriteText(std::FILE* stream, std::string_view text)
     std::fflush(stream);
     const std::wstring wide = WideFromUtf8(text);
     DWORD written = 0;
-    WriteConsoleW(reinterpret_cast<HANDLE>(handle), wide.data(), static_cast<DWORD>(wide.size()),
-                  &written, nullptr);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 CUtf8ConsoleOutput::CUtf8ConsoleOutput()
 {
-    if (!IsConsole(STD_OUTPUT_HANDLE) && !IsConsole(STD_ERROR_HANDLE))
+    if (!IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && !IsConsole(GetStdHandle(STD_ERROR_HANDLE)))
         return;
     const UINT previous = GetConsoleOutputCP();
     if (previous != 0 && previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
