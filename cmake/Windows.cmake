@@ -25,25 +25,21 @@ set(ORVANTA_QT_TRANSLATION ${ORVANTA_QT_PREFIX}/translations/qtbase_zh_CN.qm)
 # bin/../plugins, bin/../translations. The tests also load the offscreen plugin.
 set(runtime_bin ${CMAKE_BINARY_DIR}/bin)
 set(runtime_copies)
+# orvanta_runtime_copy(SOURCE DESTINATION): one more file for windows_runtime.
+function(orvanta_runtime_copy source destination)
+  add_custom_command(OUTPUT ${destination}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${destination}
+    DEPENDS ${source} VERBATIM)
+  set(runtime_copies ${runtime_copies} ${destination} PARENT_SCOPE)
+endfunction()
 foreach(dll ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} ${ORVANTA_QT_BIN}/Qt6Test.dll)
   get_filename_component(name ${dll} NAME)
-  list(APPEND runtime_copies ${runtime_bin}/${name})
-  add_custom_command(OUTPUT ${runtime_bin}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${runtime_bin}/${name}
-    DEPENDS ${dll} VERBATIM)
+  orvanta_runtime_copy(${dll} ${runtime_bin}/${name})
 endforeach()
 foreach(plugin ${ORVANTA_QT_PLUGINS} platforms/qoffscreen.dll)
-  list(APPEND runtime_copies ${CMAKE_BINARY_DIR}/plugins/${plugin})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/plugins/${plugin}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANTA_QT_PREFIX}/plugins/${plugin}
-            ${CMAKE_BINARY_DIR}/plugins/${plugin}
-    DEPENDS ${ORVANTA_QT_PREFIX}/plugins/${plugin} VERBATIM)
+  orvanta_runtime_copy(${ORVANTA_QT_PREFIX}/plugins/${plugin} ${CMAKE_BINARY_DIR}/plugins/${plugin})
 endforeach()
-list(APPEND runtime_copies ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANTA_QT_TRANSLATION}
-          ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm
-  DEPENDS ${ORVANTA_QT_TRANSLATION} VERBATIM)
+orvanta_runtime_copy(${ORVANTA_QT_TRANSLATION} ${CMAKE_BINARY_DIR}/translations/qtbase_zh_CN.qm)
 # The offscreen plugin on Windows draws with the fonts of one folder, lib/fonts under
 # the toolkit's prefix, not with the system's: it gets the Song face that stands in
 # for 宋体 where the system lacks it, so the tests lay dialogs out as on a line PC.
