@@ -1,18 +1,33 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <QProcess>
 
-// The server program that the service control starts, as a child of this one.
-// Linux only for now: the Windows build has no loopback control client yet.
+// Ties the server program that the service control starts, as a child of this one,
+// to this program: it never outlives this program, also when this one is killed,
+// and a kill reaches whatever the server started too.
+//
+// Linux: the child resets the signal dispositions and mask before it executes the
+// server (exec keeps what this program blocks or ignores), leads a process group
+// of its own and gets a death signal when this program ends.
+// Windows: the child runs in a job object that kills its processes once the last
+// handle to it closes, which the system does when this program dies.
+class CServerTie
+{
+public:
+    // Readies `process`, which has not started yet; the tie lives as long as it.
+    explicit CServerTie(QProcess& process);
+    ~CServerTie();
 
-// What the started child runs before it executes the server (the toolkit's child
-// process modifier): the signal dispositions and mask reset, since exec keeps what
-// this program blocks or ignores; a process group of its own, so that a kill reaches
-// whatever a wrapper script started too; and its end with this program, also when
-// this one is killed. The function is made in the parent, which it names.
-std::function<void()> ServerChildSetup();
+    CServerTie(const CServerTie&) = delete;
+    CServerTie& operator=(const CServerTie&) = delete;
 
-// Kills the process group that the server `pid` leads; its leader has not been
-// waited for yet, so the group id cannot have been reused.
-void KillProcessGroup(std::int64_t pid);
+    // Called once the process has started.
+    void Started();
+    // Kills the server and every process it started. The server has not been waited
+    // for yet, so its ids cannot have been reused.
+    void KillAll();
+
+private:
+    QProcess& m_process;
+    void* m_hJob = nullptr; // the job object on Windows
+};

@@ -30,24 +30,30 @@ void ResetSignals()
 
 } // namespace
 
-std::function<void()> ServerChildSetup()
+CServerTie::CServerTie(QProcess& process) : m_process(process)
 {
     const pid_t parent = getpid();
-    return [parent]
-    {
-        ResetSignals();
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The parent may have ended before the death signal was asked for.
-        if (getppid() != parent)
+    process.setChildProcessModifier(
+        [parent]
         {
-            _exit(127);
-        }
-    };
+            ResetSignals();
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The parent may have ended before the death signal was asked for.
+            if (getppid() != parent)
+            {
+                _exit(127);
+            }
+        });
 }
 
-void KillProcessGroup(std::int64_t pid)
+CServerTie::~CServerTie() = default;
+
+void CServerTie::Started() {}
+
+void CServerTie::KillAll()
 {
+    const qint64 pid = m_process.processId();
     if (pid > 0)
     {
         kill(-static_cast<pid_t>(pid), SIGKILL);

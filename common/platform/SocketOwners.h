@@ -4,13 +4,13 @@
 #include <map>
 #include <vector>
 
-// Who holds which listening TCP socket, from the system's tables. Linux only for now:
-// the Windows build has no loopback control client yet.
+// Who holds which listening TCP socket, from the system's tables.
 namespace socketowners
 {
 
-// The ids (inodes) of the TCP sockets that listen on `port` at an address that a
-// connection to 127.0.0.1 reaches (127.0.0.1, or any address, IPv4 or IPv6).
+// The ids of the TCP sockets that listen on `port` at an address that a connection
+// to 127.0.0.1 reaches (127.0.0.1, or any address, IPv4 or IPv6): their inodes on
+// Linux, the ids of the processes that own them on Windows.
 std::vector<std::uint64_t> LoopbackListeners(std::uint16_t port);
 
 // Every running process id under its parent's.

@@ -1,46 +1,22 @@
 #pragma once
 
-#include "corvane/control/ServiceFrame.h"
+#include "corvane/control/ControlTransport.h"
 #include "corvane/control/Variant.h"
 #include "corvane/control/VxsvcContract.h"
 
-#include <QByteArray>
-#include <QTimer>
-#include <QtGlobal>
-
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
-#include <utility>
 
-class QDeadlineTimer;
-class QProcess;
-class QTcpSocket;
-
-// The ServiceEvent sink: event name, data (empty or a byte array, owned by the
-// control and cleared after the handler returns), the result that the handler
-// stores (0 before it is called), and a variant that is not read. `pUser` comes
-// back unchanged.
-using ServiceEventProc = void (*)(void* pUser, const char* pszEvent, automation::Variant* pData,
-                                  std::int32_t* pResult, automation::Variant* pReserved);
-
-// One service control instance. Underneath it is the client of the server
-// process over loopback TCP: StartServer runs the program with the port and demo
-// mode and connects, to that program only; every call then waits for its return,
-// handing the events that arrive meanwhile to the sink at once, in order, without
-// running the caller's event loop. A call made from inside the sink does not hand
-// on events: they wait, in order, until the sink returns, so handlers never nest.
-// Between calls events reach the sink from the event loop, in slices that let the
-// loop run. A lost connection or a timeout gives -1, and so does every later call
-// until the next StartServer. The server process never outlives this object, nor
-// this program: it is stopped by the destructor and killed by the system when the
-// program dies. It starts in a process group of its own, with the signal mask and
-// dispositions of a fresh program, and a kill ends that whole group.
+// One service control instance, as Corvane sees it: its dispatch contract (the
+// methods and properties by dispatch id, the kinds of their arguments) above the
+// transport that carries the calls. Events reach the sink on the user-interface
+// thread, in the order they happened, also while a call waits for its return; a
+// call made from inside the sink hands on no events, so handlers never nest. Every
+// wait is bounded: a lost server or a timeout gives -1, and so does every later
+// call until the next StartServer. The server never outlives this object.
 class CVxsvc
 {
 public:
@@ -49,6 +25,10 @@ public:
 
     CVxsvc(const CVxsvc&) = delete;
     CVxsvc& operator=(const CVxsvc&) = delete;
+
+    // Makes the control instance in `place`, once; the first call before that
+    // makes it without a window of the dialog.
+    void Create(const ControlPlace& place);
 
     // The dialog control id this instance is bound to; 0 until bound.
     void SetDlgCtrlID(int nID) { m_nCtrlId = nID; }
@@ -74,93 +54,23 @@ public:
     // Property put of Port or DemoMode, both VT_UI4.
     automation::ResultCode SetProperty(std::int32_t dispId, const automation::Variant& value);
 
-    // Bounds of the waits, in milliseconds. Tests shorten them.
-    struct Timeouts
-    {
-        int callMs = 10000;    // the wait for a call's return; the sink's time not counted
-        int connectMs = 10000; // StartServer's connect retries
-        int stopMs = 5000;     // StopServer: the wait for its answer, then for the process to end
-    };
-    void SetTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
-
+    using Timeouts = ControlTimeouts;
+    void SetTimeouts(const Timeouts& timeouts);
     // Asked every few milliseconds while a start, a call or a stop waits; once it
     // gives true the wait ends as on a timeout (a call fails and the connection is
     // dropped, a start fails, a server that is stopping is killed). None by default.
-    void SetInterruption(std::function<bool()> interrupted)
-    {
-        m_interrupted = std::move(interrupted);
-    }
+    void SetInterruption(std::function<bool()> interrupted);
 
     // The running server's process id; 0 when none runs.
-    qint64 ServerProcessId() const;
-    bool IsConnected() const { return m_pSocket != nullptr; }
+    std::int64_t ServerProcessId();
+    bool IsConnected();
     // Why the last StartServer failed, as a sentence; empty after a start that
     // succeeded.
-    const std::string& LastStartError() const { return m_strStartError; }
+    std::string LastStartError();
 
 private:
-    std::int32_t StartServer(const std::string& strPath);
-    // Connects to the started program once it listens; false, with the reason in
-    // m_strStartError, when it ends, another program holds the port, or the
-    // deadline passes.
-    bool ConnectToServer(const std::string& strPath, const QDeadlineTimer& deadline);
-    // The server's own result when it answers; it keeps running when that is not 0.
-    std::int32_t StopServer();
-    // Ends the connection and the process, whatever the server says.
-    void EndServer();
-    std::int32_t SetMonitor(std::int32_t on);
-
-    // Sends a call frame and waits for its return, for at most `waitMs` of waiting
-    // on the server; false when the connection is lost or the wait times out (the
-    // connection is then dropped).
-    bool Call(std::uint32_t seq, const QByteArray& frame, int waitMs,
-              serviceframe::ServerFrame& ret);
-    bool WaitForReturn(std::uint32_t seq, int waitMs, serviceframe::ServerFrame& ret);
-    // Hands on the received frames in order until the return of `seq`; true when
-    // it came.
-    bool DeliverUntilReturn(std::uint32_t seq, serviceframe::ServerFrame& ret);
-    // Moves what the socket holds into the inbox.
-    void ReadSocket();
-    // The next frame received: the queue's first, else the inbox's; false when
-    // there is no whole frame.
-    bool TakeFrame(serviceframe::ServerFrame& frame);
-    // Moves the whole frames of the inbox behind the queue, the returns of calls
-    // waiting inside the sink to m_returns.
-    void QueueInbox();
-    void DispatchEvent(const serviceframe::ServerFrame& frame);
-    // Hands queued frames to the sink from the event loop for one slice of time
-    // and comes back for the rest.
-    void DeliverSlice();
-    void OnReadyRead();
-    void OnDisconnected();
-    void DropConnection();
-    // Ends the process, killing it and every process of its group when it does not
-    // end within `deadline`.
-    bool EndProcess(const QDeadlineTimer& deadline);
-    bool Interrupted() const { return m_interrupted && m_interrupted(); }
-    // How long one wait may block before the interruption is asked again.
-    int WaitSlice(int remainingMs) const;
+    IControlTransport& Transport();
 
     int m_nCtrlId = 0;
-    std::uint32_t m_nPort = 0;
-    std::uint32_t m_nDemoMode = 0;
-    Timeouts m_timeouts;
-    std::function<bool()> m_interrupted;
-    ServiceEventProc m_eventSink = nullptr;
-    void* m_pEventUser = nullptr;
-
-    std::unique_ptr<QProcess> m_pProcess;
-    QTcpSocket* m_pSocket = nullptr; // deleted later: a drop may happen inside its signal
-    std::string m_strStartError;
-    // Frames received and not yet handed on, in arrival order: those taken out of
-    // the inbox to find a return, then the bytes behind them.
-    std::deque<serviceframe::ServerFrame> m_queue;
-    QByteArray m_inbox;
-    QTimer m_deliveryTimer;
-    std::uint32_t m_nSeq = 0;
-    int m_nWaitDepth = 0;
-    int m_nSinkDepth = 0;
-    // Calls waiting inside the sink, and the returns that came for them.
-    std::set<std::uint32_t> m_sinkCalls;
-    std::map<std::uint32_t, serviceframe::ServerFrame> m_returns;
+    std::unique_ptr<IControlTransport> m_pTransport;
 };

@@ -1,4 +1,4 @@
-#include "corvane/control/ServiceFrame.h"
+#include "corvane/control/loopback/ServiceFrame.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "corvane/control/LoopbackListener.h"
+#include "corvane/control/loopback/LoopbackListener.h"
 
 #include "common/platform/SocketOwners.h"
 
