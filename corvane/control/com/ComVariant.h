@@ -1,0 +1,32 @@
+#pragma once
+
+#include "corvane/control/Variant.h"
+
+#include <oaidl.h>
+
+#include <string>
+#include <string_view>
+
+// Between the program's own variants and the system's automation variants, for the
+// kinds that the service control passes: empty, VT_I4, VT_UI4, VT_BOOL (to and from
+// a VT_I4 of 0 or 1), VT_BSTR (UTF-8 here, UTF-16 there) and the byte array
+// (VT_ARRAY | VT_UI1, one dimension; here always with lower bound 0). Each
+// conversion makes a deep copy that the caller frees (VariantClear on either side);
+// on failure the output is left empty.
+namespace comvariant
+{
+
+// S_OK, E_OUTOFMEMORY, or DISP_E_BADVARTYPE for a kind not listed above (a
+// reference included).
+HRESULT ToCom(const automation::Variant& value, VARIANT& out);
+// S_OK, E_OUTOFMEMORY, DISP_E_BADVARTYPE for a kind not listed above, or
+// DISP_E_TYPEMISMATCH for an array of another element type or dimension count. A
+// VT_BYREF | VT_VARIANT is followed to the variant it names.
+HRESULT FromCom(const VARIANT& value, automation::Variant& out);
+
+// UTF-8 to a system string (SysAllocStringLen); null when memory runs out.
+BSTR ToBstr(std::string_view text);
+// A system string (null: empty) as UTF-8.
+std::string FromBstr(const BSTR text);
+
+} // namespace comvariant
