@@ -1,0 +1,9 @@
+#include "corvane/control/ControlTransport.h"
+
+#include "corvane/control/com/ComControl.h"
+
+// Windows hosts the maker's service control, which reaches the server itself.
+std::unique_ptr<IControlTransport> MakeControlTransport(const ControlPlace& place)
+{
+    return std::make_unique<CComControl>(place);
+}
