@@ -8,8 +8,8 @@
 #include <string_view>
 
 // Between the program's own variants and the system's automation variants, for the
-// kinds that the service control passes: empty, VT_I4, VT_UI4, VT_BOOL (to and from
-// a VT_I4 of 0 or 1), VT_BSTR (UTF-8 here, UTF-16 there) and the byte array
+// kinds that the service control passes: empty, VT_I4, VT_UI4, VT_BOOL (read as a
+// VT_I4 of 0 or 1), VT_BSTR (UTF-8 here, UTF-16 there) and the byte array
 // (VT_ARRAY | VT_UI1, one dimension; here always with lower bound 0). Each
 // conversion makes a deep copy that the caller frees (VariantClear on either side);
 // on failure the output is left empty.
