@@ -24,13 +24,23 @@ namespace
 
 constexpr std::uint32_t kMaxPort = 65535;
 
-// Binds a service control instance to its template control, once.
-void ExchangeControl(int id, CVxsvc& svc)
+// Binds a service control instance to its template control, once: the control
+// is made hidden in the dialog's window, where the template places it.
+void ExchangeControl(QWidget* placeholder, int id, CVxsvc& svc)
 {
-    if (svc.GetDlgCtrlID() == 0)
+    if (svc.GetDlgCtrlID() != 0)
     {
-        svc.SetDlgCtrlID(id);
+        return;
     }
+    svc.SetDlgCtrlID(id);
+    QWidget* window = placeholder->window();
+    const QPoint origin = placeholder->mapTo(window, QPoint(0, 0));
+    svc.Create(ControlPlace{.window = static_cast<std::uintptr_t>(window->winId()),
+                            .x = origin.x(),
+                            .y = origin.y(),
+                            .width = placeholder->width(),
+                            .height = placeholder->height(),
+                            .initialState = {}});
 }
 
 } // namespace
@@ -196,7 +206,7 @@ void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
         ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
         ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
-        ExchangeControl(traits.idSvc, server->Svc());
+        ExchangeControl(Control(traits.idSvc), traits.idSvc, server->Svc());
     }
     ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
     ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);

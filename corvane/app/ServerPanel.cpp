@@ -74,10 +74,14 @@ CServerPanel::CServerPanel(const ServerTraits& traits, CVxsvc& svc, QWidget* pDi
     : m_traits(traits), m_svc(svc), m_pDialog(pDialog), m_pLog(pLog), m_config(config),
       m_strConfigPath(std::move(strConfigPath))
 {
+    m_svc.SetFailureReport(
+        [this](const std::string& text)
+        { PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "：" + text); });
 }
 
 CServerPanel::~CServerPanel()
 {
+    m_svc.SetFailureReport(nullptr);
     DeleteSites();
 }
 

@@ -54,11 +54,16 @@ public:
     // The running server's process id; 0 when none runs or the control does not tell.
     virtual std::int64_t ServerProcessId() const = 0;
     // Whether the server can be called: a control that does not tell counts a
-    // server as connected from its start until a call fails or it is stopped.
+    // server as connected from its start until a call to the control fails or the
+    // server is stopped.
     virtual bool IsConnected() const = 0;
     // Why the last StartServer failed, as a sentence; empty after a start that
     // succeeded or when the control does not tell.
     virtual std::string LastStartError() const = 0;
+    // Where the transport tells, as a sentence for the operator's log, what failed
+    // in the control itself (it could not be made, refused an interface, a call
+    // raised an exception); the server's own failures are the callers' to report.
+    virtual void SetFailureReport(std::function<void(const std::string&)> report) = 0;
 };
 
 // Where the dialog places one control instance: the native window that holds it

@@ -11,10 +11,15 @@ CVxsvc::~CVxsvc() = default;
 
 void CVxsvc::Create(const ControlPlace& place)
 {
-    if (!m_pTransport)
+    if (m_pTransport)
     {
-        m_pTransport = MakeControlTransport(place);
+        return;
     }
+    m_pTransport = MakeControlTransport(place);
+    m_pTransport->SetEventSink(m_eventSink, m_pEventUser);
+    m_pTransport->SetTimeouts(m_timeouts);
+    m_pTransport->SetInterruption(m_interrupted);
+    m_pTransport->SetFailureReport(m_report);
 }
 
 IControlTransport& CVxsvc::Transport()
@@ -25,32 +30,54 @@ IControlTransport& CVxsvc::Transport()
 
 void CVxsvc::SetEventSink(ServiceEventProc proc, void* pUser)
 {
-    Transport().SetEventSink(proc, pUser);
+    m_eventSink = proc;
+    m_pEventUser = pUser;
+    if (m_pTransport)
+    {
+        m_pTransport->SetEventSink(proc, pUser);
+    }
 }
 
 void CVxsvc::SetTimeouts(const Timeouts& timeouts)
 {
-    Transport().SetTimeouts(timeouts);
+    m_timeouts = timeouts;
+    if (m_pTransport)
+    {
+        m_pTransport->SetTimeouts(timeouts);
+    }
 }
 
 void CVxsvc::SetInterruption(std::function<bool()> interrupted)
 {
-    Transport().SetInterruption(std::move(interrupted));
+    m_interrupted = std::move(interrupted);
+    if (m_pTransport)
+    {
+        m_pTransport->SetInterruption(m_interrupted);
+    }
 }
 
-std::int64_t CVxsvc::ServerProcessId()
+void CVxsvc::SetFailureReport(std::function<void(const std::string&)> report)
 {
-    return Transport().ServerProcessId();
+    m_report = std::move(report);
+    if (m_pTransport)
+    {
+        m_pTransport->SetFailureReport(m_report);
+    }
 }
 
-bool CVxsvc::IsConnected()
+std::int64_t CVxsvc::ServerProcessId() const
 {
-    return Transport().IsConnected();
+    return m_pTransport ? m_pTransport->ServerProcessId() : 0;
 }
 
-std::string CVxsvc::LastStartError()
+bool CVxsvc::IsConnected() const
 {
-    return Transport().LastStartError();
+    return m_pTransport && m_pTransport->IsConnected();
+}
+
+std::string CVxsvc::LastStartError() const
+{
+    return m_pTransport ? m_pTransport->LastStartError() : std::string();
 }
 
 std::int32_t CVxsvc::Command(const char* pszName, Variant input, Variant* pOutput)

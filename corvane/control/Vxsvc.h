@@ -26,8 +26,9 @@ public:
     CVxsvc(const CVxsvc&) = delete;
     CVxsvc& operator=(const CVxsvc&) = delete;
 
-    // Makes the control instance in `place`, once; the first call before that
-    // makes it without a window of the dialog.
+    // Makes the control instance in `place`, once; any other call before that
+    // makes it without a window of the dialog. The settings below are kept and
+    // handed to it when it is made.
     void Create(const ControlPlace& place);
 
     // The dialog control id this instance is bound to; 0 until bound.
@@ -62,15 +63,23 @@ public:
     void SetInterruption(std::function<bool()> interrupted);
 
     // The running server's process id; 0 when none runs.
-    std::int64_t ServerProcessId();
-    bool IsConnected();
+    std::int64_t ServerProcessId() const;
+    bool IsConnected() const;
     // Why the last StartServer failed, as a sentence; empty after a start that
     // succeeded.
-    std::string LastStartError();
+    std::string LastStartError() const;
+    // Where the control's own failures are told, as sentences for the log: that
+    // it could not be made, refused an interface, or raised an exception in a call.
+    void SetFailureReport(std::function<void(const std::string&)> report);
 
 private:
     IControlTransport& Transport();
 
     int m_nCtrlId = 0;
+    ServiceEventProc m_eventSink = nullptr;
+    void* m_pEventUser = nullptr;
+    Timeouts m_timeouts;
+    std::function<bool()> m_interrupted;
+    std::function<void(const std::string&)> m_report;
     std::unique_ptr<IControlTransport> m_pTransport;
 };

@@ -37,6 +37,8 @@ public:
     std::int64_t ServerProcessId() const override;
     bool IsConnected() const override;
     std::string LastStartError() const override;
+    // A control that could not be made is reported at once.
+    void SetFailureReport(std::function<void(const std::string&)> report) override;
 
 private:
     struct Host;

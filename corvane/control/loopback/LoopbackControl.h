@@ -52,6 +52,8 @@ public:
     std::int64_t ServerProcessId() const override { return m_launch.ProcessId(); }
     bool IsConnected() const override { return m_pSocket != nullptr; }
     std::string LastStartError() const override { return m_launch.Error(); }
+    // The loopback client is this program's own: what fails is the server's.
+    void SetFailureReport(std::function<void(const std::string&)>) override {}
 
 private:
     // Ends the connection and the process, whatever the server says.
