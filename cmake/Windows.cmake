@@ -3,7 +3,9 @@
 # build/windows/bin holds the programs with everything they load: the toolkit's and
 # the compiler's libraries, the toolkit's plugins (plugins/) and its Chinese texts
 # (translations/) beside them, as on a line PC; server/ holds the simulator's
-# Brenlow.dll and orvanta-sim.exe with the libraries the server program loads.
+# Brenlow.dll and orvanta-sim.exe with the libraries the server program loads, and
+# orvanta-control.dll, the stand-in for the maker's service control, which Corvane's
+# process loads (its toolkit libraries come from bin/ there, from beside it in a package).
 
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(ORVANTA_QT_BIN ${qt_core_dll} DIRECTORY)
@@ -57,6 +59,7 @@ else()
                   "widget tests under Wine will draw with no font at all and fail.")
 endif()
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
+add_dependencies(windows_runtime orvanta-control)
 
 # The zip for a line PC, made by `cpack` in build/windows:
 #   Tessaly/             tessaly.exe, tessaly-run.exe, the libraries, qt.conf

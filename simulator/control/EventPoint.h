@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ocidl.h>
+
+#include <map>
+
+// The connection point of the stand-in's ServiceEvent. It lives inside the
+// control and counts its references there. Each advised sink is held until it is
+// unadvised, the control is closed or the control ends.
+class CEventPoint final : public IConnectionPoint
+{
+public:
+    explicit CEventPoint(IConnectionPointContainer& container);
+    ~CEventPoint();
+
+    CEventPoint(const CEventPoint&) = delete;
+    CEventPoint& operator=(const CEventPoint&) = delete;
+
+    // Calls every sink advised now, in turn, with the event's four arguments.
+    void Fire(const char* pszName, VARIANT& data, LONG& result);
+    void ReleaseSinks();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* pIid) override;
+    HRESULT STDMETHODCALLTYPE
+    GetConnectionPointContainer(IConnectionPointContainer** ppContainer) override;
+    HRESULT STDMETHODCALLTYPE Advise(IUnknown* pSink, DWORD* pCookie) override;
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
+    HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** ppEnum) override;
+
+private:
+    IConnectionPointContainer& m_container;
+    std::map<DWORD, IDispatch*> m_sinks;
+    DWORD m_nextCookie = 1;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <windows.h>
+
+// What decides whether the stand-in's library may be unloaded: its live objects
+// and the locks its class factory holds, and the library's own handle.
+namespace standin
+{
+
+void ObjectCreated();
+void ObjectDestroyed();
+void LockModule(bool lock);
+bool ModuleInUse();
+
+void SetModuleHandle(HMODULE module);
+HMODULE ModuleHandle();
+
+} // namespace standin

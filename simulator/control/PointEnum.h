@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ocidl.h>
+
+// The list of a control's connection points, which holds its one point.
+class CPointEnum final : public IEnumConnectionPoints
+{
+public:
+    explicit CPointEnum(IConnectionPoint* pPoint, ULONG position = 0);
+    ~CPointEnum();
+
+    CPointEnum(const CPointEnum&) = delete;
+    CPointEnum& operator=(const CPointEnum&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** ppPoints,
+                                   ULONG* pFetched) override;
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
+    HRESULT STDMETHODCALLTYPE Reset() override;
+    HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** ppEnum) override;
+
+private:
+    ULONG m_refs = 1;
+    IConnectionPoint* m_pPoint;
+    ULONG m_position;
+};
