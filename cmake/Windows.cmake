@@ -61,28 +61,42 @@ endif()
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
 add_dependencies(windows_runtime orvanta-control)
 
-# The zip for a line PC, made by `cpack` in build/windows:
+# The zip for a line PC, made by `cpack` in build/windows: one folder per program.
 #   Tessaly/             tessaly.exe, tessaly-run.exe, the libraries, qt.conf
 #   Tessaly/plugins/, Tessaly/translations/
 #   Tessaly/examples/    the example's data file, partition table and task
 #   Tessaly/simulator/   the simulated server: Brenlow.dll, orvanta-sim.exe and its
 #                        libraries; a line PC points the server path at the real
 #                        server's folder instead
+#   Corvane/             corvane.exe, corvane-run.exe, the libraries, qt.conf, and
+#                        plugins/, translations/, examples/ (the demo project)
+#   Corvane/simulator/   the stand-in service control orvanta-control.dll with the
+#                        server program it starts and their libraries, registered
+#                        only where no server is installed (README.txt there)
+# orvanta_package_program(FOLDER TARGET...): the programs with what they load.
+function(orvanta_package_program folder)
+  install(TARGETS ${ARGN} RUNTIME DESTINATION ${folder})
+  install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} DESTINATION ${folder})
+  foreach(plugin ${ORVANTA_QT_PLUGINS})
+    get_filename_component(plugin_folder ${plugin} DIRECTORY)
+    install(FILES ${ORVANTA_QT_PREFIX}/plugins/${plugin} DESTINATION ${folder}/plugins/${plugin_folder})
+  endforeach()
+  install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${folder}/translations)
+  # The toolkit's library lies beside the programs, not in a bin/ folder of its own.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION ${folder})
+endfunction()
+# The server program with the libraries it loads, in a program's simulator/ folder.
+function(orvanta_package_server folder)
+  install(TARGETS orvanta-sim RUNTIME DESTINATION ${folder})
+  install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_BIN}/Qt6Core.dll ${ORVANTA_QT_BIN}/Qt6Network.dll
+          DESTINATION ${folder})
+endfunction()
+
 set(package_root Tessaly)
-install(TARGETS tessaly tessaly-run RUNTIME DESTINATION ${package_root})
-install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} DESTINATION ${package_root})
-foreach(plugin ${ORVANTA_QT_PLUGINS})
-  get_filename_component(folder ${plugin} DIRECTORY)
-  install(FILES ${ORVANTA_QT_PREFIX}/plugins/${plugin} DESTINATION ${package_root}/plugins/${folder})
-endforeach()
-install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${package_root}/translations)
-# The toolkit's library lies beside the programs, not in a bin/ folder of its own.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION ${package_root})
+orvanta_package_program(${package_root} tessaly tessaly-run)
 install(TARGETS brenlow_sim LIBRARY DESTINATION ${package_root}/simulator
                             RUNTIME DESTINATION ${package_root}/simulator)
-install(TARGETS orvanta-sim RUNTIME DESTINATION ${package_root}/simulator)
-install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_BIN}/Qt6Core.dll ${ORVANTA_QT_BIN}/Qt6Network.dll
-        DESTINATION ${package_root}/simulator)
+orvanta_package_server(${package_root}/simulator)
 install(FILES examples/data.bin examples/partition.mbn DESTINATION ${package_root}/examples)
 # The example task names the package's own folders relative to it, so that it runs
 # wherever the zip is unpacked when Tessaly is started in its folder.
@@ -99,8 +113,18 @@ install(CODE "
   endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION ${package_root})
 
+orvanta_package_program(Corvane corvane corvane-run)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/corvane-README.txt DESTINATION Corvane
+        RENAME README.txt)
+install(FILES examples/corvane/demo.vzp examples/corvane/demo.bin DESTINATION Corvane/examples)
+orvanta_package_server(Corvane/simulator)
+install(TARGETS orvanta-control LIBRARY DESTINATION Corvane/simulator
+                                RUNTIME DESTINATION Corvane/simulator)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/control-README.txt DESTINATION Corvane/simulator
+        RENAME README.txt)
+
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME tessaly)
+set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

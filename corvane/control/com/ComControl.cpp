@@ -124,9 +124,12 @@ bool CComControl::Host::Create(const ControlPlace& place)
     }
     bOle = true;
 
+    // A dialog drawn without a window system (the tests' offscreen runs) has no
+    // native window to give: the host's own hidden one stands in, if the system can
+    // make one at all.
     HWND hwnd = reinterpret_cast<HWND>(place.window);
     RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
-    if (hwnd == nullptr)
+    if (hwnd == nullptr || IsWindow(hwnd) == FALSE)
     {
         hOwnFrame = MakeFrameWindow();
         hwnd = hOwnFrame;
@@ -187,6 +190,14 @@ bool CComControl::Host::Create(const ControlPlace& place)
             pObject->SetClientSite(pSite);
         }
         pObject->SetHostNames(L"Corvane", nullptr);
+    }
+    if (pObject != nullptr && hwnd == nullptr)
+    {
+        std::fprintf(stderr, "Service control: no window to hold the control; it is called "
+                             "without being activated in place.\n");
+    }
+    else if (pObject != nullptr)
+    {
         // Active in place but never shown: the template makes it hidden.
         RECT pos = pSite->Rect();
         if (const HRESULT hr =
