@@ -50,7 +50,7 @@ TEST(CorvaneE2eTest, RunsAJobOnASiteOfEachOfTwoSimulatedServers)
     QTemporaryDir dir;
     CCorvaneDlg dlg(nullptr, dir.filePath("DemoCfg.ini").toStdString());
     dlg.show();
-    Type(dlg, "1000", std::string(SIM_SERVER_DIR) + "/orvanta-sim");
+    Type(dlg, "1000", SIM_SERVER);
     Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
     Type(dlg, "1050", std::to_string(CServerScript::FreePort()));
     Type(dlg, "1007", std::string(EXAMPLES_DIR) + "/demo.vzp");

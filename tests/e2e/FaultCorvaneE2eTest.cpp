@@ -89,8 +89,7 @@ protected:
         std::ofstream(folder + "/orvanta-sim.json")
             << R"({"SiteCount": 1, "CycleTimeMs": 50, "Faults": )" << faults << "}";
         const std::string starter = folder + "/orvanta-sim.sh";
-        CServerScript::WriteStarter(starter, "'" SIM_SERVER_DIR "/orvanta-sim' --scenario-dir '" +
-                                                 folder + "'");
+        CServerScript::WriteStarter(starter, "'" SIM_SERVER "' --scenario-dir '" + folder + "'");
         Type(1000, starter);
         Type(1049, std::to_string(CServerScript::FreePort()));
         Type(1007, EXAMPLES_DIR "/demo.vzp");
@@ -183,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(, FaultCorvaneE2eTest, testing::ValuesIn(kServerFaults)
 TEST(FaultCorvaneKilled, TheServerEndsWithTheProgramThatStartedIt)
 {
     QProcess owner;
-    owner.start(SERVER_OWNER_PATH,
-                {SIM_SERVER_DIR "/orvanta-sim", QString::number(CServerScript::FreePort())});
+    owner.start(SERVER_OWNER_PATH, {SIM_SERVER, QString::number(CServerScript::FreePort())});
     ASSERT_TRUE(owner.waitForReadyRead(kWaitMs));
     const qint64 pid = owner.readLine().trimmed().toLongLong();
     ASSERT_NE(pid, 0);

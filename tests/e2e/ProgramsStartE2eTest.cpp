@@ -51,8 +51,7 @@ TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
 {
     QTemporaryDir dir;
     const std::string configPath = dir.filePath("DemoCfg.ini").toStdString();
-    ASSERT_TRUE(
-        WriteProfileString("Config", "ServerPath", SIM_SERVER_DIR "/orvanta-sim", configPath));
+    ASSERT_TRUE(WriteProfileString("Config", "ServerPath", SIM_SERVER, configPath));
 
     CScriptedPrompts prompts;
     CCorvaneDlg dlg(nullptr, configPath);

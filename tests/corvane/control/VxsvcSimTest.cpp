@@ -1,13 +1,13 @@
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
+#include "tests/support/Processes.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,7 +100,7 @@ TEST_F(VxsvcSimTest, AKilledServerFailsTheCallsUntilTheNextStart)
     const std::string program = Program("{}");
     ASSERT_EQ(m_driver.Start(program, CServerScript::FreePort(), 1), 0);
     const qint64 pid = m_svc.ServerProcessId();
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    KillProcess(pid);
     ASSERT_TRUE(CServerScript::WaitForProcessEnd(pid));
 
     Bytes reply{0xEE};

@@ -1,23 +1,23 @@
 #include "tests/support/JsonOutputLines.h"
+#include "tests/support/ProcessInterrupt.h"
+#include "tests/support/Processes.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,39 +30,6 @@ using testing::Not;
 
 const QString kRunner = CORVANE_RUN;
 
-// The process ids of the programs running from `program`'s file.
-std::vector<qint64> ProcessesOf(const QString& program)
-{
-    const QString target = QFileInfo(program).canonicalFilePath();
-    std::vector<qint64> pids;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (ok && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == target &&
-            !CServerScript::ProcessEnded(pid))
-        {
-            pids.push_back(pid);
-        }
-    }
-    return pids;
-}
-
-// True once no program runs from `program`'s file; false after the deadline.
-bool NoProcessLeft(const QString& program)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!ProcessesOf(program).empty())
-    {
-        if (deadline.hasExpired())
-        {
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // A copy of the simulator's server program in a folder of its own, beside a fast
 // scenario in which no device fails, and a port no other test uses.
 class CorvaneRunTest : public testing::Test
@@ -70,7 +37,7 @@ class CorvaneRunTest : public testing::Test
 public:
     CorvaneRunTest()
     {
-        EXPECT_TRUE(QFile::copy(SIM_SERVER, m_dir.filePath("orvanta-sim")));
+        EXPECT_TRUE(QFile::copy(SIM_SERVER, Server()));
         Scenario(R"({"CycleTimeMs": 5, "FailRate": 0})");
     }
 
@@ -81,7 +48,8 @@ public:
         file.write(json.data(), static_cast<qint64>(json.size()));
     }
 
-    QString Server() const { return m_dir.filePath("orvanta-sim"); }
+    // The copy keeps the program file's own name, with the suffix the system gives it.
+    QString Server() const { return m_dir.filePath(QFileInfo(SIM_SERVER).fileName()); }
 
     // The arguments of a whole job, followed by `more`.
     QStringList Arguments(const QStringList& more = {}) const
@@ -284,52 +252,56 @@ TEST_F(CorvaneRunTest, ASecondCtrlCEndsTheRunAtOnce)
     Scenario(R"({"CycleTimeMs": 3600000, "Faults": {"SiteDisconnect": {"DelayMs": 60000}}})");
     m_run.Start(Arguments());
     ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    if (!m_run.Interrupt())
+        GTEST_SKIP() << kNoInterrupt;
     ASSERT_TRUE(m_run.WaitForOutput("Stopped while waiting for the job results.", true))
         << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    ASSERT_TRUE(m_run.Interrupt());
     EXPECT_EQ(m_run.Finish(15000), 1) << m_run.Err();
     EXPECT_THAT(m_run.Err(),
                 HasSubstr("Stopped again: the server was ended without waiting for it."));
     EXPECT_TRUE(NoProcessLeft(Server()));
 }
 
-// The signal mask of the server's status, as the hexadecimal text after `field`.
-std::string StatusField(qint64 pid, const std::string& field)
+// The runner, killed while its server is still starting.
+class CorvaneRunStartingServerTest : public CorvaneRunTest
 {
-    QFile status("/proc/" + QString::number(pid) + "/status");
-    if (!status.open(QIODevice::ReadOnly))
+public:
+    // Starts the runner against a server that takes 20 s to start, and gives that
+    // server's process id once it runs.
+    void StartRunner(qint64& server)
     {
-        return {};
+        Scenario(R"({"Faults": {"StartServer": {"DelayMs": 20000}}})");
+        m_run.Start(Arguments());
+        std::vector<qint64> servers;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]
+            {
+                servers = ProcessesOf(Server());
+                return !servers.empty();
+            },
+            10000));
+        ASSERT_EQ(servers.size(), 1u);
+        server = servers.front();
     }
-    for (const QByteArray& line : status.readAll().split('\n'))
-    {
-        if (line.startsWith(QByteArray::fromStdString(field + ":")))
-        {
-            return line.mid(static_cast<qsizetype>(field.size()) + 1).trimmed().toStdString();
-        }
-    }
-    return {};
+};
+
+// The server starts as a fresh program would, so that it can be stopped as one.
+TEST_F(CorvaneRunStartingServerTest, TheServerNeitherBlocksNorIgnoresSignals)
+{
+    qint64 server = 0;
+    ASSERT_NO_FATAL_FAILURE(StartRunner(server));
+    const std::optional<bool> fresh = StartsWithFreshSignals(server);
+    if (!fresh)
+        GTEST_SKIP() << kNoSignalMasks;
+    EXPECT_TRUE(*fresh);
 }
 
-// The server starts as a fresh program would, so it ends when the runner is killed
-// while it is still starting.
-TEST_F(CorvaneRunTest, TheServerNeitherBlocksNorIgnoresSignalsAndDiesWithTheRunner)
+TEST_F(CorvaneRunStartingServerTest, TheServerDiesWithTheRunner)
 {
-    Scenario(R"({"Faults": {"StartServer": {"DelayMs": 20000}}})");
-    m_run.Start(Arguments());
-    std::vector<qint64> servers;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&]
-        {
-            servers = ProcessesOf(Server());
-            return !servers.empty();
-        },
-        10000));
-    ASSERT_EQ(servers.size(), 1u);
-    EXPECT_EQ(StatusField(servers.front(), "SigBlk"), "0000000000000000");
-    EXPECT_EQ(StatusField(servers.front(), "SigIgn"), "0000000000000000");
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGKILL), 0);
+    qint64 server = 0;
+    ASSERT_NO_FATAL_FAILURE(StartRunner(server));
+    ASSERT_TRUE(KillProcess(m_run.Pid()));
     EXPECT_EQ(m_run.Finish(10000), -1);
     EXPECT_TRUE(NoProcessLeft(Server()));
 }
@@ -450,7 +422,8 @@ TEST_F(CorvaneRunTest, CtrlCStopsTheJobAndTheServer)
     Scenario(R"({"CycleTimeMs": 3600000})");
     m_run.Start(Arguments());
     ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
-    ASSERT_EQ(::kill(static_cast<pid_t>(m_run.Pid()), SIGINT), 0);
+    if (!m_run.Interrupt())
+        GTEST_SKIP() << kNoInterrupt;
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
     const std::string err = m_run.Err();
     EXPECT_THAT(err, HasSubstr("Stopped while waiting for the job results."));

@@ -21,9 +21,6 @@
 namespace
 {
 
-constexpr const char* kNoInterrupt =
-    "No Ctrl-C reaches another program from this test (it shares no console with it).";
-
 using testing::HasSubstr;
 using testing::Not;
 
