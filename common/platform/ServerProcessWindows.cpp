@@ -16,7 +16,12 @@ CServerTie::CServerTie(QProcess& process) : m_process(process)
     }
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(m_hJob, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (!SetInformationJobObject(m_hJob, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    {
+        qWarning("Server process: the job does not end its processes with this program (error "
+                 "%lu); the server may outlive this program.",
+                 GetLastError());
+    }
 }
 
 CServerTie::~CServerTie()
