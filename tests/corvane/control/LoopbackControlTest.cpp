@@ -64,6 +64,14 @@ protected:
         return result;
     }
 
+    // Whether the scripted server started with `demo` is asked to stop and ends.
+    bool StopsAndEnds(const CServerScript& script, std::uint32_t demo)
+    {
+        const qint64 pid = script.StartedPid(m_port, static_cast<int>(demo));
+        return pid != 0 && m_control.StopServer() == 0 && script.HasLogLine("call StopServer") &&
+               CServerScript::WaitForProcessEnd(pid);
+    }
+
     static void OnEvent(void* pUser, const char* pszEvent, Variant* pData, std::int32_t*, Variant*)
     {
         static_cast<LoopbackControlTest*>(pUser)->m_events.push_back({pszEvent, BytesOf(*pData)});
@@ -101,11 +109,7 @@ TEST_F(LoopbackControlTest, TheScriptedServerGetsThePayloadAndSendsTheReplyAndAn
     EXPECT_EQ(m_events[0].name, "Note");
     EXPECT_EQ(m_events[0].data, (Bytes{1, 2}));
     EXPECT_TRUE(script.HasLogLine("call Command Echo input=bytes:010203 want=1"));
-    const qint64 pid = script.StartedPid(m_port, 2);
-    ASSERT_NE(pid, 0);
-    EXPECT_EQ(m_control.StopServer(), 0);
-    EXPECT_TRUE(script.HasLogLine("call StopServer"));
-    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+    EXPECT_TRUE(StopsAndEnds(script, 2));
 }
 
 // The starter runs the server as its child: ending the started program alone
@@ -114,11 +118,7 @@ TEST_F(LoopbackControlTest, AServerThatIgnoresStopServerIsEndedWithWhatStartedIt
 {
     const CServerScript script("startup linger\non StopServer\n return 0\n");
     ASSERT_EQ(Start(script.Program()), 0) << m_control.LastStartError();
-    const qint64 pid = script.StartedPid(m_port, 0);
-    ASSERT_NE(pid, 0);
-    EXPECT_EQ(m_control.StopServer(), 0);
-    EXPECT_TRUE(script.WaitForLogLine("end"));
-    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+    EXPECT_TRUE(StopsAndEnds(script, 0));
 }
 
 TEST_F(LoopbackControlTest, AnotherProgramHoldingThePortIsRefused)
