@@ -10,7 +10,8 @@
 // server (exec keeps what this program blocks or ignores), leads a process group
 // of its own and gets a death signal when this program ends.
 // Windows: the child runs in a job object that kills its processes once the last
-// handle to it closes, which the system does when this program dies.
+// handle to it closes, which the system does when this program dies; it starts
+// suspended and runs only once it is in the job.
 class CServerTie
 {
 public:
@@ -21,7 +22,7 @@ public:
     CServerTie(const CServerTie&) = delete;
     CServerTie& operator=(const CServerTie&) = delete;
 
-    // Called once the process has started.
+    // Called once the process has started; lets it run.
     void Started();
     // Kills the server and every process it started. The server has not been waited
     // for yet, so its ids cannot have been reused.

@@ -2,6 +2,7 @@
 
 #include "common/platform/SocketOwners.h"
 
+#include <algorithm>
 #include <map>
 
 namespace loopbacklistener
@@ -12,11 +13,16 @@ std::vector<std::uint64_t> ListenerInodes(quint16 port)
     return socketowners::LoopbackListeners(port);
 }
 
-bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes)
+bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes, bool bPortWasFree)
 {
     if (inodes.empty() || pid <= 0)
     {
         return false;
+    }
+    if (std::all_of(inodes.begin(), inodes.end(),
+                    [](std::uint64_t id) { return id == socketowners::kUnknownOwner; }))
+    {
+        return bPortWasFree;
     }
     if (socketowners::HoldsSocket(pid, inodes))
     {

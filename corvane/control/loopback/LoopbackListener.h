@@ -16,6 +16,10 @@ namespace loopbacklistener
 std::vector<std::uint64_t> ListenerInodes(quint16 port);
 
 // True when the process `pid` or one of its descendants holds one of `inodes`.
-bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes);
+// Listeners whose owner the system does not tell count as the tree's only when
+// `bPortWasFree`, that is nothing listened on the port before `pid` started: a
+// program that takes the port between that look and the server's own listen is
+// then not told apart, which is the price of a system that hides the owners.
+bool HeldByProcessTree(qint64 pid, const std::vector<std::uint64_t>& inodes, bool bPortWasFree);
 
 } // namespace loopbacklistener

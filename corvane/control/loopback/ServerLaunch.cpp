@@ -55,6 +55,9 @@ QTcpSocket* CServerLaunch::Start(const std::string& strPath, std::uint32_t nPort
     }
 
     const QDeadlineTimer deadline(m_timeouts.connectMs);
+    // Where the system does not tell who holds a listening socket, only a port that
+    // was free before the start says that its listener is the program started.
+    const bool bPortWasFree = loopbacklistener::ListenerInodes(static_cast<quint16>(nPort)).empty();
     auto process = std::make_unique<QProcess>();
     process->setProgram(QString::fromStdString(strPath));
     process->setArguments({"--port", QString::number(nPort), "--demo", QString::number(nDemoMode)});
@@ -70,7 +73,7 @@ QTcpSocket* CServerLaunch::Start(const std::string& strPath, std::uint32_t nPort
     tie->Started();
     m_pProcess = std::move(process);
     m_pTie = std::move(tie);
-    QTcpSocket* socket = Connect(strPath, nPort, deadline);
+    QTcpSocket* socket = Connect(strPath, nPort, bPortWasFree, deadline);
     if (socket == nullptr)
     {
         qWarning("Service control: %s", m_strError.c_str());
@@ -80,7 +83,7 @@ QTcpSocket* CServerLaunch::Start(const std::string& strPath, std::uint32_t nPort
 }
 
 QTcpSocket* CServerLaunch::Connect(const std::string& strPath, std::uint32_t nPort,
-                                   const QDeadlineTimer& deadline)
+                                   bool bPortWasFree, const QDeadlineTimer& deadline)
 {
     const auto port = static_cast<quint16>(nPort);
     const std::string strPort = std::to_string(nPort);
@@ -90,7 +93,7 @@ QTcpSocket* CServerLaunch::Connect(const std::string& strPath, std::uint32_t nPo
         // Whoever holds the listening socket accepts the connection: connect only
         // when that is the program just started, not a program that took the port.
         const std::vector<std::uint64_t> listeners = loopbacklistener::ListenerInodes(port);
-        if (loopbacklistener::HeldByProcessTree(m_pProcess->processId(), listeners))
+        if (loopbacklistener::HeldByProcessTree(m_pProcess->processId(), listeners, bPortWasFree))
         {
             auto* socket = new QTcpSocket;
             socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);

@@ -45,8 +45,8 @@ public:
 private:
     // The socket once the started program listens; null, with the reason in
     // m_strError, when it ends, another program holds the port, or the deadline
-    // passes.
-    QTcpSocket* Connect(const std::string& strPath, std::uint32_t nPort,
+    // passes. `bPortWasFree`: nothing listened on the port before the start.
+    QTcpSocket* Connect(const std::string& strPath, std::uint32_t nPort, bool bPortWasFree,
                         const QDeadlineTimer& deadline);
     const ControlTimeouts& m_timeouts;
     const std::function<bool()>& m_interrupted;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // An exclusive lock on the file that stands for one port, so that test processes
@@ -19,8 +21,8 @@ public:
     CPortLock& operator=(const CPortLock&) = delete;
 
 private:
-    CPortLock(QByteArray path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    CPortLock(QByteArray path, std::intptr_t handle) : m_path(std::move(path)), m_handle(handle) {}
 
-    QByteArray m_path;
-    int m_fd;
+    QByteArray m_path;      // removed on release where the system does not remove it itself
+    std::intptr_t m_handle; // the descriptor on POSIX, the file handle on Windows
 };

@@ -33,11 +33,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -242,7 +242,7 @@ public:
         {
             return true;
         }
-        if (!U32(count) || m_pos + count > m_body.size())
+        if (!U32(count) || std::uint64_t(m_pos) + count > std::uint64_t(m_body.size()))
         {
             return false;
         }
@@ -419,7 +419,7 @@ private:
             }
             else if (verb == "die")
             {
-                _exit(9);
+                std::_Exit(9);
             }
             else if (verb == "exit")
             {
@@ -501,7 +501,8 @@ int main(int argc, char** argv)
     }
     const Script script = LoadScript(scriptPath);
     CLog log(logPath);
-    log.Line("start port=" + port + " demo=" + demo + " pid=" + std::to_string(getpid()));
+    log.Line("start port=" + port + " demo=" + demo +
+             " pid=" + std::to_string(QCoreApplication::applicationPid()));
 
     if (script.exitCode)
     {

@@ -3,7 +3,6 @@
 #include "tests/support/scripted_server/PortLock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
@@ -24,20 +23,14 @@ CServerScript::CServerScript(const std::string& script)
 {
     const std::string folder = Folder();
     std::ofstream(folder + "/script.txt") << script;
-    WriteStarter(Program(), std::string("'") + SCRIPTED_SERVER_PATH + "' --script '" + folder +
-                                "/script.txt' --log '" + folder + "/server.log'");
-}
-
-void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand)
-{
-    std::ofstream(strPath) << "#!/bin/sh\nexec " << strCommand << " \"$@\"\n";
-    QFile::setPermissions(QString::fromStdString(strPath),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteStarter(Program(), Quoted(SCRIPTED_SERVER_PATH) + " --script " +
+                                Quoted(folder + "/script.txt") + " --log " +
+                                Quoted(folder + "/server.log"));
 }
 
 std::string CServerScript::Program() const
 {
-    return Folder() + "/server.sh";
+    return Folder() + "/server" + kStarterSuffix;
 }
 
 std::string CServerScript::Folder() const
@@ -106,19 +99,6 @@ quint16 CServerScript::FreePort()
         }
     }
     return 0;
-}
-
-bool CServerScript::ProcessEnded(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-    {
-        return true;
-    }
-    // "pid (name) state ...": the name may hold spaces and parentheses.
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 bool CServerScript::WaitForProcessEnd(qint64 pid, int timeoutMs)

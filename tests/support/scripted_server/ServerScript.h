@@ -27,9 +27,13 @@ public:
     // Processes events until the log holds `line`; false after `timeoutMs`.
     bool WaitForLogLine(const std::string& line, int timeoutMs = 5000) const;
 
-    // Writes an executable shell script at `strPath` that runs `strCommand` with
-    // the arguments the script is given.
+    // Writes a starter at `strPath` that runs `strCommand` with the arguments it is
+    // given: an executable shell script on POSIX, a command script on Windows,
+    // whose name ends in kStarterSuffix.
     static void WriteStarter(const std::string& strPath, const std::string& strCommand);
+    static const char* const kStarterSuffix;
+    // `strPath` as one word of a starter's command.
+    static std::string Quoted(const std::string& strPath);
     // A loopback port that nothing listens on at the moment and that no other
     // caller of this, in any process, is given while this process runs.
     static quint16 FreePort();

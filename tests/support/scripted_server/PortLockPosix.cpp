@@ -54,5 +54,5 @@ std::unique_ptr<CPortLock> CPortLock::Take(const QString& path)
 CPortLock::~CPortLock()
 {
     ::unlink(m_path.constData());
-    ::close(m_fd);
+    ::close(static_cast<int>(m_handle));
 }
