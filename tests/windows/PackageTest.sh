@@ -75,7 +75,7 @@ export ORVANTA_WINEPREFIX="$prefix"
 (cd "$corvane/simulator" && ORVANTA_WINEPATH= "$wine_run" regsvr32 /s orvanta-control.dll) ||
   fail "the zip's stand-in control did not register"
 (cd "$corvane" && ORVANTA_WINEPATH= "$wine_run" corvane-run.exe --server 'simulator\orvanta-sim.exe' \
-  --project 'examples\demo.vzp' --demo --port "$port" --timeout 120) > "$work/corvane.out" 2> "$work/corvane.err"
+  --project 'examples\demo.vzp' --port "$port" --timeout 120) > "$work/corvane.out" 2> "$work/corvane.err"
 code=$?
 [ "$code" -eq 0 ] ||
   fail "corvane-run.exe ended with $code: $(cat "$work/corvane.out" "$work/corvane.err")"

@@ -435,7 +435,9 @@ TEST_F(DlgSiteTest, JobMessagesSetProgressStatusAndResult)
     const Case cases[] = {
         {"progress 1 of 3", WM_SITE_PROGRESS, 1, 3, 33, "", ""},
         {"progress 2 of 3", WM_SITE_PROGRESS, 2, 3, 66, "", ""},
-        {"a product beyond 32 bits", WM_SITE_PROGRESS, 0xFFFFFFFE, 0xFFFFFFFF, 99, "", ""},
+        // The message's 32-bit total, whatever the width of its parameter.
+        {"a product beyond 32 bits", WM_SITE_PROGRESS, 0xFFFFFFFE,
+         static_cast<std::intptr_t>(std::uint32_t{0xFFFFFFFF}), 99, "", ""},
         {"total 0", WM_SITE_PROGRESS, 5, 0, 0, "", ""},
         {"current beyond the total", WM_SITE_PROGRESS, 7, 3, 100, "", ""},
         {"status 26", WM_SITE_STATUS, 9, 26, 100, "0000001A", ""},
