@@ -191,12 +191,10 @@ bool CComControl::Host::Create(const ControlPlace& place)
         }
         pObject->SetHostNames(L"Corvane", nullptr);
     }
-    if (pObject != nullptr && hwnd == nullptr)
-    {
-        std::fprintf(stderr, "Service control: no window to hold the control; it is called "
-                             "without being activated in place.\n");
-    }
-    else if (pObject != nullptr)
+    // Without a window system (Wine on a machine with no display) no window can be
+    // made: the control is then only called, which a control that needs no window
+    // of its own allows.
+    if (pObject != nullptr && hwnd != nullptr)
     {
         // Active in place but never shown: the template makes it hidden.
         RECT pos = pSite->Rect();
