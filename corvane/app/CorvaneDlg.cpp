@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -24,23 +25,13 @@ namespace
 
 constexpr std::uint32_t kMaxPort = 65535;
 
-// Binds a service control instance to its template control, once: the control
-// is made hidden in the dialog's window, where the template places it.
-void ExchangeControl(QWidget* placeholder, int id, CVxsvc& svc)
+// Binds a service control instance to its template control, once.
+void ExchangeControl(int id, CVxsvc& svc)
 {
-    if (svc.GetDlgCtrlID() != 0)
+    if (svc.GetDlgCtrlID() == 0)
     {
-        return;
+        svc.SetDlgCtrlID(id);
     }
-    svc.SetDlgCtrlID(id);
-    QWidget* window = placeholder->window();
-    const QPoint origin = placeholder->mapTo(window, QPoint(0, 0));
-    svc.Create(ControlPlace{.window = static_cast<std::uintptr_t>(window->winId()),
-                            .x = origin.x(),
-                            .y = origin.y(),
-                            .width = placeholder->width(),
-                            .height = placeholder->height(),
-                            .initialState = {}});
 }
 
 } // namespace
@@ -164,6 +155,30 @@ void CCorvaneDlg::ConnectServerButtons(CServerPanel& server)
     onClick(traits.idDisconnect, [&server] { server.OnDisconnect(); });
 }
 
+void CCorvaneDlg::showEvent(QShowEvent* event)
+{
+    CScrollDialog::showEvent(event);
+    CreateServiceControls();
+}
+
+// Each control is made hidden in the dialog's window, where the template places it;
+// a control already made (by a call before the first show) stays where it is.
+void CCorvaneDlg::CreateServiceControls()
+{
+    for (CServerPanel* server : {&m_server1, &m_server2})
+    {
+        QWidget* placeholder = Control(server->Traits().idSvc);
+        QWidget* window = placeholder->window();
+        const QPoint origin = placeholder->mapTo(window, QPoint(0, 0));
+        server->Svc().Create(ControlPlace{.window = static_cast<std::uintptr_t>(window->winId()),
+                                          .x = origin.x(),
+                                          .y = origin.y(),
+                                          .width = placeholder->width(),
+                                          .height = placeholder->height(),
+                                          .initialState = {}});
+    }
+}
+
 void CCorvaneDlg::SetCaption(int id, const char* pszCaption)
 {
     qobject_cast<QAbstractButton*>(Control(id))->setText(QString::fromUtf8(pszCaption));
@@ -206,7 +221,7 @@ void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
         ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
         ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
-        ExchangeControl(Control(traits.idSvc), traits.idSvc, server->Svc());
+        ExchangeControl(traits.idSvc, server->Svc());
     }
     ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
     ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);

@@ -49,6 +49,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first show makes both service controls inside the dialog's window, which
+    // exists from then on.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -64,6 +67,7 @@ private:
     void OnWindowMessage(WindowMessage& msg);
     void OnServerProgress(int idProgress, std::uintptr_t current, std::intptr_t total);
     void SetCaption(int id, const char* pszCaption);
+    void CreateServiceControls();
 
     std::string m_strConfigPath;
     DemoConfig m_config;
