@@ -87,6 +87,7 @@ HRESULT CControlDispatch::Invoke(DISPID id, WORD wFlags, DISPPARAMS* pParams, VA
 {
     try
     {
+        m_fault.RaiseIfAimed(id);
         return Call(id, wFlags, pParams, pResult, puArgErr);
     }
     catch (const std::exception& error)

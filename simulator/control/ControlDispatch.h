@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/control/loopback/LoopbackControl.h"
+#include "simulator/control/StandInFault.h"
 
 #include <oaidl.h>
 
@@ -29,6 +30,8 @@ public:
     HRESULT Invoke(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult,
                    EXCEPINFO* pExcepInfo, UINT* puArgErr);
 
+    const CStandInFault& Fault() const { return m_fault; }
+
     // What the control's closing and destruction do: stop the server.
     void StopServer() { m_control.StopServer(); }
 
@@ -41,5 +44,6 @@ private:
     HRESULT Timeouts(DISPPARAMS* pParams, UINT* puArgErr);
 
     EventFire m_fire;
+    CStandInFault m_fault = CStandInFault::FromEnvironment();
     CLoopbackControl m_control;
 };

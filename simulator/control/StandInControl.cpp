@@ -46,6 +46,11 @@ HRESULT CStandInControl::QueryInterface(REFIID riid, void** ppv)
     {
         return E_POINTER;
     }
+    if (m_dispatch.Fault().Refuses(riid))
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch))
     {
         *ppv = static_cast<IDispatch*>(this);

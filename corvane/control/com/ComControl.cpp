@@ -406,7 +406,13 @@ HRESULT CComControl::Host::Call(DISPID id, WORD flags, VARIANT* args, UINT count
         {
             exception.pfnDeferredFillIn(&exception);
         }
-        const std::string description = comvariant::FromBstr(exception.bstrDescription);
+        // The sentence goes on in the log's own punctuation.
+        std::string description = comvariant::FromBstr(exception.bstrDescription);
+        while (!description.empty() && (description.back() == '.' || description.back() == ' ' ||
+                                        description.back() == '\n'))
+        {
+            description.pop_back();
+        }
         Report(std::string("服务控件的") + what + "调用引发了异常：" +
                (description.empty() ? Describe(exception.scode) : description) + "。");
         SysFreeString(exception.bstrSource);
