@@ -19,9 +19,10 @@ namespace comvariant
 // S_OK, E_OUTOFMEMORY, or DISP_E_BADVARTYPE for a kind not listed above (a
 // reference included).
 HRESULT ToCom(const automation::Variant& value, VARIANT& out);
-// S_OK, E_OUTOFMEMORY, DISP_E_BADVARTYPE for a kind not listed above, or
-// DISP_E_TYPEMISMATCH for an array of another element type or dimension count. A
-// VT_BYREF | VT_VARIANT is followed to the variant it names.
+// S_OK, E_OUTOFMEMORY, DISP_E_BADVARTYPE for a kind not listed above (an array of
+// anything but bytes included), or DISP_E_TYPEMISMATCH for a VT_ARRAY | VT_UI1 whose
+// array is not one dimension of bytes. A VT_BYREF | VT_VARIANT is followed to the
+// variant it names.
 HRESULT FromCom(const VARIANT& value, automation::Variant& out);
 
 // UTF-8 to a system string (SysAllocStringLen); null when memory runs out.
