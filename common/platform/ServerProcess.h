@@ -11,7 +11,8 @@
 // of its own and gets a death signal when this program ends.
 // Windows: the child runs in a job object that kills its processes once the last
 // handle to it closes, which the system does when this program dies; it starts
-// suspended and runs only once it is in the job.
+// suspended and runs only once it is in the job. Where the system can, it is made in
+// the job, so that this program's death before Started() ends it too.
 class CServerTie
 {
 public:

@@ -4,6 +4,9 @@
 
 #include <tlhelp32.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -35,6 +38,55 @@ bool ResumeProcess(DWORD pid)
     return bResumed;
 }
 
+// The attribute that makes a process in a job from its creation (Windows 10 on);
+// the headers for Windows 7 do not name it. A system without it refuses the
+// attribute, and the server is then assigned once started.
+constexpr DWORD_PTR kJobListAttribute = ProcThreadAttributeValue(13, FALSE, TRUE, FALSE);
+
+// The extended start-up information for one start, kept until the process is made.
+struct JobStart
+{
+    STARTUPINFOEXW info{};
+    std::vector<unsigned char> attributes;
+    HANDLE job = nullptr; // the attribute's value, read when the process is made
+
+    ~JobStart()
+    {
+        if (info.lpAttributeList != nullptr)
+        {
+            DeleteProcThreadAttributeList(info.lpAttributeList);
+        }
+    }
+
+    bool Prepare(HANDLE hJob, const STARTUPINFOW& startup)
+    {
+        if (info.lpAttributeList != nullptr)
+        {
+            DeleteProcThreadAttributeList(info.lpAttributeList);
+            info.lpAttributeList = nullptr;
+        }
+        job = hJob;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributes.assign(size, 0);
+        const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+        if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size))
+        {
+            return false;
+        }
+        if (!UpdateProcThreadAttribute(list, 0, kJobListAttribute, &job, sizeof job, nullptr,
+                                       nullptr))
+        {
+            DeleteProcThreadAttributeList(list);
+            return false;
+        }
+        info.StartupInfo = startup;
+        info.StartupInfo.cb = sizeof info;
+        info.lpAttributeList = list;
+        return true;
+    }
+};
+
 } // namespace
 
 CServerTie::CServerTie(QProcess& process) : m_process(process)
@@ -61,9 +113,19 @@ CServerTie::CServerTie(QProcess& process) : m_process(process)
         }
     }
     // The server waits in the job's door until it is in: what it starts before that
-    // would not be in the job.
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments)
-                                              { arguments->flags |= CREATE_SUSPENDED; });
+    // would not be in the job. Where the system can, it is made in the job, so that
+    // a kill of this program before Started() does not leave it waiting for good.
+    auto start = std::make_shared<JobStart>();
+    process.setCreateProcessArgumentsModifier(
+        [start, job = m_hJob](QProcess::CreateProcessArguments* arguments)
+        {
+            arguments->flags |= CREATE_SUSPENDED;
+            if (job != nullptr && start->Prepare(job, *arguments->startupInfo))
+            {
+                arguments->startupInfo = &start->info.StartupInfo;
+                arguments->flags |= EXTENDED_STARTUPINFO_PRESENT;
+            }
+        });
 }
 
 CServerTie::~CServerTie()
@@ -79,8 +141,11 @@ void CServerTie::Started()
     const auto pid = static_cast<DWORD>(m_process.processId());
     if (m_hJob != nullptr)
     {
-        const HANDLE hProcess = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, pid);
-        if (hProcess == nullptr || !AssignProcessToJobObject(m_hJob, hProcess))
+        const HANDLE hProcess = OpenProcess(
+            PROCESS_SET_QUOTA | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        BOOL bInJob = FALSE;
+        if (hProcess == nullptr || (!(IsProcessInJob(hProcess, m_hJob, &bInJob) && bInJob) &&
+                                    !AssignProcessToJobObject(m_hJob, hProcess)))
         {
             qWarning("Server process: the server is not in the job (error %lu); it may outlive "
                      "this program.",

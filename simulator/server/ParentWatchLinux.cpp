@@ -1,8 +1,9 @@
 #include "simulator/server/ParentWatch.h"
 
+#include "common/platform/ParentProcess.h"
+
 #include <csignal>
 #include <sys/prctl.h>
-#include <unistd.h>
 
 namespace sim
 {
@@ -10,7 +11,7 @@ namespace sim
 CParentWatch::CParentWatch()
 {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    m_parent = static_cast<std::intptr_t>(getppid());
+    m_parent = static_cast<std::intptr_t>(ParentProcessId());
 }
 
 CParentWatch::~CParentWatch() = default;
@@ -19,7 +20,7 @@ bool CParentWatch::ParentAlive() const
 {
     // A parent that died before the watch left the program to init already; one
     // that dies later makes the program another process's child.
-    return m_parent != 1 && static_cast<std::intptr_t>(getppid()) == m_parent;
+    return m_parent != 1 && static_cast<std::intptr_t>(ParentProcessId()) == m_parent;
 }
 
 } // namespace sim

@@ -1,33 +1,13 @@
 #include "simulator/server/ParentWatch.h"
 
-#include <windows.h>
+#include "common/platform/ParentProcess.h"
 
-#include <tlhelp32.h>
+#include <windows.h>
 
 namespace sim
 {
 namespace
 {
-
-// The id of the process that created this one; 0 when it is not listed.
-DWORD ParentId()
-{
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    const DWORD self = GetCurrentProcessId();
-    DWORD parent = 0;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && parent == 0;
-         more = Process32NextW(snapshot, &entry))
-    {
-        if (entry.th32ProcessID == self)
-            parent = entry.th32ParentProcessID;
-    }
-    CloseHandle(snapshot);
-    return parent;
-}
 
 // Process ids are used again: a process that started after this one is not its
 // parent, whose id it only took over.
@@ -43,7 +23,7 @@ bool StartedBefore(HANDLE process, HANDLE self)
 
 CParentWatch::CParentWatch()
 {
-    const DWORD id = ParentId();
+    const auto id = static_cast<DWORD>(ParentProcessId());
     if (id == 0)
         return;
     const HANDLE parent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);

@@ -88,8 +88,10 @@ protected:
         const std::string folder = m_dir.path().toStdString();
         std::ofstream(folder + "/orvanta-sim.json")
             << R"({"SiteCount": 1, "CycleTimeMs": 50, "Faults": )" << faults << "}";
-        const std::string starter = folder + "/orvanta-sim.sh";
-        CServerScript::WriteStarter(starter, "'" SIM_SERVER "' --scenario-dir '" + folder + "'");
+        const std::string starter = folder + "/orvanta-sim" + CServerScript::kStarterSuffix;
+        CServerScript::WriteStarter(starter, CServerScript::Quoted(SIM_SERVER) +
+                                                 " --scenario-dir " +
+                                                 CServerScript::Quoted(folder));
         Type(1000, starter);
         Type(1049, std::to_string(CServerScript::FreePort()));
         Type(1007, EXAMPLES_DIR "/demo.vzp");

@@ -4,6 +4,8 @@
 #include "tests/support/Processes.h"
 #include "tests/support/scripted_server/ServerScript.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,13 +42,13 @@ std::vector<SiteRecord> ReadSites(const Bytes& reply, int count)
 class VxsvcSimTest : public testing::Test
 {
 protected:
-    std::string Program(const std::string& scenario)
+    std::string Program(const std::string& scenario, const std::string& server = ORVANTA_SIM_PATH)
     {
         const std::string folder = m_dir.path().toStdString();
         std::ofstream(folder + "/orvanta-sim.json") << scenario;
-        const std::string starter = folder + "/orvanta-sim.sh";
-        CServerScript::WriteStarter(starter, std::string("'") + ORVANTA_SIM_PATH +
-                                                 "' --scenario-dir '" + folder + "'");
+        const std::string starter = folder + "/orvanta-sim" + CServerScript::kStarterSuffix;
+        CServerScript::WriteStarter(starter, CServerScript::Quoted(server) + " --scenario-dir " +
+                                                 CServerScript::Quoted(folder));
         return starter;
     }
 
@@ -97,11 +99,16 @@ TEST_F(VxsvcSimTest, EventsOfADelayedCallArriveBeforeItsReturn)
 
 TEST_F(VxsvcSimTest, AKilledServerFailsTheCallsUntilTheNextStart)
 {
-    const std::string program = Program("{}");
+    // A copy of its own, by whose file the server is found, whether the started
+    // program became it or runs it as a child (a command script's interpreter).
+    const QString server = m_dir.filePath(QFileInfo(ORVANTA_SIM_PATH).fileName());
+    ASSERT_TRUE(QFile::copy(ORVANTA_SIM_PATH, server));
+    const std::string program = Program("{}", server.toStdString());
     ASSERT_EQ(m_driver.Start(program, CServerScript::FreePort(), 1), 0);
-    const qint64 pid = m_svc.ServerProcessId();
-    KillProcess(pid);
-    ASSERT_TRUE(CServerScript::WaitForProcessEnd(pid));
+    const std::vector<qint64> servers = ProcessesOf(server);
+    ASSERT_EQ(servers.size(), 1u);
+    KillProcess(servers.front());
+    ASSERT_TRUE(CServerScript::WaitForProcessEnd(servers.front()));
 
     Bytes reply{0xEE};
     EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), -1);

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -15,7 +14,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +35,12 @@ std::uint32_t FloodIndex(const CVxsvcDriver::Event& event)
     return index;
 }
 
-// A shell script beside the scripted server that starts it with the arguments it
-// gets, the way `start` says; its path.
-std::string StarterScript(const CServerScript& script, const char* name, const char* start)
+// A starter beside the scripted server's that runs it with the arguments it gets,
+// the way `run` says; its path.
+std::string Starter(const CServerScript& script, const char* name, CServerScript::Run run)
 {
-    const std::string path = script.Folder() + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\n'" << script.Program() << "' \"$@\"" << start;
-    QFile::setPermissions(QString::fromStdString(path),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string path = script.Folder() + "/" + name + CServerScript::kStarterSuffix;
+    CServerScript::WriteStarter(path, CServerScript::Quoted(script.Program()), run);
     return path;
 }
 
@@ -60,6 +56,24 @@ protected:
     {
         m_port = CServerScript::FreePort();
         return m_driver.Start(script.Program(), m_port, demo);
+    }
+
+    // A start of `program` fails for `reason`, and leaves no process: not the one
+    // that `pScript`'s log names, when one ran.
+    void ExpectFailedStart(const std::string& program, const CServerScript* pScript,
+                           const char* reason)
+    {
+        m_port = CServerScript::FreePort();
+        EXPECT_EQ(m_driver.Start(program, m_port), -1);
+        EXPECT_THAT(m_svc.LastStartError(), testing::HasSubstr(reason));
+        EXPECT_EQ(m_svc.ServerProcessId(), 0);
+        EXPECT_FALSE(m_svc.IsConnected());
+        if (pScript != nullptr)
+        {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pScript->StartedPid(m_port, 0) != 0; }, 5000));
+            EXPECT_TRUE(CServerScript::WaitForProcessEnd(pScript->StartedPid(m_port, 0)));
+        }
+        EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), -1);
     }
 
     std::string StartLine(std::uint32_t demo, qint64 pid) const
@@ -272,9 +286,6 @@ TEST_F(VxsvcTest, ABrokenCallFailsEveryCallUntilTheNextStart)
 
 TEST_F(VxsvcTest, AStartThatCannotConnectFailsAndLeavesNoProcess)
 {
-    const CServerScript notExecutable("");
-    QFile::setPermissions(QString::fromStdString(notExecutable.Program()),
-                          QFile::ReadOwner | QFile::WriteOwner);
     const CServerScript exitsAtOnce("startup exit 3\n");
     const CServerScript neverListens("startup nolisten\n");
     struct Case
@@ -285,28 +296,26 @@ TEST_F(VxsvcTest, AStartThatCannotConnectFailsAndLeavesNoProcess)
         const char* reason;
     };
     const Case cases[] = {
-        {"missing program", notExecutable.Folder() + "/no-such-server", nullptr,
+        {"missing program", exitsAtOnce.Folder() + "/no-such-server", nullptr,
          "服务器程序无法执行："},
-        {"not executable", notExecutable.Program(), nullptr, "服务器程序无法执行："},
         {"exits at once", exitsAtOnce.Program(), &exitsAtOnce, "在接受连接之前已退出，退出码为3。"},
         {"never listens", neverListens.Program(), &neverListens, "毫秒内没有在端口"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        m_port = CServerScript::FreePort();
-        EXPECT_EQ(m_driver.Start(c.program, m_port), -1);
-        EXPECT_THAT(m_svc.LastStartError(), testing::HasSubstr(c.reason));
-        EXPECT_EQ(m_svc.ServerProcessId(), 0);
-        EXPECT_FALSE(m_svc.IsConnected());
-        if (c.pScript != nullptr)
-        {
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return c.pScript->StartedPid(m_port, 0) != 0; }, 5000));
-            EXPECT_TRUE(CServerScript::WaitForProcessEnd(c.pScript->StartedPid(m_port, 0)));
-        }
-        EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), -1);
+        ExpectFailedStart(c.program, c.pScript, c.reason);
     }
+}
+
+TEST_F(VxsvcTest, AProgramThatMayNotBeRunFailsToStart)
+{
+    const CServerScript notExecutable("");
+    if (!CServerScript::TakeExecuteRight(notExecutable.Program()))
+    {
+        GTEST_SKIP() << kNoExecuteRight;
+    }
+    ExpectFailedStart(notExecutable.Program(), nullptr, "服务器程序无法执行：");
 }
 
 TEST_F(VxsvcTest, ConnectRetriesUntilTheServerListens)
@@ -558,7 +567,7 @@ TEST_F(VxsvcTest, AServerRunByTheStartedProgramCounts)
 {
     const CServerScript script("");
     // A launcher that runs the server as its child instead of becoming it.
-    const std::string launcher = StarterScript(script, "launcher.sh", "\n");
+    const std::string launcher = Starter(script, "launcher", CServerScript::Run::AsChild);
     m_port = CServerScript::FreePort();
     ASSERT_EQ(m_driver.Start(launcher, m_port), 0) << m_svc.LastStartError();
     EXPECT_EQ(m_driver.Command("Any", nullptr, nullptr), 0);
@@ -570,7 +579,7 @@ TEST_F(VxsvcTest, AStartThatTimesOutEndsWhatAWrapperStarted)
 {
     const CServerScript script("startup nolisten\n");
     // A wrapper that runs the server as its child and waits for it.
-    const std::string wrapper = StarterScript(script, "wrapper.sh", " &\nwait\n");
+    const std::string wrapper = Starter(script, "wrapper", CServerScript::Run::InBackground);
     m_port = CServerScript::FreePort();
     EXPECT_EQ(m_driver.Start(wrapper, m_port), -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.StartedPid(m_port, 0) != 0; }, 5000));

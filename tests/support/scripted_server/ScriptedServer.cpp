@@ -22,6 +22,9 @@
 //     exit                end after this call's actions
 // Calls without a rule get "return 0"; StopServer also ends the program. The
 // program ends as well when its client goes away. Each return sent is logged.
+// The pid logged at the start is that of the program started as its starter.
+
+#include "tests/support/scripted_server/StarterProcess.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -501,8 +504,7 @@ int main(int argc, char** argv)
     }
     const Script script = LoadScript(scriptPath);
     CLog log(logPath);
-    log.Line("start port=" + port + " demo=" + demo +
-             " pid=" + std::to_string(QCoreApplication::applicationPid()));
+    log.Line("start port=" + port + " demo=" + demo + " pid=" + std::to_string(StarterProcessId()));
 
     if (script.exitCode)
     {

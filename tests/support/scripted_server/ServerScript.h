@@ -27,11 +27,28 @@ public:
     // Processes events until the log holds `line`; false after `timeoutMs`.
     bool WaitForLogLine(const std::string& line, int timeoutMs = 5000) const;
 
+    // How a starter runs its command. Becomes: the starter's process becomes it
+    // where the system can (POSIX exec); a command script runs a program as its
+    // child, and goes on with another command script in its own interpreter.
+    // AsChild: as a child process that the starter waits for. InBackground: as a
+    // child in the background that the starter then waits for (a command script
+    // has no background job and runs it as with AsChild).
+    enum class Run
+    {
+        Becomes,
+        AsChild,
+        InBackground,
+    };
     // Writes a starter at `strPath` that runs `strCommand` with the arguments it is
     // given: an executable shell script on POSIX, a command script on Windows,
     // whose name ends in kStarterSuffix.
-    static void WriteStarter(const std::string& strPath, const std::string& strCommand);
+    static void WriteStarter(const std::string& strPath, const std::string& strCommand,
+                             Run run = Run::Becomes);
     static const char* const kStarterSuffix;
+    // Takes from the file at `strPath` the right to be run; false where the system
+    // gives files no such right, and a test that needs it then skips with
+    // kNoExecuteRight.
+    static bool TakeExecuteRight(const std::string& strPath);
     // `strPath` as one word of a starter's command.
     static std::string Quoted(const std::string& strPath);
     // A loopback port that nothing listens on at the moment and that no other
@@ -44,3 +61,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+inline constexpr const char* kNoExecuteRight =
+    "This system has no right to run a file that a test could take away.";

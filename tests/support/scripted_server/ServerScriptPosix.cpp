@@ -6,11 +6,31 @@
 
 const char* const CServerScript::kStarterSuffix = ".sh";
 
-void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand)
+void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand, Run run)
 {
-    std::ofstream(strPath) << "#!/bin/sh\nexec " << strCommand << " \"$@\"\n";
+    std::ofstream starter(strPath);
+    starter << "#!/bin/sh\n";
+    switch (run)
+    {
+    case Run::Becomes:
+        starter << "exec " << strCommand << " \"$@\"\n";
+        break;
+    case Run::AsChild:
+        starter << strCommand << " \"$@\"\n";
+        break;
+    case Run::InBackground:
+        starter << strCommand << " \"$@\" &\nwait\n";
+        break;
+    }
+    starter.close();
     QFile::setPermissions(QString::fromStdString(strPath),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool CServerScript::TakeExecuteRight(const std::string& strPath)
+{
+    return QFile::setPermissions(QString::fromStdString(strPath),
+                                 QFile::ReadOwner | QFile::WriteOwner);
 }
 
 std::string CServerScript::Quoted(const std::string& strPath)

@@ -9,11 +9,28 @@
 
 const char* const CServerScript::kStarterSuffix = ".cmd";
 
-void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand)
+void CServerScript::WriteStarter(const std::string& strPath, const std::string& strCommand, Run run)
 {
     // The command interpreter that runs it stays the started program, with the
-    // server as its child.
-    std::ofstream(strPath, std::ios::binary) << "@echo off\r\n" << strCommand << " %*\r\n";
+    // server as its child. A command of its own interpreter ("cmd /c") is a new
+    // process even where the command is another command script, which would
+    // otherwise take over this one's interpreter.
+    std::ofstream starter(strPath, std::ios::binary);
+    starter << "@echo off\r\n";
+    if (run == Run::Becomes)
+    {
+        starter << strCommand << " %*\r\n";
+    }
+    else
+    {
+        // With more than two quotes, "cmd /c" drops the first and the last.
+        starter << "cmd /c \"" << strCommand << " %*\"\r\n";
+    }
+}
+
+bool CServerScript::TakeExecuteRight(const std::string&)
+{
+    return false;
 }
 
 std::string CServerScript::Quoted(const std::string& strPath)
