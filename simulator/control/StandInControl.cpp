@@ -99,26 +99,6 @@ ULONG CStandInControl::Release()
     return refs;
 }
 
-HRESULT CStandInControl::GetTypeInfoCount(UINT* pCount)
-{
-    if (pCount == nullptr)
-    {
-        return E_POINTER;
-    }
-    // No type library: a host binds by dispatch id.
-    *pCount = 0;
-    return S_OK;
-}
-
-HRESULT CStandInControl::GetTypeInfo(UINT, LCID, ITypeInfo** ppInfo)
-{
-    if (ppInfo != nullptr)
-    {
-        *ppInfo = nullptr;
-    }
-    return DISP_E_BADINDEX;
-}
-
 HRESULT CStandInControl::GetIDsOfNames(REFIID, LPOLESTR* pNames, UINT count, LCID, DISPID* pIds)
 {
     if (pNames == nullptr || pIds == nullptr || count == 0)

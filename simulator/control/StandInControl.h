@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/control/com/UntypedDispatch.h"
 #include "simulator/control/ControlDispatch.h"
 #include "simulator/control/ControlWindow.h"
 #include "simulator/control/EventPoint.h"
@@ -14,7 +15,7 @@
 // the single-threaded apartment: its dispatch interface and event point, and what
 // a container needs to site, activate, save and close it. It works as well with no
 // site at all.
-class CStandInControl final : public IDispatch,
+class CStandInControl final : public CUntypedDispatch,
                               public IConnectionPointContainer,
                               public IProvideClassInfo2,
                               public IOleObject,
@@ -32,9 +33,7 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
 
-    // IDispatch
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pCount) override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** ppInfo) override;
+    // IDispatch, without type information: a host binds by dispatch id
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* pNames, UINT count, LCID lcid,
                                             DISPID* pIds) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD wFlags,

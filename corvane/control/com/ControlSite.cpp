@@ -229,25 +229,6 @@ STDMETHODIMP CControlSite::TranslateAccelerator(LPMSG, WORD)
     return S_FALSE;
 }
 
-STDMETHODIMP CControlSite::GetTypeInfoCount(UINT* pctinfo)
-{
-    if (pctinfo == nullptr)
-    {
-        return E_POINTER;
-    }
-    *pctinfo = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CControlSite::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
-{
-    if (ppTInfo != nullptr)
-    {
-        *ppTInfo = nullptr;
-    }
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CControlSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
 {
     return DISP_E_UNKNOWNNAME;

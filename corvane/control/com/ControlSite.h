@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/control/com/UntypedDispatch.h"
+
 #include <ole2.h>
 
 // The container side of one hosted control: the client site, the in-place site and
@@ -10,7 +12,7 @@
 class CControlSite final : public IOleClientSite,
                            public IOleInPlaceSite,
                            public IOleInPlaceFrame,
-                           public IDispatch
+                           public CUntypedDispatch
 {
 public:
     CControlSite(HWND hwnd, const RECT& rect);
@@ -65,8 +67,6 @@ public:
     STDMETHODIMP TranslateAccelerator(LPMSG lpmsg, WORD wID) override;
 
     // IDispatch: the ambient properties
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
                                DISPID* rgDispId) override;
     STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,

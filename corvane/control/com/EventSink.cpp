@@ -75,25 +75,6 @@ STDMETHODIMP_(ULONG) CEventSink::Release()
     return static_cast<ULONG>(cRef);
 }
 
-STDMETHODIMP CEventSink::GetTypeInfoCount(UINT* pctinfo)
-{
-    if (pctinfo == nullptr)
-    {
-        return E_POINTER;
-    }
-    *pctinfo = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
-{
-    if (ppTInfo != nullptr)
-    {
-        *ppTInfo = nullptr;
-    }
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
 {
     return DISP_E_UNKNOWNNAME;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/control/ControlTransport.h"
+#include "corvane/control/com/UntypedDispatch.h"
 
 #include <oaidl.h>
 
@@ -9,7 +10,7 @@
 // the program's variants, to the sink that the host names, writing its result
 // back. Events of other dispatch ids are taken and ignored. A COM object with its
 // own reference count; it starts with one reference, its creator's.
-class CEventSink final : public IDispatch
+class CEventSink final : public CUntypedDispatch
 {
 public:
     explicit CEventSink(REFIID iidEvents);
@@ -24,8 +25,6 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
 
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
                                DISPID* rgDispId) override;
     STDMETHODIMP Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
