@@ -1,67 +1,133 @@
 #include "tessaly/mes/BrenlowApi.h"
 
+#include "common/log/DlgLog.h"
 #include "common/platform/Prompt.h"
 
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
 
 // One exported function: the name resolved, the short name that the failure
-// message shows, and the member that receives its address.
+// message shows, the member that receives its address, and the bytes of its
+// arguments on 32-bit Windows (the N of a decorated name "name@N").
 struct BrenlowExport
 {
     const char* exportedName;
     const char* shortName;
-    void (*store)(CBrenlowApi& api, void* address);
+    void (*store)(CBrenlowApi& api, void* address, ForeignBinding* binding, const char* name);
+    int argumentBytes;
 };
 
-template <auto Member> void StoreAddress(CBrenlowApi& api, void* address)
+template <auto Member>
+void Store(CBrenlowApi& api, void* address, ForeignBinding* binding, const char* name)
 {
-    using Pointer = std::remove_reference_t<decltype(api.*Member)>;
-    api.*Member = reinterpret_cast<Pointer>(address);
+    (api.*Member).Bind(address, binding, name);
 }
+
+template <auto Member> constexpr int ArgumentBytes()
+{
+    using Function = std::remove_reference_t<decltype(std::declval<CBrenlowApi&>().*Member)>;
+    return 4 * Function::kArgumentCount;
+}
+
+template <auto Member> constexpr auto StoreAddress = &Store<Member>;
 
 // In the order the names are resolved.
 constexpr BrenlowExport kExports[] = {
-    {"VX_StartService", "StartService", &StoreAddress<&CBrenlowApi::m_pfnStartService>},
+    {"VX_StartService", "StartService", StoreAddress<&CBrenlowApi::m_pfnStartService>,
+     ArgumentBytes<&CBrenlowApi::m_pfnStartService>()},
     {"VX_StartServiceSimple", "StartServiceSimple",
-     &StoreAddress<&CBrenlowApi::m_pfnStartServiceSimple>},
-    {"VX_StopService", "StopService", &StoreAddress<&CBrenlowApi::m_pfnStopService>},
-    {"VX_CheckService", "CheckService", &StoreAddress<&CBrenlowApi::m_pfnCheckService>},
-    {"VX_CreateProject", "CreateProject", &StoreAddress<&CBrenlowApi::m_pfnCreateProject>},
-    {"VX_GetChecksum", "GetChecksum", &StoreAddress<&CBrenlowApi::m_pfnGetChecksum>},
-    {"VX_LoadProject", "LoadProject", &StoreAddress<&CBrenlowApi::m_pfnLoadProject>},
-    {"VX_StartProject", "StartProject", &StoreAddress<&CBrenlowApi::m_pfnStartProject>},
-    {"VX_StopProject", "StopProject", &StoreAddress<&CBrenlowApi::m_pfnStopProject>},
-    {"VX_GetResult", "GetResult", &StoreAddress<&CBrenlowApi::m_pfnGetResult>},
-    {"VX_GetStatus", "GetStatus", &StoreAddress<&CBrenlowApi::m_pfnGetStatus>},
-    {"VX_GetStatus_Json", "GetStatus_Json", &StoreAddress<&CBrenlowApi::m_pfnGetStatus_Json>},
+     StoreAddress<&CBrenlowApi::m_pfnStartServiceSimple>,
+     ArgumentBytes<&CBrenlowApi::m_pfnStartServiceSimple>()},
+    {"VX_StopService", "StopService", StoreAddress<&CBrenlowApi::m_pfnStopService>,
+     ArgumentBytes<&CBrenlowApi::m_pfnStopService>()},
+    {"VX_CheckService", "CheckService", StoreAddress<&CBrenlowApi::m_pfnCheckService>,
+     ArgumentBytes<&CBrenlowApi::m_pfnCheckService>()},
+    {"VX_CreateProject", "CreateProject", StoreAddress<&CBrenlowApi::m_pfnCreateProject>,
+     ArgumentBytes<&CBrenlowApi::m_pfnCreateProject>()},
+    {"VX_GetChecksum", "GetChecksum", StoreAddress<&CBrenlowApi::m_pfnGetChecksum>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetChecksum>()},
+    {"VX_LoadProject", "LoadProject", StoreAddress<&CBrenlowApi::m_pfnLoadProject>,
+     ArgumentBytes<&CBrenlowApi::m_pfnLoadProject>()},
+    {"VX_StartProject", "StartProject", StoreAddress<&CBrenlowApi::m_pfnStartProject>,
+     ArgumentBytes<&CBrenlowApi::m_pfnStartProject>()},
+    {"VX_StopProject", "StopProject", StoreAddress<&CBrenlowApi::m_pfnStopProject>,
+     ArgumentBytes<&CBrenlowApi::m_pfnStopProject>()},
+    {"VX_GetResult", "GetResult", StoreAddress<&CBrenlowApi::m_pfnGetResult>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetResult>()},
+    {"VX_GetStatus", "GetStatus", StoreAddress<&CBrenlowApi::m_pfnGetStatus>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetStatus>()},
+    {"VX_GetStatus_Json", "GetStatus_Json", StoreAddress<&CBrenlowApi::m_pfnGetStatus_Json>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetStatus_Json>()},
     {"VX_GetProgrammerInfo", "GetProgrammerInfo",
-     &StoreAddress<&CBrenlowApi::m_pfnGetProgrammerInfo>},
+     StoreAddress<&CBrenlowApi::m_pfnGetProgrammerInfo>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetProgrammerInfo>()},
     {"VX_GetProgrammerInfo_Json", "GetProgrammerInfo_Json",
-     &StoreAddress<&CBrenlowApi::m_pfnGetProgrammerInfo_Json>},
-    {"VX_GetDllVersion", "GetDllVersion", &StoreAddress<&CBrenlowApi::m_pfnGetDllVersion>},
-    {"VX_SetStartMode", "SetStartMode", &StoreAddress<&CBrenlowApi::m_pfnSetStartMode>},
+     StoreAddress<&CBrenlowApi::m_pfnGetProgrammerInfo_Json>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetProgrammerInfo_Json>()},
+    {"VX_GetDllVersion", "GetDllVersion", StoreAddress<&CBrenlowApi::m_pfnGetDllVersion>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetDllVersion>()},
+    {"VX_SetStartMode", "SetStartMode", StoreAddress<&CBrenlowApi::m_pfnSetStartMode>,
+     ArgumentBytes<&CBrenlowApi::m_pfnSetStartMode>()},
     {"VX_SetAutoStartResponseTime", "SetAutoStartResponseTime",
-     &StoreAddress<&CBrenlowApi::m_pfnSetAutoStartResponseTime>},
+     StoreAddress<&CBrenlowApi::m_pfnSetAutoStartResponseTime>,
+     ArgumentBytes<&CBrenlowApi::m_pfnSetAutoStartResponseTime>()},
     {"VX_GetAutoStartResponseTime", "GetAutoStartResponseTime",
-     &StoreAddress<&CBrenlowApi::m_pfnGetAutoStartResponseTime>},
+     StoreAddress<&CBrenlowApi::m_pfnGetAutoStartResponseTime>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetAutoStartResponseTime>()},
     {"VX_SetProjectParameter", "SetProjectParameter",
-     &StoreAddress<&CBrenlowApi::m_pfnSetProjectParameter>},
+     StoreAddress<&CBrenlowApi::m_pfnSetProjectParameter>,
+     ArgumentBytes<&CBrenlowApi::m_pfnSetProjectParameter>()},
     {"VX_LoadPartitionTable", "LoadPartitionTable",
-     &StoreAddress<&CBrenlowApi::m_pfnLoadPartitionTable>},
+     StoreAddress<&CBrenlowApi::m_pfnLoadPartitionTable>,
+     ArgumentBytes<&CBrenlowApi::m_pfnLoadPartitionTable>()},
     {"VX_LoadProjectWithLot", "LoadProjectWithLot",
-     &StoreAddress<&CBrenlowApi::m_pfnLoadProjectWithLot>},
-    {"VX_GetReport_Json", "GetReport_Json", &StoreAddress<&CBrenlowApi::m_pfnGetReport_Json>},
-    {"VX_SetMsgHandle", "SetMsgHandle", &StoreAddress<&CBrenlowApi::m_pfnSetMsgHandle>},
+     StoreAddress<&CBrenlowApi::m_pfnLoadProjectWithLot>,
+     ArgumentBytes<&CBrenlowApi::m_pfnLoadProjectWithLot>()},
+    {"VX_GetReport_Json", "GetReport_Json", StoreAddress<&CBrenlowApi::m_pfnGetReport_Json>,
+     ArgumentBytes<&CBrenlowApi::m_pfnGetReport_Json>()},
+    {"VX_SetMsgHandle", "SetMsgHandle", StoreAddress<&CBrenlowApi::m_pfnSetMsgHandle>,
+     ArgumentBytes<&CBrenlowApi::m_pfnSetMsgHandle>()},
     {"VX_LoadTaskDataToAutomatic", "LoadTaskDataToAutomatic",
-     &StoreAddress<&CBrenlowApi::m_pfnLoadTaskDataToAutomatic>},
+     StoreAddress<&CBrenlowApi::m_pfnLoadTaskDataToAutomatic>,
+     ArgumentBytes<&CBrenlowApi::m_pfnLoadTaskDataToAutomatic>()},
 };
 
 static_assert(std::size(kExports) == 24);
+
+// The address of one export: its plain name first, then the decorated forms a
+// compiler gives it ("name@N" and "_name@N" for stdcall, "_name" for cdecl), which
+// also tell the convention.
+struct ResolvedName
+{
+    void* address = nullptr;
+    std::string name;
+    CallConvention convention = CallConvention::Unknown;
+};
+
+ResolvedName ResolveExport(ModuleHandle module, const BrenlowExport& entry)
+{
+    const std::string plain = entry.exportedName;
+    const std::string bytes = std::to_string(entry.argumentBytes);
+    const ResolvedName forms[] = {
+        {nullptr, plain, CallConvention::Unknown},
+        {nullptr, plain + "@" + bytes, CallConvention::Stdcall},
+        {nullptr, "_" + plain + "@" + bytes, CallConvention::Stdcall},
+        {nullptr, "_" + plain, CallConvention::Cdecl},
+    };
+    for (const ResolvedName& form : forms)
+    {
+        if (void* address = ResolveFunction(module, form.name.c_str()))
+        {
+            return {address, form.name, form.convention};
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -72,11 +138,15 @@ CBrenlowApi::~CBrenlowApi()
 
 int CBrenlowApi::Load()
 {
+    m_binding.Reset(m_forcedConvention);
+    m_binding.m_report = [this](CallConvention convention, const std::string& name, bool fromName)
+    { ReportConvention(convention, name, fromName); };
+
     // Pointers left from an earlier binding point into a library that is gone;
     // clear them so that a partial binding holds only addresses of this one.
     for (const BrenlowExport& entry : kExports)
     {
-        entry.store(*this, nullptr);
+        entry.store(*this, nullptr, nullptr, entry.exportedName);
     }
 
     int errorCode = 0;
@@ -90,13 +160,14 @@ int CBrenlowApi::Load()
 
     for (const BrenlowExport& entry : kExports)
     {
-        void* address = ResolveFunction(m_hModule, entry.exportedName);
-        if (address == nullptr)
+        const ResolvedName resolved = ResolveExport(m_hModule, entry);
+        if (resolved.address == nullptr)
         {
             ShowMessageBox(m_pPromptOwner, std::string("Export ") + entry.shortName + " failed");
             return -1;
         }
-        entry.store(*this, address);
+        entry.store(*this, resolved.address, &m_binding, entry.exportedName);
+        m_binding.LearnFromName(resolved.convention, resolved.name);
     }
     return opened ? 0 : -1;
 }
@@ -113,4 +184,31 @@ void CBrenlowApi::Unload()
     }
     ReleaseSharedLibrary(m_hModule);
     m_hModule = nullptr;
+}
+
+int CBrenlowApi::RegisterCallback(ServerMsgProc proc, void* user)
+{
+    ForeignCallbackRecord& record = m_binding.Callback();
+    record.handler = proc;
+    record.user = user;
+    const ForeignCallbackPair pair = ForeignCallbackFor(record);
+    return m_pfnSetMsgHandle(pair.entry, pair.user);
+}
+
+void CBrenlowApi::ReportConvention(CallConvention convention, const std::string& name,
+                                   bool fromName) const
+{
+    if (!kConventionsDiffer)
+    {
+        return;
+    }
+    std::string line = "Brenlow.dll 按 " + std::string(ConventionName(convention)) + " 约定调用（";
+    line +=
+        fromName ? "由导出名 " + name + " 得知）。" : "由调用 " + name + " 时栈指针的变化得知）。";
+    if (m_forcedConvention != CallConvention::Unknown)
+    {
+        line += "回调按设置 LibraryConvention 的 " +
+                std::string(ConventionName(m_forcedConvention)) + " 约定返回。";
+    }
+    PostLogLine(m_pLog, line);
 }

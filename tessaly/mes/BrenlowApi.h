@@ -1,44 +1,48 @@
 #pragma once
 
+#include "common/platform/ForeignCall.h"
 #include "common/platform/SharedLibrary.h"
 
 #include <string>
 
+class CDlgLog;
 class QWidget;
 
-// The functions of the MES interface library, with its C signatures. They and the
-// callback use the platform's default C calling convention (cdecl on 32-bit Windows),
-// as the library declares them, so no convention is named here.
+// The functions of the MES interface library, with their C signatures. The library
+// does not declare its calling convention: every call goes through ForeignFunction,
+// which works with either (cdecl or stdcall on 32-bit Windows), and the callback is
+// registered through an entry that returns as the library's convention asks.
 extern "C"
 {
     typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
-
-    typedef int (*PfnStartService)();
-    typedef int (*PfnStartServiceSimple)();
-    typedef int (*PfnStopService)();
-    typedef int (*PfnCheckService)();
-    typedef int (*PfnCreateProject)(const char* project, const char* chipAndAdapter,
-                                    const char* dataOrJson, int taskCount, int funcMode);
-    typedef int (*PfnGetChecksum)(unsigned long long* checksum);
-    typedef int (*PfnLoadProject)(const char* project);
-    typedef int (*PfnStartProject)();
-    typedef int (*PfnStopProject)();
-    typedef int (*PfnGetResult)(char* buf, int size);
-    typedef int (*PfnGetStatus)(char* buf, int size);
-    typedef int (*PfnGetStatusJson)(char* buf, int size);
-    typedef int (*PfnGetProgrammerInfo)(char* buf, int size);
-    typedef int (*PfnGetProgrammerInfoJson)(char* buf, int size);
-    typedef int (*PfnGetDllVersion)(char* buf, int size);
-    typedef int (*PfnSetStartMode)(int mode);
-    typedef int (*PfnSetAutoStartResponseTime)(int ms);
-    typedef int (*PfnGetAutoStartResponseTime)();
-    typedef int (*PfnSetProjectParameter)(const char* field, const char* nameAndValue);
-    typedef int (*PfnLoadPartitionTable)(const char* path);
-    typedef int (*PfnLoadProjectWithLot)(const char* project, const char* modeName, int taskCount);
-    typedef int (*PfnGetReportJson)(char* buf, int size, int* length);
-    typedef int (*PfnSetMsgHandle)(ServerMsgProc proc, void* user);
-    typedef int (*PfnLoadTaskDataToAutomatic)(int kind, const char* taskData);
 }
+
+using PfnStartService = ForeignFunction<int()>;
+using PfnStartServiceSimple = ForeignFunction<int()>;
+using PfnStopService = ForeignFunction<int()>;
+using PfnCheckService = ForeignFunction<int()>;
+using PfnCreateProject = ForeignFunction<int(const char* project, const char* chipAndAdapter,
+                                             const char* dataOrJson, int taskCount, int funcMode)>;
+using PfnGetChecksum = ForeignFunction<int(unsigned long long* checksum)>;
+using PfnLoadProject = ForeignFunction<int(const char* project)>;
+using PfnStartProject = ForeignFunction<int()>;
+using PfnStopProject = ForeignFunction<int()>;
+using PfnGetResult = ForeignFunction<int(char* buf, int size)>;
+using PfnGetStatus = ForeignFunction<int(char* buf, int size)>;
+using PfnGetStatusJson = ForeignFunction<int(char* buf, int size)>;
+using PfnGetProgrammerInfo = ForeignFunction<int(char* buf, int size)>;
+using PfnGetProgrammerInfoJson = ForeignFunction<int(char* buf, int size)>;
+using PfnGetDllVersion = ForeignFunction<int(char* buf, int size)>;
+using PfnSetStartMode = ForeignFunction<int(int mode)>;
+using PfnSetAutoStartResponseTime = ForeignFunction<int(int ms)>;
+using PfnGetAutoStartResponseTime = ForeignFunction<int()>;
+using PfnSetProjectParameter = ForeignFunction<int(const char* field, const char* nameAndValue)>;
+using PfnLoadPartitionTable = ForeignFunction<int(const char* path)>;
+using PfnLoadProjectWithLot =
+    ForeignFunction<int(const char* project, const char* modeName, int taskCount)>;
+using PfnGetReportJson = ForeignFunction<int(char* buf, int size, int* length)>;
+using PfnSetMsgHandle = ForeignFunction<int(ServerMsgProc proc, void* user)>;
+using PfnLoadTaskDataToAutomatic = ForeignFunction<int(int kind, const char* taskData)>;
 
 // Tessaly's binding of the MES interface library: its path, its module and one
 // pointer per exported function. A pointer that is null means that function is
@@ -60,6 +64,13 @@ public:
     // Stops the service through the library when that is bound, then releases the
     // library. The pointers keep their values until the next Load().
     void Unload();
+
+    // Registers `proc` with `user` through VX_SetMsgHandle (which the caller has
+    // checked is bound), by way of the entry that returns as the library expects.
+    int RegisterCallback(ServerMsgProc proc, void* user);
+
+    // The convention the library's names or calls have shown so far.
+    CallConvention Convention() const { return m_binding.Learned(); }
 
     std::string m_strPath;
     ModuleHandle m_hModule = nullptr;
@@ -91,4 +102,14 @@ public:
 
     // Window that owns the binding's message boxes; null: no owner.
     QWidget* m_pPromptOwner = nullptr;
+    // Where the binding says once which convention the library uses; null: nowhere.
+    CDlgLog* m_pLog = nullptr;
+    // The convention the callback returns by, from the settings; Unknown: the one the
+    // library shows (cdecl until it shows one).
+    CallConvention m_forcedConvention = CallConvention::Unknown;
+
+private:
+    void ReportConvention(CallConvention convention, const std::string& name, bool fromName) const;
+
+    ForeignBinding m_binding;
 };

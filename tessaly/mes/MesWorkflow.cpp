@@ -43,6 +43,7 @@ CMesWorkflow::CMesWorkflow(CDlgLog* pLog, QWidget* pPromptOwner)
     : m_pLog(pLog), m_pPromptOwner(pPromptOwner)
 {
     m_api.m_pPromptOwner = pPromptOwner;
+    m_api.m_pLog = pLog;
     std::unique_lock lock(g_liveLock);
     g_live.insert(this);
 }
@@ -146,7 +147,7 @@ void CMesWorkflow::RegisterCallback()
 {
     Log("设置消息回调函数...");
     const bool registered = m_api.m_pfnSetMsgHandle != nullptr &&
-                            m_api.m_pfnSetMsgHandle(&CMesWorkflow::OnServerMessage, this) == 1;
+                            m_api.RegisterCallback(&CMesWorkflow::OnServerMessage, this) == 1;
     Log(std::string("设置消息回调函数 ") + (registered ? "成功" : "失败"));
 }
 
