@@ -27,7 +27,8 @@ namespace sim
 class CMesLibrary
 {
 public:
-    using MsgProc = int (*)(void* user, const char* type, const char* data);
+    // VX_CALLBACK comes from the build: the calling convention of the library's exports.
+    using MsgProc = int (VX_CALLBACK*)(void* user, const char* type, const char* data);
 
     // How often the thread moves a running lot on.
     static constexpr int kTickMs = 10;

@@ -202,7 +202,8 @@ void CBrenlowApi::ReportConvention(CallConvention convention, const std::string&
     {
         return;
     }
-    std::string line = "Brenlow.dll 按 " + std::string(ConventionName(convention)) + " 约定调用（";
+    std::string line =
+        kConventionLinePrefix + std::string(ConventionName(convention)) + " 约定调用（";
     line +=
         fromName ? "由导出名 " + name + " 得知）。" : "由调用 " + name + " 时栈指针的变化得知）。";
     if (m_forcedConvention != CallConvention::Unknown)

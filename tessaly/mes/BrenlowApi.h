@@ -17,6 +17,10 @@ extern "C"
     typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
 }
 
+// The start of the log line in which a binding says which convention the library
+// uses (once per binding, on a platform with more than one).
+inline constexpr const char* kConventionLinePrefix = "Brenlow.dll 按 ";
+
 using PfnStartService = ForeignFunction<int()>;
 using PfnStartServiceSimple = ForeignFunction<int()>;
 using PfnStopService = ForeignFunction<int()>;
@@ -68,6 +72,9 @@ public:
     // Registers `proc` with `user` through VX_SetMsgHandle (which the caller has
     // checked is bound), by way of the entry that returns as the library expects.
     int RegisterCallback(ServerMsgProc proc, void* user);
+
+    // The handler and user value that RegisterCallback registered last.
+    ForeignCallbackRecord& CallbackRecord() { return m_binding.Callback(); }
 
     // The convention the library's names or calls have shown so far.
     CallConvention Convention() const { return m_binding.Learned(); }

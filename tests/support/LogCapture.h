@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/log/DlgLog.h"
+#include "tessaly/mes/BrenlowApi.h"
 
 #include <QTest>
 
@@ -15,15 +16,25 @@ class CLogCapture
 public:
     explicit CLogCapture(CDlgLog& log) : m_log(log) {}
 
-    // Every line so far, in order, without the markers.
-    std::vector<std::string> Lines()
+    // Every line so far, in order, without the markers and without the line in which
+    // the MES binding names the library's calling convention (Windows only; see
+    // ConventionLines).
+    std::vector<std::string> Lines() { return Collect(false); }
+
+    // Only the lines in which the MES binding named the library's calling convention.
+    std::vector<std::string> ConventionLines() { return Collect(true); }
+
+private:
+    static constexpr const char* kMarker = "\x01--- marker ---";
+
+    std::vector<std::string> Collect(bool conventionLines)
     {
         const bool arrived = PostAndWaitForMarker();
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < m_log.LineCount(); ++i)
         {
             std::string line = m_log.Line(i);
-            if (line != kMarker)
+            if (line != kMarker && (line.rfind(kConventionLinePrefix, 0) == 0) == conventionLines)
             {
                 lines.push_back(std::move(line));
             }
@@ -34,9 +45,6 @@ public:
         }
         return lines;
     }
-
-private:
-    static constexpr const char* kMarker = "\x01--- marker ---";
 
     bool PostAndWaitForMarker()
     {

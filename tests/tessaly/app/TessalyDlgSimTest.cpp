@@ -41,7 +41,7 @@ public:
         // The build's paths are made absolute before the working folder changes: on
         // Windows a path from the root lies on the working folder's drive, and the
         // temporary folder may be on another.
-        const QString serverDir = QFileInfo(SIM_SERVER_DIR).absoluteFilePath();
+        const QString serverDir = QFileInfo(SimLibraryFolder(SIM_SERVER_DIR)).absoluteFilePath();
         const QDir examplesDir(QFileInfo(EXAMPLES_SOURCE_DIR).absoluteFilePath());
         QDir::setCurrent(m_dir.path());
         QDir().mkpath("server");

@@ -214,7 +214,10 @@ TEST_P(MesWorkflowCallback, LogsTheRegistrationOutcome)
     EXPECT_EQ(StartIn(kBrenlowFullFolder),
               (Lines{kScanning, kStarted, "设置消息回调函数...", GetParam().line}));
     EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_SetMsgHandle(proc,user)"}));
-    EXPECT_EQ(m_full.CallbackUser(), &Workflow());
+    // The library holds the workflow, or on Windows the entry's record of it.
+    ForeignCallbackRecord& record = Workflow().m_api.CallbackRecord();
+    EXPECT_EQ(record.user, &Workflow());
+    EXPECT_EQ(m_full.CallbackUser(), ForeignCallbackFor(record).user);
     EXPECT_EQ(m_full.SendMessage("ShowLog", "line"), 0);
 }
 
