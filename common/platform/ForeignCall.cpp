@@ -14,6 +14,18 @@ const char* ConventionName(CallConvention convention)
     return "unknown";
 }
 
+CallConvention ConventionFromText(const std::string& text)
+{
+    std::string lower;
+    for (const char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "cdecl")
+        return CallConvention::Cdecl;
+    if (lower == "stdcall")
+        return CallConvention::Stdcall;
+    return CallConvention::Unknown;
+}
+
 CallConvention ConventionFromPops(int calleePopped, int argumentBytes)
 {
     if (calleePopped < 0 || argumentBytes <= 0)

@@ -27,6 +27,9 @@ enum class CallConvention : std::int32_t
 
 // "cdecl", "stdcall", or "unknown".
 const char* ConventionName(CallConvention convention);
+// The convention that "cdecl" or "stdcall" names (any letter case); Unknown for any
+// other text.
+CallConvention ConventionFromText(const std::string& text);
 
 // Calls `function` with the words turned back into its declared argument types.
 using ForeignTypedCall = ForeignWord (*)(void* function, const ForeignWord* words);

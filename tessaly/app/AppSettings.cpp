@@ -17,6 +17,7 @@ int AppSettings::ReadSettings(const std::string& filePath)
     bLoadDirect = file.ReadInt(kSection, "VzpLoadDirect", 0);
     nFuncMode = file.ReadInt(kSection, "FuncMode", 3);
     nLotNum = file.ReadInt(kSection, "LotNum", 1000);
+    strLibraryConvention = file.ReadString(kSection, "LibraryConvention", "", kServerPathBuffer);
     return 0;
 }
 

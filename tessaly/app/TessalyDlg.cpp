@@ -158,6 +158,7 @@ void CTessalyDlg::OnInitDialog()
     task.nFuncMode = m_settings.nFuncMode;
     task.nTaskCount = m_settings.nLotNum;
     task.bLoadDirect = m_settings.bLoadDirect;
+    m_workflow.SetLibraryConvention(m_settings.strLibraryConvention);
     ApplyTask();
 }
 

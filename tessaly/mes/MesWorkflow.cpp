@@ -76,6 +76,16 @@ int CMesWorkflow::BindLibrary()
     return result;
 }
 
+void CMesWorkflow::SetLibraryConvention(const std::string& text)
+{
+    m_api.m_forcedConvention = ConventionFromText(text);
+    if (!text.empty() && m_api.m_forcedConvention == CallConvention::Unknown)
+    {
+        Log("设置 LibraryConvention 的值“" + text +
+            "”无效，只能是 cdecl 或 stdcall；回调按库自己表现出的约定返回。");
+    }
+}
+
 int CMesWorkflow::StartServer()
 {
     m_task.strServerPath = m_strServerPath;

@@ -40,6 +40,11 @@ public:
     // Binds (again) the library of m_task.strServerPath. 0 when bound, -1 when not.
     int BindLibrary();
 
+    // The settings' "LibraryConvention": "cdecl" or "stdcall" forces the convention by
+    // which the library's callback returns; empty leaves it to what the library shows;
+    // any other text is logged as such and left out.
+    void SetLibraryConvention(const std::string& text);
+
     // Binds the library of m_strServerPath and starts the server, then registers
     // the callback and hands over the automation task data as the options say.
     // 0 when the server started, -1 when binding or starting failed.

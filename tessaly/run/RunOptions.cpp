@@ -1,6 +1,7 @@
 #include "tessaly/run/RunOptions.h"
 
 #include "common/console/CommandLine.h"
+#include "common/platform/ForeignCall.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -32,7 +33,8 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     const QCommandLineOption server("server", {}, "DIR");
     const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
     const QCommandLineOption timeout("timeout", {}, "S");
-    parser.addOptions({server, emmc, timeout});
+    const QCommandLineOption convention("convention", {}, "NAME");
+    parser.addOptions({server, emmc, timeout, convention});
     AddSwitches(parser, {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
                          "json-status", "programmer-info", "programmer-json", "save-report",
                          "timestamps", "json", "help", "version"});
@@ -73,6 +75,16 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
         }
         options.emmcAnswer = answer == "ok";
     }
+    if (parser.isSet(convention))
+    {
+        options.strConvention = parser.value(convention).toStdString();
+        if (ConventionFromText(options.strConvention) == CallConvention::Unknown)
+        {
+            result.strError =
+                "--convention takes cdecl or stdcall, not \"" + options.strConvention + "\".";
+            return result;
+        }
+    }
     if (!ReadTimeoutSeconds(parser, timeout, options.nTimeoutS, result.strError))
     {
         return result;
@@ -109,6 +121,9 @@ Options:
   --programmer-info     get the programmer information before the run
   --programmer-json     read the programmer information as JSON
   --save-report         save the production report beside the project file
+  --convention cdecl|stdcall
+                        how the MES library's callback returns, as the settings key
+                        LibraryConvention says (default: as the library shows)
   --emmc-answer ok|cancel
                         the chip is eMMC; answer its two prompts so
   --timeout S           stop the run after S seconds, as Ctrl-C does (default: no

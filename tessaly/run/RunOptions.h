@@ -10,6 +10,9 @@ struct RunOptions
 {
     std::string strTaskFile;
     std::optional<std::string> serverFolder; // replaces the task's server folder
+    // "cdecl" or "stdcall": the MES library's callback returns so (the settings'
+    // LibraryConvention); empty: as the library shows.
+    std::string strConvention;
     // Unset: as the dialog starts, all three steps chosen, making left out when
     // the task loads an existing project.
     std::optional<bool> make;

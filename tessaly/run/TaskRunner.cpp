@@ -107,6 +107,7 @@ void CTaskRunner::ApplyOptions()
     m_workflow.m_bProgrammerJson = m_options.bProgrammerJson;
     m_workflow.m_bSaveReport = m_options.bSaveReport;
     m_workflow.m_bEmmc = m_options.emmcAnswer.has_value();
+    m_workflow.SetLibraryConvention(m_options.strConvention);
 }
 
 bool CTaskRunner::CheckTask()
