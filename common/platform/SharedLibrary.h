@@ -10,7 +10,13 @@ using ModuleHandle = void*;
 // standard error. On Linux the code is an errno (ENOENT for a file that is not
 // there; ENOEXEC for a file that is no loadable library), on Windows the loader's
 // GetLastError().
-ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode);
+// While a library is loaded its own folder is the folder searched for the libraries
+// it loads in turn, also by bare name at run time (on Windows the DLL directory, set
+// back when the last library loaded so is released). When the file is there but a
+// library it needs cannot be found, *missingDependency (when given) is that library's
+// name, or the loader's own sentence where the name cannot be told.
+ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
+                               std::string* missingDependency = nullptr);
 
 // The code LoadSharedLibrary gives for a library file that is not there: ENOENT on
 // Linux, ERROR_MOD_NOT_FOUND (126) on Windows.

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -27,7 +28,8 @@ int OpenError(const std::string& path)
 
 const int kMissingLibraryError = ENOENT;
 
-ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode)
+ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
+                               std::string* missingDependency)
 {
     errno = 0;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -39,6 +41,16 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode)
         *errorCode = error != 0 ? error : OpenError(path);
     if (text)
         std::fprintf(stderr, "%s\n", text);
+    // The loader names a library it cannot find first: "libX.so: cannot open shared
+    // object file: ..."; a name other than the file's own is one it needs.
+    struct stat status = {};
+    if (missingDependency && text && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    {
+        const std::string sentence = text;
+        const std::size_t colon = sentence.find(": cannot open shared object file");
+        if (colon != std::string::npos && sentence.compare(0, colon, path) != 0)
+            *missingDependency = sentence.substr(0, colon);
+    }
     return nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-std::string SystemErrorText(unsigned long code)
+std::string SystemErrorText(unsigned long code, const std::string& insert)
 {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -19,6 +19,11 @@ std::string SystemErrorText(unsigned long code)
         wide.remove_suffix(1);
     std::string utf8 = Utf8FromWide(wide);
     LocalFree(text);
+    for (std::size_t at = utf8.find("%1"); at != std::string::npos; at = utf8.find("%1", at))
+    {
+        utf8.replace(at, 2, insert);
+        at += insert.size();
+    }
     return utf8;
 }
 

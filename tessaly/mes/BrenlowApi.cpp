@@ -150,8 +150,22 @@ int CBrenlowApi::Load()
     }
 
     int errorCode = 0;
-    m_hModule = LoadSharedLibrary(m_strPath, &errorCode);
+    std::string missingDependency;
+    m_hModule = LoadSharedLibrary(m_strPath, &errorCode, &missingDependency);
     const bool opened = m_hModule != nullptr;
+    m_bDependencyMissing = !missingDependency.empty();
+    if (m_bDependencyMissing)
+    {
+        // The library is where it should be: the server path is right, and its
+        // names cannot be looked up.
+        const bool named = missingDependency.find_first_of(" \t") == std::string::npos;
+        const std::string code = "（ErrorCode=" + std::to_string(errorCode) + "）。";
+        ShowMessageBox(m_pPromptOwner,
+                       named ? "Brenlow.dll 依赖的 " + missingDependency +
+                                   " 找不到，请把它放到 Brenlow.dll 所在的文件夹" + code
+                             : "Brenlow.dll 依赖的库找不到：" + missingDependency + code);
+        return -1;
+    }
     if (!opened)
     {
         ShowMessageBox(m_pPromptOwner,

@@ -107,6 +107,10 @@ public:
     PfnSetMsgHandle m_pfnSetMsgHandle = nullptr;
     PfnLoadTaskDataToAutomatic m_pfnLoadTaskDataToAutomatic = nullptr;
 
+    // Whether the last Load() found the library but not a library it needs; it has
+    // said so in its own message box.
+    bool DependencyMissing() const { return m_bDependencyMissing; }
+
     // Window that owns the binding's message boxes; null: no owner.
     QWidget* m_pPromptOwner = nullptr;
     // Where the binding says once which convention the library uses; null: nowhere.
@@ -119,4 +123,5 @@ private:
     void ReportConvention(CallConvention convention, const std::string& name, bool fromName) const;
 
     ForeignBinding m_binding;
+    bool m_bDependencyMissing = false;
 };

@@ -69,7 +69,7 @@ int CMesWorkflow::BindLibrary()
     m_api.Unload();
     m_api.m_strPath = MesLibraryPath(m_task.strServerPath);
     const int result = m_api.Load();
-    if (result != 0)
+    if (result != 0 && !m_api.DependencyMissing())
     {
         ShowMessageBox(m_pPromptOwner, "从Brenlow.dll中导出函数接口失败，请确定服务器路径是否正确");
     }

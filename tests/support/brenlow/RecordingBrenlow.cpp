@@ -1,6 +1,10 @@
 // A stand-in for the MES interface library that records every call in order and
 // answers as a test scripts it. Built twice: with every VX_ name, and without
-// VX_LoadTaskDataToAutomatic (BRENLOW_NO_AUTOMATIC).
+// VX_LoadTaskDataToAutomatic (BRENLOW_NO_AUTOMATIC); on Windows also with stdcall
+// functions and callback (BRENLOW_EXPORT and BRENLOW_CALLBACK from the build), and
+// with a check that VX_StartService makes first (BRENLOW_START_CHECK, a function of
+// another source: 1 when it passed). The Rec_ functions that tests script it with
+// are always of the default convention (RECORDING_EXPORT).
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +19,11 @@
 #include <utility>
 #include <vector>
 
-typedef int (*ServerMsgProc)(void* user, const char* type, const char* data);
+typedef int(BRENLOW_CALLBACK* ServerMsgProc)(void* user, const char* type, const char* data);
+
+#ifdef BRENLOW_START_CHECK
+extern "C" int BRENLOW_START_CHECK();
+#endif
 
 namespace
 {
@@ -125,7 +133,14 @@ int BufferCall(const char* function, char* buf, int size)
 
 BRENLOW_EXPORT int VX_StartService()
 {
-    return Record("VX_StartService", "");
+    const int result = Record("VX_StartService", "");
+#ifdef BRENLOW_START_CHECK
+    if (BRENLOW_START_CHECK() != 1)
+    {
+        return 0;
+    }
+#endif
+    return result;
 }
 
 BRENLOW_EXPORT int VX_StartServiceSimple()
@@ -278,7 +293,7 @@ BRENLOW_EXPORT int VX_GetAutoStartResponseTime()
 
 // The scripting side, for tests.
 
-BRENLOW_EXPORT void Rec_Reset()
+RECORDING_EXPORT void Rec_Reset()
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -291,7 +306,7 @@ BRENLOW_EXPORT void Rec_Reset()
     r.user = nullptr;
 }
 
-BRENLOW_EXPORT void Rec_SetResult(const char* function, int result)
+RECORDING_EXPORT void Rec_SetResult(const char* function, int result)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -299,7 +314,7 @@ BRENLOW_EXPORT void Rec_SetResult(const char* function, int result)
 }
 
 // Appends a result to the function's sequence.
-BRENLOW_EXPORT void Rec_PushResult(const char* function, int result)
+RECORDING_EXPORT void Rec_PushResult(const char* function, int result)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -307,7 +322,7 @@ BRENLOW_EXPORT void Rec_PushResult(const char* function, int result)
 }
 
 // Text that the function writes into its buffer (or, for VX_GetChecksum, the value).
-BRENLOW_EXPORT void Rec_SetOutput(const char* function, const char* text)
+RECORDING_EXPORT void Rec_SetOutput(const char* function, const char* text)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -315,7 +330,7 @@ BRENLOW_EXPORT void Rec_SetOutput(const char* function, const char* text)
 }
 
 // Appends `size` bytes to the function's sequence of outputs.
-BRENLOW_EXPORT void Rec_PushOutput(const char* function, const char* bytes, int size)
+RECORDING_EXPORT void Rec_PushOutput(const char* function, const char* bytes, int size)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -324,7 +339,7 @@ BRENLOW_EXPORT void Rec_PushOutput(const char* function, const char* bytes, int 
 
 // From now on the function fills a buffer that its text does not fit without
 // adding a zero byte.
-BRENLOW_EXPORT void Rec_SetUnterminated(const char* function)
+RECORDING_EXPORT void Rec_SetUnterminated(const char* function)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -332,14 +347,14 @@ BRENLOW_EXPORT void Rec_SetUnterminated(const char* function)
 }
 
 // The length that VX_GetReport_Json reports, whatever it copied.
-BRENLOW_EXPORT void Rec_SetReportLength(int length)
+RECORDING_EXPORT void Rec_SetReportLength(int length)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
     r.reportLength = length;
 }
 
-BRENLOW_EXPORT int Rec_CallCount()
+RECORDING_EXPORT int Rec_CallCount()
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -348,7 +363,7 @@ BRENLOW_EXPORT int Rec_CallCount()
 
 // Copies call `index` into buf, zero-terminated; returns its full length, or -1
 // when there is no such call.
-BRENLOW_EXPORT int Rec_Call(int index, char* buf, int size)
+RECORDING_EXPORT int Rec_Call(int index, char* buf, int size)
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -367,7 +382,7 @@ BRENLOW_EXPORT int Rec_Call(int index, char* buf, int size)
 }
 
 // The user value of the callback registered last; null when none is.
-BRENLOW_EXPORT void* Rec_CallbackUser()
+RECORDING_EXPORT void* Rec_CallbackUser()
 {
     Recorder& r = State();
     std::lock_guard lock(r.mutex);
@@ -383,7 +398,7 @@ static std::pair<ServerMsgProc, void*> RegisteredCallback()
 }
 
 // Calls the registered callback as the library would; -1 when none is registered.
-BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
+RECORDING_EXPORT int Rec_SendMessage(const char* type, const char* data)
 {
     const auto [proc, user] = RegisteredCallback();
     return proc == nullptr ? -1 : proc(user, type, data);
@@ -392,8 +407,8 @@ BRENLOW_EXPORT int Rec_SendMessage(const char* type, const char* data)
 // Calls the registered callback `count` times from each of `threads` threads of
 // the library's own, all at once; returns when every thread has finished. The
 // calls are not recorded. -1 when no callback is registered, else 0.
-BRENLOW_EXPORT int Rec_SendMessageFromThreads(const char* type, const char* data, int threads,
-                                              int count)
+RECORDING_EXPORT int Rec_SendMessageFromThreads(const char* type, const char* data, int threads,
+                                                int count)
 {
     // Copies, not a structured binding, so that the senders' lambda can capture them.
     const auto registered = RegisteredCallback();

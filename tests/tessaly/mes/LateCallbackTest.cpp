@@ -67,7 +67,8 @@ TEST_F(LateCallbackTest, CallbackWithTheUserValueOfADestroyedWorkflowIsIgnored)
 
 TEST_F(LateCallbackTest, WorkflowDestroyedWhileTheSimulatedLibraryFloodsItsCallback)
 {
-    ASSERT_TRUE(QFile::copy(MesLibraryIn(SimLibraryFolder(SIM_SERVER_DIR)), MesLibraryIn(m_dir.path())));
+    ASSERT_TRUE(
+        QFile::copy(MesLibraryIn(SimLibraryFolder(SIM_SERVER_DIR)), MesLibraryIn(m_dir.path())));
     std::ofstream(Path("orvanta-sim.json"))
         << R"({"CycleTimeMs": 0, "FailRate": 0.1, "SiteCount": 1, "callback_threads": 4})";
     std::ofstream(Path("d.bin")) << "data";
