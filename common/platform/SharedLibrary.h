@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // Loading a shared library by path and resolving its functions by name.
 using ModuleHandle = void*;
@@ -21,6 +23,18 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
 // The code LoadSharedLibrary gives for a library file that is not there: ENOENT on
 // Linux, ERROR_MOD_NOT_FOUND (126) on Windows.
 extern const int kMissingLibraryError;
+
+// A library that a library file imports, and whether the loader finds it when the
+// file's folder is searched first.
+struct LibraryDependency
+{
+    std::string name;
+    bool found;
+};
+
+// The libraries that the file at `path` imports; nullopt where the platform cannot
+// tell without loading it (Linux) or the file is no library of the platform's.
+std::optional<std::vector<LibraryDependency>> FileDependencies(const std::string& path);
 
 // The address of an exported name, or null when the module is null or lacks it.
 void* ResolveFunction(ModuleHandle module, const char* name);

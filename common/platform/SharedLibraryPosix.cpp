@@ -54,6 +54,11 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
     return nullptr;
 }
 
+std::optional<std::vector<LibraryDependency>> FileDependencies(const std::string&)
+{
+    return std::nullopt;
+}
+
 void* ResolveFunction(ModuleHandle module, const char* name)
 {
     if (!module || !name)

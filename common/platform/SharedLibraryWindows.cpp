@@ -55,20 +55,33 @@ void Restore()
         SetDllDirectoryW(d.saved ? d.before.c_str() : nullptr);
 }
 
-// The first library that the file imports and that the loader cannot find, as it
-// searches while the file's folder is the DLL directory; empty when all are found.
-std::string FirstMissingImport(const std::filesystem::path& file)
+// The file's imports, each looked for while the DLL directory is its folder.
+std::optional<std::vector<LibraryDependency>> ImportsOf(const std::filesystem::path& file)
 {
     const std::optional<PeImage> image = ReadPeImage(Utf8FromWide(file.wstring()), nullptr);
     if (!image)
-        return {};
+        return std::nullopt;
+    std::vector<LibraryDependency> dependencies;
     for (const std::string& name : image->importedLibraries)
     {
         HMODULE found =
             LoadLibraryExW(WideFromUtf8(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (!found)
-            return name;
-        FreeLibrary(found);
+        dependencies.push_back({name, found != nullptr});
+        if (found)
+            FreeLibrary(found);
+    }
+    return dependencies;
+}
+
+// The first library that the file imports and that the loader cannot find; empty
+// when all are found.
+std::string FirstMissingImport(const std::filesystem::path& file)
+{
+    for (const LibraryDependency& dependency :
+         ImportsOf(file).value_or(std::vector<LibraryDependency>{}))
+    {
+        if (!dependency.found)
+            return dependency.name;
     }
     return {};
 }
@@ -100,6 +113,17 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
     Restore();
     std::fprintf(stderr, "%s: %s\n", path.c_str(), text.c_str());
     return nullptr;
+}
+
+std::optional<std::vector<LibraryDependency>> FileDependencies(const std::string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(WideFromUtf8(path)), ignored);
+    SaveAndSet(full.parent_path().wstring());
+    std::optional<std::vector<LibraryDependency>> dependencies = ImportsOf(full);
+    Restore();
+    return dependencies;
 }
 
 void* ResolveFunction(ModuleHandle module, const char* name)

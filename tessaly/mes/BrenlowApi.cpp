@@ -99,9 +99,7 @@ constexpr BrenlowExport kExports[] = {
 
 static_assert(std::size(kExports) == 24);
 
-// The address of one export: its plain name first, then the decorated forms a
-// compiler gives it ("name@N" and "_name@N" for stdcall, "_name" for cdecl), which
-// also tell the convention.
+// The address of one export under the first of its forms that the library has.
 struct ResolvedName
 {
     void* address = nullptr;
@@ -111,15 +109,7 @@ struct ResolvedName
 
 ResolvedName ResolveExport(ModuleHandle module, const BrenlowExport& entry)
 {
-    const std::string plain = entry.exportedName;
-    const std::string bytes = std::to_string(entry.argumentBytes);
-    const ResolvedName forms[] = {
-        {nullptr, plain, CallConvention::Unknown},
-        {nullptr, plain + "@" + bytes, CallConvention::Stdcall},
-        {nullptr, "_" + plain + "@" + bytes, CallConvention::Stdcall},
-        {nullptr, "_" + plain, CallConvention::Cdecl},
-    };
-    for (const ResolvedName& form : forms)
+    for (const ExportForm& form : ExportForms(entry.exportedName, entry.argumentBytes))
     {
         if (void* address = ResolveFunction(module, form.name.c_str()))
         {
@@ -130,6 +120,27 @@ ResolvedName ResolveExport(ModuleHandle module, const BrenlowExport& entry)
 }
 
 } // namespace
+
+std::vector<BrenlowFunction> BrenlowFunctions()
+{
+    std::vector<BrenlowFunction> functions;
+    for (const BrenlowExport& entry : kExports)
+    {
+        functions.push_back({entry.exportedName, entry.argumentBytes});
+    }
+    return functions;
+}
+
+std::vector<ExportForm> ExportForms(const std::string& name, int argumentBytes)
+{
+    const std::string bytes = std::to_string(argumentBytes);
+    return {
+        {name, CallConvention::Unknown},
+        {name + "@" + bytes, CallConvention::Stdcall},
+        {"_" + name + "@" + bytes, CallConvention::Stdcall},
+        {"_" + name, CallConvention::Cdecl},
+    };
+}
 
 CBrenlowApi::~CBrenlowApi()
 {

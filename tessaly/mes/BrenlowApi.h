@@ -4,6 +4,7 @@
 #include "common/platform/SharedLibrary.h"
 
 #include <string>
+#include <vector>
 
 class CDlgLog;
 class QWidget;
@@ -47,6 +48,29 @@ using PfnLoadProjectWithLot =
 using PfnGetReportJson = ForeignFunction<int(char* buf, int size, int* length)>;
 using PfnSetMsgHandle = ForeignFunction<int(ServerMsgProc proc, void* user)>;
 using PfnLoadTaskDataToAutomatic = ForeignFunction<int(int kind, const char* taskData)>;
+
+// One function of the library as the binding resolves it: its name and the bytes of
+// its arguments on 32-bit Windows (the N of a decorated "name@N").
+struct BrenlowFunction
+{
+    const char* exportedName;
+    int argumentBytes;
+};
+
+// The 24 functions in the order the binding resolves them.
+std::vector<BrenlowFunction> BrenlowFunctions();
+
+// A name under which the library may export a function, and the convention that the
+// form tells (Unknown for the plain name).
+struct ExportForm
+{
+    std::string name;
+    CallConvention convention;
+};
+
+// The forms the binding tries, in order: the plain name, then "name@N" and "_name@N"
+// (stdcall), then "_name" (cdecl).
+std::vector<ExportForm> ExportForms(const std::string& name, int argumentBytes);
 
 // Tessaly's binding of the MES interface library: its path, its module and one
 // pointer per exported function. A pointer that is null means that function is

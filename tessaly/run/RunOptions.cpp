@@ -34,7 +34,8 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     const QCommandLineOption emmc("emmc-answer", {}, "ANSWER");
     const QCommandLineOption timeout("timeout", {}, "S");
     const QCommandLineOption convention("convention", {}, "NAME");
-    parser.addOptions({server, emmc, timeout, convention});
+    const QCommandLineOption probe("probe", {}, "FOLDER");
+    parser.addOptions({server, emmc, timeout, convention, probe});
     AddSwitches(parser, {"make", "no-make", "load", "no-load", "run", "no-run", "callback",
                          "json-status", "programmer-info", "programmer-json", "save-report",
                          "timestamps", "json", "help", "version"});
@@ -48,6 +49,18 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     }
 
     const QStringList positional = parser.positionalArguments();
+    options.bJson = parser.isSet("json");
+    if (parser.isSet(probe))
+    {
+        options.probeFolder = parser.value(probe).toStdString();
+        if (options.probeFolder->empty() || !positional.isEmpty())
+        {
+            result.strError = options.probeFolder->empty()
+                                  ? "The server folder given with --probe is empty."
+                                  : "--probe takes a server folder and no task file.";
+        }
+        return result;
+    }
     if (positional.size() != 1)
     {
         result.strError = positional.isEmpty() ? "No task file given."
@@ -98,13 +111,13 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     options.bProgrammerJson = parser.isSet("programmer-json");
     options.bSaveReport = parser.isSet("save-report");
     options.bTimestamps = parser.isSet("timestamps");
-    options.bJson = parser.isSet("json");
     return result;
 }
 
 std::string RunUsageText()
 {
     return R"(Usage: tessaly-run TASK [options]
+       tessaly-run --probe FOLDER [--json]
 
 Runs the one-click test of a Tessaly task file (.vzt): starts the server, makes,
 loads and runs the project as chosen, and stops the server. Every log line goes to
@@ -130,6 +143,11 @@ Options:
                         limit)
   --timestamps          prefix every line with the local time
   --json                print one JSON object per line: time, source, text
+  --probe FOLDER        only look at the MES library in the server folder FOLDER,
+                        starting nothing on the server: which of its functions it
+                        exports and how, its calling convention, its file and the
+                        libraries it needs; exit code 1 when it departs from what the
+                        program requires
   --help                show this text
   --version             show the version
 

@@ -9,6 +9,8 @@
 struct RunOptions
 {
     std::string strTaskFile;
+    // Set: only look at the MES library in this server folder (--probe), no task.
+    std::optional<std::string> probeFolder;
     std::optional<std::string> serverFolder; // replaces the task's server folder
     // "cdecl" or "stdcall": the MES library's callback returns so (the settings'
     // LibraryConvention); empty: as the library shows.

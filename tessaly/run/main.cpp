@@ -4,12 +4,15 @@
 #include "common/platform/FileSizeSignal.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
+#include "tessaly/mes/LibraryProbe.h"
+#include "tessaly/run/ProbeOutput.h"
 #include "tessaly/run/RunOptions.h"
 #include "tessaly/run/TaskRunner.h"
 
 #include <QDeadlineTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +39,15 @@ int main(int argc, char** argv)
             "tessaly-run", parsed.strError, options.bHelp, options.bVersion, RunUsageText()))
     {
         return *answered;
+    }
+
+    if (options.probeFolder)
+    {
+        const LibraryProbeReport report = ProbeLibrary(*options.probeFolder);
+        const std::string text = options.bJson ? ProbeJson(report) : ProbeText(report);
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        return report.mismatches.empty() ? 0 : kRunFailed;
     }
 
     // Ctrl-C and a polite kill are taken here only, not by the threads started below.
