@@ -1,0 +1,63 @@
+// tessaly-run --probe against libraries as a maker's may be: the simulator's in
+// stdcall, stdcall with decorated names, and one that imports an absent library.
+#include "tests/support/brenlow/RecordingLibrary.h"
+#include "tests/tessaly/run/ProbeRun.h"
+
+namespace
+{
+
+class ProbeWindowsTest : public testing::TestWithParam<ProbeCase>
+{
+};
+
+TEST_P(ProbeWindowsTest, ReportsTheLibraryAndItsMismatchesFirst)
+{
+    ExpectProbe(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProbeWindowsTest,
+    testing::Values(ProbeCase{"SimulatorStdcall",
+                              SIM_STDCALL_DIR,
+                              0,
+                              "stdcall",
+                              "stack pointer",
+                              {},
+                              "VX_SetMsgHandle",
+                              "VX_SetMsgHandle",
+                              ORVANTA_VERSION ".0",
+                              ""},
+                    ProbeCase{"StdcallPlainNames",
+                              BRENLOW_STDCALL_DIR,
+                              0,
+                              "stdcall",
+                              "stack pointer",
+                              {},
+                              "VX_CreateProject",
+                              "VX_CreateProject",
+                              "",
+                              ""},
+                    ProbeCase{"StdcallDecoratedNames",
+                              BRENLOW_STDCALL_DECORATED_DIR,
+                              0,
+                              "stdcall",
+                              "decorated name VX_StartService@0",
+                              {},
+                              "VX_GetResult",
+                              "VX_GetResult@8",
+                              "",
+                              ""},
+                    ProbeCase{"ImportsAnAbsentLibrary",
+                              BRENLOW_IMPORTS_ABSENT_DIR,
+                              1,
+                              "unknown",
+                              "neither",
+                              {"cannot be loaded (error code 126, missing: absent.dll)",
+                               "needs absent.dll"},
+                              "VX_StartService",
+                              "VX_StartService",
+                              "",
+                              "absent.dll"}),
+    ProbeCaseName);
+
+} // namespace
