@@ -28,7 +28,7 @@ class CMesLibrary
 {
 public:
     // VX_CALLBACK comes from the build: the calling convention of the library's exports.
-    using MsgProc = int (VX_CALLBACK*)(void* user, const char* type, const char* data);
+    using MsgProc = int(VX_CALLBACK*)(void* user, const char* type, const char* data);
 
     // How often the thread moves a running lot on.
     static constexpr int kTickMs = 10;

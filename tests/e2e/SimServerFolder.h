@@ -18,7 +18,8 @@ class CSimServerFolder
 public:
     CSimServerFolder()
     {
-        EXPECT_TRUE(QFile::copy(MesLibraryIn(SimLibraryFolder(SIM_SERVER_DIR)), MesLibraryIn(m_dir.path())));
+        EXPECT_TRUE(QFile::copy(MesLibraryIn(SimLibraryFolder(SIM_SERVER_DIR)),
+                                MesLibraryIn(m_dir.path())));
         WriteFile("orvanta-sim.json", R"({"CycleTimeMs": 5, "FailRate": 0.25, "Seed": 3})");
         WriteFile("data.bin", std::string(4096, '\x5A'));
     }
