@@ -1,4 +1,5 @@
 #include "common/platform/SharedLibrary.h"
+#include "common/platform/SystemError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,8 +25,17 @@ TEST(SharedLibraryWindows, FileThatIsNoLibraryFailsWithBadFormat)
     const std::string path = MesLibraryPath(dir.path().toStdString());
     std::ofstream(path) << "this is text, not a library\n";
     int error = 0;
-    EXPECT_EQ(LoadSharedLibrary(path, &error), nullptr);
+    std::string missing;
+    EXPECT_EQ(LoadSharedLibrary(path, &error, &missing), nullptr);
     EXPECT_EQ(error, kBadExeFormat);
+    EXPECT_EQ(missing, "") << "a file that is no library lacks no dependency";
+}
+
+TEST(SharedLibraryWindows, TheLoadersSentenceNamesTheFileInsteadOfAnInsert)
+{
+    const std::string text = SystemErrorText(kBadExeFormat, "C:\\Orvanta\\Brenlow.dll");
+    EXPECT_EQ(text.find("%1"), std::string::npos) << text;
+    EXPECT_NE(text.find("C:\\Orvanta\\Brenlow.dll"), std::string::npos) << text;
 }
 
 TEST(SharedLibraryWindows, TheMesLibraryIsBrenlowDllJoinedByOneBackslash)

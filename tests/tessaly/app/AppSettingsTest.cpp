@@ -33,6 +33,22 @@ TEST_F(AppSettingsTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(settings.nFuncMode, 3);
     EXPECT_EQ(settings.nLotNum, 1000);
     EXPECT_EQ(settings.bLoadDirect, 0);
+    EXPECT_EQ(settings.strLibraryConvention, "");
+}
+
+TEST_F(AppSettingsTest, LibraryConventionIsReadAndKeptByAWrite)
+{
+    WriteRaw("[Config]\nLibraryConvention=stdcall\nLotNum=9\n");
+    AppSettings settings;
+    settings.ReadSettings(m_path);
+    EXPECT_EQ(settings.strLibraryConvention, "stdcall");
+
+    settings.strLibraryConvention = "cdecl";
+    ASSERT_EQ(settings.WriteSettings(m_path), 0);
+    AppSettings read;
+    read.ReadSettings(m_path);
+    EXPECT_EQ(read.strLibraryConvention, "stdcall") << "the program never writes the key";
+    EXPECT_EQ(read.nLotNum, 9);
 }
 
 TEST_F(AppSettingsTest, WrittenValuesReadBackInTheFileOrder)

@@ -114,6 +114,34 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"FullLibrary", [](const MesWorkflowTest&) { return kBrenlowFullFolder; }, {}, 0}),
     [](const testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
 
+TEST_F(MesWorkflowTest, LibraryConventionForcesTheCallbacksReturnOrIsLoggedAsInvalid)
+{
+    const struct
+    {
+        const char* text;
+        CallConvention forced;
+    } cases[] = {
+        {"stdcall", CallConvention::Stdcall},
+        {"CDECL", CallConvention::Cdecl},
+        {"", CallConvention::Unknown},
+        {"fastcall", CallConvention::Unknown},
+    };
+    for (const auto& c : cases)
+    {
+        Workflow().SetLibraryConvention(c.text);
+        EXPECT_EQ(Workflow().m_api.m_forcedConvention, c.forced) << c.text;
+    }
+    // Only the value that is neither is logged.
+    EXPECT_EQ(m_capture.Lines(),
+              Lines{"设置 LibraryConvention 的值“fastcall”无效，只能是 cdecl 或 stdcall；"
+                    "回调按库自己表现出的约定返回。"});
+
+    Workflow().SetLibraryConvention("stdcall");
+    Workflow().m_task.strServerPath = kBrenlowFullFolder;
+    ASSERT_EQ(Workflow().BindLibrary(), 0);
+    EXPECT_EQ(Workflow().m_api.CallbackRecord().calleeCleans.load(), 1);
+}
+
 TEST_F(MesWorkflowTest, EmptyPathLeavesThePreviousBindingUntouched)
 {
     Workflow().m_task.strServerPath = kBrenlowFullFolder;
