@@ -115,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"StdcallPlainNames", BRENLOW_STDCALL_DIR, CallConvention::Stdcall, "",
                     kStdcallByCall},
         VariantCase{"StdcallDecoratedNames", BRENLOW_STDCALL_DECORATED_DIR, CallConvention::Stdcall,
-                    "Brenlow.dll 按 stdcall 约定调用（由导出名 VX_StartService@0 得知）。", ""}),
+                    "Brenlow.dll 按 stdcall 约定调用（由导出名 VX_StartService@0 得知）。", ""},
+        VariantCase{"StdcallUnderscoreNames", BRENLOW_STDCALL_UNDERSCORE_DIR,
+                    CallConvention::Stdcall,
+                    "Brenlow.dll 按 stdcall 约定调用（由导出名 _VX_StartService@0 得知）。", ""},
+        VariantCase{"CdeclUnderscoreNames", BRENLOW_CDECL_UNDERSCORE_DIR, CallConvention::Cdecl,
+                    "Brenlow.dll 按 cdecl 约定调用（由导出名 _VX_StartService 得知）。", ""}),
     [](const testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.name); });
 
 class BrenlowNeighbours : public testing::Test
