@@ -41,6 +41,7 @@ void ForeignBinding::Reset(CallConvention forced)
 {
     m_forced = forced;
     m_learned.store(static_cast<std::int32_t>(CallConvention::Unknown));
+    m_oddPopsTold.store(false);
     m_callback.calleeCleans.store(forced == CallConvention::Stdcall ? 1 : 0);
 }
 
@@ -51,9 +52,13 @@ void ForeignBinding::LearnFromName(CallConvention convention, const std::string&
 
 void ForeignBinding::Saw(const char* name, int calleePopped, int argumentBytes)
 {
+    const CallConvention shown = ConventionFromPops(calleePopped, argumentBytes);
+    if (shown == CallConvention::Unknown && calleePopped > 0 && m_oddPops &&
+        !m_oddPopsTold.exchange(true))
+        m_oddPops(name, calleePopped, argumentBytes);
     if (m_learned.load() != static_cast<std::int32_t>(CallConvention::Unknown))
         return;
-    Learn(ConventionFromPops(calleePopped, argumentBytes), name, false);
+    Learn(shown, name, false);
 }
 
 CallConvention ForeignBinding::Learned() const

@@ -100,6 +100,10 @@ public:
     ForeignCallbackRecord& Callback() { return m_callback; }
 
     Report m_report;
+    // Told once per binding of the first call whose callee removed a number of bytes
+    // that fits neither convention (its arguments are not the ones passed): the name,
+    // the bytes removed and the bytes passed. The thunk has set the stack right.
+    std::function<void(const std::string& name, int popped, int argumentBytes)> m_oddPops;
 
 private:
     void Learn(CallConvention convention, const std::string& name, bool fromName);
@@ -107,6 +111,7 @@ private:
     ForeignCallbackRecord m_callback;
     std::atomic<std::int32_t> m_learned{static_cast<std::int32_t>(CallConvention::Unknown)};
     CallConvention m_forced = CallConvention::Unknown;
+    std::atomic<bool> m_oddPopsTold{false};
 };
 
 template <typename Signature> class ForeignFunction;

@@ -152,6 +152,12 @@ int CBrenlowApi::Load()
     m_binding.Reset(m_forcedConvention);
     m_binding.m_report = [this](CallConvention convention, const std::string& name, bool fromName)
     { ReportConvention(convention, name, fromName); };
+    m_binding.m_oddPops = [this](const std::string& name, int popped, int argumentBytes)
+    {
+        PostLogLine(m_pLog, "Brenlow.dll 的函数 " + name + " 返回时清理了 " +
+                                std::to_string(popped) + " 字节参数，而程序传入的是 " +
+                                std::to_string(argumentBytes) + " 字节：它的参数与接口不符。");
+    };
 
     // Pointers left from an earlier binding point into a library that is gone;
     // clear them so that a partial binding holds only addresses of this one.

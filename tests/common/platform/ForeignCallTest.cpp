@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,6 +70,21 @@ TEST(ForeignCall, ACallWithArgumentsTellsTheBindingOnceWhereConventionsDiffer)
     EXPECT_EQ(reports, kConventionsDiffer ? 1 : 0);
     EXPECT_EQ(binding.Learned(),
               kConventionsDiffer ? CallConvention::Cdecl : CallConvention::Unknown);
+}
+
+TEST(ForeignCall, PopsThatFitNeitherConventionAreToldOnceAndTellNothing)
+{
+    ForeignBinding binding;
+    binding.Reset(CallConvention::Unknown);
+    std::vector<std::string> told;
+    binding.m_oddPops = [&](const std::string& name, int popped, int bytes)
+    { told.push_back(name + ":" + std::to_string(popped) + "/" + std::to_string(bytes)); };
+    binding.Saw("VX_SetStartMode", 8, 4);
+    binding.Saw("VX_GetResult", 4, 8);
+    EXPECT_EQ(told, std::vector<std::string>{"VX_SetStartMode:8/4"});
+    EXPECT_EQ(binding.Learned(), CallConvention::Unknown);
+    binding.Saw("VX_GetResult", 8, 8);
+    EXPECT_EQ(binding.Learned(), CallConvention::Stdcall);
 }
 
 TEST(ForeignCall, ANameThatTellsTheConventionSetsHowTheCallbackReturns)
