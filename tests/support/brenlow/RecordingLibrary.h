@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-// The folders of the two recording libraries, each holding the MES library: one
-// with every VX_ name, one without VX_LoadTaskDataToAutomatic.
+// The folders of the recording libraries, each holding the MES library: one with
+// every VX_ name, one without VX_LoadTaskDataToAutomatic, one that imports a library
+// that is not found.
 inline const std::string kBrenlowFullFolder = BRENLOW_FULL_DIR;
 inline const std::string kBrenlowNoAutomaticFolder = BRENLOW_NO_AUTOMATIC_DIR;
+inline const std::string kBrenlowImportsAbsentFolder = BRENLOW_IMPORTS_ABSENT_DIR;
 
 // The test side of a recording library: opens the same file as the binding under
 // test, so both see one library state, and wraps its scripting exports. Resets

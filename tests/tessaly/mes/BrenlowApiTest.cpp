@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Open Brenlow\\.dll Failed, ErrorCode=[1-9][0-9]*", "Export StartService failed"},
                  0,
                  false},
+        // The library is there, so only the missing one is named: no export box.
+        LoadCase{"LibraryWithAnAbsentDependency",
+                 [](const BrenlowApiTest&) { return kBrenlowImportsAbsentFolder; },
+                 {"Brenlow\\.dll 依赖的 (lib)?absent\\.(dll|so) 找不到，请把它放到 Brenlow\\.dll "
+                  "所在的文件夹（ErrorCode=[0-9]+）。"},
+                 0,
+                 false},
         LoadCase{"LibraryWithoutLastExport",
                  [](const BrenlowApiTest&) { return kBrenlowNoAutomaticFolder; },
                  {"Export LoadTaskDataToAutomatic failed"},
