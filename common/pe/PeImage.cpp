@@ -149,7 +149,7 @@ void ReadVersion(Bytes& bytes, const std::vector<Section>& sections, std::uint32
 
 } // namespace
 
-std::optional<PeImage> ReadPeImage(const std::string& path, std::string* error)
+std::optional<PeImage> ReadPeImage(const std::filesystem::path& path, std::string* error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct PeImage
 
 // The image in `path`; nullopt with *error set ("the file cannot be read", "no PE
 // image", ...) when the file is not one or is cut short.
-std::optional<PeImage> ReadPeImage(const std::string& path, std::string* error);
+std::optional<PeImage> ReadPeImage(const std::filesystem::path& path, std::string* error);
 
 // "i386 (32-bit x86)", "x64", "ARM64", or the number in hexadecimal.
 std::string MachineName(std::uint16_t machine);

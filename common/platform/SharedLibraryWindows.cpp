@@ -58,7 +58,7 @@ void Restore()
 // The file's imports, each looked for while the DLL directory is its folder.
 std::optional<std::vector<LibraryDependency>> ImportsOf(const std::filesystem::path& file)
 {
-    const std::optional<PeImage> image = ReadPeImage(Utf8FromWide(file.wstring()), nullptr);
+    const std::optional<PeImage> image = ReadPeImage(file, nullptr);
     if (!image)
         return std::nullopt;
     std::vector<LibraryDependency> dependencies;

@@ -3,6 +3,7 @@
 #include "common/pe/PeImage.h"
 #include "common/platform/ForeignCall.h"
 #include "common/platform/SharedLibrary.h"
+#include "common/platform/Utf8Path.h"
 #include "tessaly/mes/BrenlowApi.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::vector<std::string> FormsIn(const std::vector<std::string>& names, const st
 void ReadFile(LibraryProbeReport& report, std::optional<PeImage>& image)
 {
     std::string error;
-    image = ReadPeImage(report.path, &error);
+    image = ReadPeImage(PathFromUtf8(report.path), &error);
     if (!image)
     {
         report.fileNote = kConventionsDiffer ? "not read: " + error
@@ -113,8 +114,7 @@ LibraryProbeReport ProbeLibrary(const std::string& serverFolder)
     LibraryProbeReport report;
     report.path = MesLibraryPath(serverFolder);
     std::error_code ignored;
-    report.fileFound =
-        std::filesystem::is_regular_file(std::filesystem::u8path(report.path), ignored);
+    report.fileFound = std::filesystem::is_regular_file(PathFromUtf8(report.path), ignored);
     if (!report.fileFound)
     {
         report.mismatches.push_back("There is no library file " + report.path + ".");
