@@ -1,5 +1,6 @@
 // corvane-run --server PROGRAM --project FILE [options]: one job on a server's
-// sites, without a window.
+// sites, without a window; corvane-run --probe [--json]: what the service control
+// tells of itself on this machine.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
 #include "common/platform/FileSizeSignal.h"
@@ -8,6 +9,7 @@
 #include "corvane/app/ServerTraits.h"
 #include "corvane/run/JobOptions.h"
 #include "corvane/run/JobRunner.h"
+#include "corvane/run/ProbeReport.h"
 
 #include <QCoreApplication>
 
@@ -39,6 +41,12 @@ int main(int argc, char** argv)
     std::FILE* out = SetStandardOutputAside();
 
     QCoreApplication app(argc, argv);
+    if (options.bProbe)
+    {
+        const ProbeReport report = ProbeServiceControl();
+        WriteText(out, options.bJson ? ProbeJson(report) : ProbeText(report));
+        return ProbeExitCode(report);
+    }
     CRunOutput output(options.bTimestamps, options.bJson, out);
     CJobRunner runner(options, output);
     int stops = 0;

@@ -1,0 +1,720 @@
+#include "corvane/control/probe/ControlProbe.h"
+
+#include "common/platform/SystemError.h"
+#include "common/platform/WideText.h"
+#include "corvane/control/com/ComVariant.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+#include <windows.h>
+#include <winver.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+
+using Microsoft::WRL::ComPtr;
+
+namespace probe
+{
+namespace
+{
+
+// "0x80040154 (Class not registered)", the system's sentence where it has one.
+std::string ResultText(HRESULT hr)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    const std::string text = SystemErrorText(static_cast<unsigned long>(hr));
+    return text.empty() ? std::string(code) : std::string(code) + " (" + text + ")";
+}
+
+std::string GuidText(REFGUID guid)
+{
+    wchar_t text[40] = {};
+    StringFromGUID2(guid, text, 40);
+    return Utf8FromWide(text);
+}
+
+// A value under HKEY_CLASSES_ROOT (the 32-bit view, which Corvane sees), with
+// environment variables expanded; nothing when it is not there.
+std::optional<std::wstring> ReadValue(const std::wstring& key, const wchar_t* pszName)
+{
+    DWORD bytes = 0;
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), pszName, flags, nullptr, nullptr, &bytes) !=
+        ERROR_SUCCESS)
+    {
+        return std::nullopt;
+    }
+    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), pszName, flags, nullptr, value.data(),
+                     &bytes) != ERROR_SUCCESS)
+    {
+        return std::nullopt;
+    }
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    return value;
+}
+
+bool KeyExists(const std::wstring& key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    RegCloseKey(handle);
+    return true;
+}
+
+std::string VersionString(const std::vector<BYTE>& block, const wchar_t* pszTranslation,
+                          const wchar_t* pszName)
+{
+    void* pValue = nullptr;
+    UINT length = 0;
+    const std::wstring path =
+        std::wstring(L"\\StringFileInfo\\") + pszTranslation + L"\\" + pszName;
+    if (!VerQueryValueW(block.data(), path.c_str(), &pValue, &length) || length == 0)
+    {
+        return {};
+    }
+    return Utf8FromWide(std::wstring_view(static_cast<const wchar_t*>(pValue), length - 1));
+}
+
+// The file and its version resource.
+ServerFile ReadServerFile(const std::wstring& path)
+{
+    ServerFile file;
+    file.strPath = Utf8FromWide(path);
+    file.bExists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    std::vector<BYTE> block(size);
+    if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+    {
+        return file;
+    }
+    void* pValue = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", &pValue, &length) && length >= sizeof(VS_FIXEDFILEINFO))
+    {
+        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(pValue);
+        file.strVersion = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                          std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                          std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                          std::to_string(LOWORD(fixed->dwFileVersionLS));
+    }
+    // The first language of the resource names its texts.
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &pValue, &length) &&
+        length >= 2 * sizeof(WORD))
+    {
+        const auto* words = static_cast<const WORD*>(pValue);
+        wchar_t translation[16];
+        std::swprintf(translation, 16, L"%04x%04x", words[0], words[1]);
+        file.strProduct = VersionString(block, translation, L"ProductName");
+        file.strCompany = VersionString(block, translation, L"CompanyName");
+        file.strDescription = VersionString(block, translation, L"FileDescription");
+    }
+    return file;
+}
+
+// The registered type library "{libid}" with its version "major.minor" (hexadecimal
+// digits, as the registry writes them): the class's own Version entry, else the
+// library's highest.
+std::optional<std::pair<std::wstring, std::wstring>>
+RegisteredTypeLibrary(const std::wstring& classKey)
+{
+    const std::optional<std::wstring> libid = ReadValue(classKey + L"\\TypeLib", nullptr);
+    if (!libid || libid->empty())
+    {
+        return std::nullopt;
+    }
+    if (const std::optional<std::wstring> version = ReadValue(classKey + L"\\Version", nullptr))
+    {
+        return std::make_pair(*libid, *version);
+    }
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (L"TypeLib\\" + *libid).c_str(), 0, KEY_READ, &handle) !=
+        ERROR_SUCCESS)
+    {
+        return std::make_pair(*libid, std::wstring());
+    }
+    std::wstring highest;
+    unsigned long highestValue = 0;
+    wchar_t name[64];
+    for (DWORD i = 0;; ++i)
+    {
+        DWORD length = 64;
+        if (RegEnumKeyExW(handle, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+        {
+            break;
+        }
+        wchar_t* pEnd = nullptr;
+        const unsigned long major = std::wcstoul(name, &pEnd, 16);
+        const unsigned long minor = *pEnd == L'.' ? std::wcstoul(pEnd + 1, nullptr, 16) : 0;
+        if (highest.empty() || (major << 16 | minor) > highestValue)
+        {
+            highest = name;
+            highestValue = major << 16 | minor;
+        }
+    }
+    RegCloseKey(handle);
+    return std::make_pair(*libid, highest);
+}
+
+void ReadRegistration(const std::wstring& classId, ControlFacts& facts)
+{
+    const std::wstring classKey = L"CLSID\\" + classId;
+    facts.bRegistered = KeyExists(classKey);
+    if (!facts.bRegistered)
+    {
+        return;
+    }
+    facts.strClassName = Utf8FromWide(ReadValue(classKey, nullptr).value_or(L""));
+    if (const std::optional<std::wstring> server =
+            ReadValue(classKey + L"\\InprocServer32", nullptr))
+    {
+        facts.inprocServer = ReadServerFile(*server);
+        facts.threadingModel = Utf8FromWide(
+            ReadValue(classKey + L"\\InprocServer32", L"ThreadingModel").value_or(L""));
+    }
+    facts.strLocalServer =
+        Utf8FromWide(ReadValue(classKey + L"\\LocalServer32", nullptr).value_or(L""));
+    facts.strProgId = Utf8FromWide(ReadValue(classKey + L"\\ProgID", nullptr).value_or(L""));
+    if (const auto library = RegisteredTypeLibrary(classKey))
+    {
+        facts.strTypeLibrary = Utf8FromWide(library->first) +
+                               (library->second.empty() ? "" : " " + Utf8FromWide(library->second));
+    }
+}
+
+std::string MemberName(ITypeInfo* info, MEMBERID id)
+{
+    BSTR name = nullptr;
+    if (FAILED(info->GetDocumentation(id, &name, nullptr, nullptr, nullptr)))
+    {
+        return {};
+    }
+    std::string text = comvariant::FromBstr(name);
+    SysFreeString(name);
+    return text;
+}
+
+const char* BaseTypeName(VARTYPE vt)
+{
+    switch (vt)
+    {
+    case VT_I1:
+        return "char";
+    case VT_UI1:
+        return "unsigned char";
+    case VT_I2:
+        return "short";
+    case VT_UI2:
+        return "unsigned short";
+    case VT_I4:
+        return "long";
+    case VT_UI4:
+        return "unsigned long";
+    case VT_INT:
+        return "int";
+    case VT_UINT:
+        return "unsigned int";
+    case VT_I8:
+        return "hyper";
+    case VT_UI8:
+        return "unsigned hyper";
+    case VT_R4:
+        return "float";
+    case VT_R8:
+        return "double";
+    case VT_CY:
+        return "CURRENCY";
+    case VT_DATE:
+        return "DATE";
+    case VT_BSTR:
+        return "BSTR";
+    case VT_DISPATCH:
+        return "IDispatch*";
+    case VT_ERROR:
+        return "SCODE";
+    case VT_BOOL:
+        return "VARIANT_BOOL";
+    case VT_VARIANT:
+        return "VARIANT";
+    case VT_UNKNOWN:
+        return "IUnknown*";
+    case VT_DECIMAL:
+        return "DECIMAL";
+    case VT_VOID:
+        return "void";
+    case VT_HRESULT:
+        return "HRESULT";
+    case VT_LPSTR:
+        return "LPSTR";
+    case VT_LPWSTR:
+        return "LPWSTR";
+    default:
+        return nullptr;
+    }
+}
+
+// A type as IDL writes it; an alias as the type it stands for.
+std::string TypeText(ITypeInfo* info, const TYPEDESC& desc)
+{
+    switch (desc.vt)
+    {
+    case VT_PTR:
+        return TypeText(info, *desc.lptdesc) + "*";
+    case VT_SAFEARRAY:
+        return "SAFEARRAY(" + TypeText(info, *desc.lptdesc) + ")";
+    case VT_CARRAY:
+        return TypeText(info, desc.lpadesc->tdescElem) + "[]";
+    case VT_USERDEFINED:
+    {
+        ComPtr<ITypeInfo> referenced;
+        if (FAILED(info->GetRefTypeInfo(desc.hreftype, &referenced)))
+        {
+            return "an unreadable type";
+        }
+        TYPEATTR* pAttr = nullptr;
+        std::string text = MemberName(referenced.Get(), MEMBERID_NIL);
+        if (SUCCEEDED(referenced->GetTypeAttr(&pAttr)))
+        {
+            if (pAttr->typekind == TKIND_ALIAS)
+            {
+                text = TypeText(referenced.Get(), pAttr->tdescAlias);
+            }
+            else if (pAttr->typekind == TKIND_DISPATCH || pAttr->typekind == TKIND_INTERFACE)
+            {
+                text += "*";
+            }
+            referenced->ReleaseTypeAttr(pAttr);
+        }
+        return text;
+    }
+    default:
+        break;
+    }
+    const char* pszName = BaseTypeName(desc.vt);
+    return pszName != nullptr ? pszName : "VARTYPE " + std::to_string(desc.vt);
+}
+
+MemberKind KindOf(INVOKEKIND kind)
+{
+    switch (kind)
+    {
+    case INVOKE_PROPERTYGET:
+        return MemberKind::PropertyGet;
+    case INVOKE_PROPERTYPUT:
+        return MemberKind::PropertyPut;
+    case INVOKE_PROPERTYPUTREF:
+        return MemberKind::PropertyPutRef;
+    default:
+        return MemberKind::Method;
+    }
+}
+
+Member ReadFunction(ITypeInfo* info, const FUNCDESC& desc)
+{
+    Member member;
+    member.id = desc.memid;
+    member.kind = KindOf(desc.invkind);
+    member.strName = MemberName(info, desc.memid);
+    member.strResult = desc.elemdescFunc.tdesc.vt == VT_HRESULT
+                           ? "void" // a dual interface's status, which dispatch does not hand on
+                           : TypeText(info, desc.elemdescFunc.tdesc);
+    for (SHORT i = 0; i < desc.cParams; ++i)
+    {
+        const ELEMDESC& param = desc.lprgelemdescParam[i];
+        if ((param.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) != 0 && param.tdesc.vt == VT_PTR)
+        {
+            member.strResult = TypeText(info, *param.tdesc.lptdesc);
+            continue;
+        }
+        member.parameters.push_back(TypeText(info, param.tdesc));
+    }
+    return member;
+}
+
+// An interface's members as dispatch calls them; a dual interface through its
+// dispatch side.
+InterfaceFacts ReadInterface(ITypeInfo* info)
+{
+    InterfaceFacts facts;
+    TYPEATTR* pAttr = nullptr;
+    if (FAILED(info->GetTypeAttr(&pAttr)))
+    {
+        return facts;
+    }
+    facts.strName = MemberName(info, MEMBERID_NIL);
+    facts.strIid = GuidText(pAttr->guid);
+    if (pAttr->typekind == TKIND_INTERFACE && (pAttr->wTypeFlags & TYPEFLAG_FDUAL) != 0)
+    {
+        HREFTYPE dispatchSide = 0;
+        ComPtr<ITypeInfo> dispatchInfo;
+        if (SUCCEEDED(info->GetRefTypeOfImplType(-1, &dispatchSide)) &&
+            SUCCEEDED(info->GetRefTypeInfo(dispatchSide, &dispatchInfo)))
+        {
+            info->ReleaseTypeAttr(pAttr);
+            return ReadInterface(dispatchInfo.Get());
+        }
+    }
+    for (UINT i = 0; i < pAttr->cFuncs; ++i)
+    {
+        FUNCDESC* pFunc = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &pFunc)))
+        {
+            continue;
+        }
+        // IUnknown's and IDispatch's own members, listed by a dual interface.
+        if ((pFunc->wFuncFlags & FUNCFLAG_FRESTRICTED) == 0)
+        {
+            facts.members.push_back(ReadFunction(info, *pFunc));
+        }
+        info->ReleaseFuncDesc(pFunc);
+    }
+    for (UINT i = 0; i < pAttr->cVars; ++i)
+    {
+        VARDESC* pVar = nullptr;
+        if (FAILED(info->GetVarDesc(i, &pVar)))
+        {
+            continue;
+        }
+        if (pVar->varkind == VAR_DISPATCH)
+        {
+            facts.members.push_back({pVar->memid,
+                                     MemberName(info, pVar->memid),
+                                     MemberKind::Property,
+                                     {TypeText(info, pVar->elemdescVar.tdesc)},
+                                     {}});
+        }
+        info->ReleaseVarDesc(pVar);
+    }
+    info->ReleaseTypeAttr(pAttr);
+    return facts;
+}
+
+// The class's default interface and default event interface from its description.
+void ReadClass(ITypeInfo* coclass, ControlFacts& facts)
+{
+    TYPEATTR* pAttr = nullptr;
+    if (FAILED(coclass->GetTypeAttr(&pAttr)))
+    {
+        return;
+    }
+    const UINT count = pAttr->cImplTypes;
+    coclass->ReleaseTypeAttr(pAttr);
+    // Those marked default first, then any other where none is.
+    for (const bool bDefaultOnly : {true, false})
+    {
+        for (UINT i = 0; i < count; ++i)
+        {
+            INT flags = 0;
+            HREFTYPE reference = 0;
+            ComPtr<ITypeInfo> implemented;
+            if (FAILED(coclass->GetImplTypeFlags(i, &flags)) ||
+                (bDefaultOnly && (flags & IMPLTYPEFLAG_FDEFAULT) == 0) ||
+                FAILED(coclass->GetRefTypeOfImplType(i, &reference)) ||
+                FAILED(coclass->GetRefTypeInfo(reference, &implemented)))
+            {
+                continue;
+            }
+            std::optional<InterfaceFacts>& slot =
+                (flags & IMPLTYPEFLAG_FSOURCE) != 0 ? facts.events : facts.dispatch;
+            if (!slot)
+            {
+                slot = ReadInterface(implemented.Get());
+            }
+        }
+    }
+}
+
+// Asks each place that can describe the class, in order; the first that gives the
+// class (or, last, its dispatch interface alone) is read.
+void ReadTypeInformation(IUnknown* object, REFCLSID clsid, ControlFacts& facts)
+{
+    const std::function<HRESULT(ComPtr<ITypeInfo>&)> sources[] = {
+        [&](ComPtr<ITypeInfo>& coclass)
+        {
+            ComPtr<IProvideClassInfo> provider;
+            const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&provider));
+            return FAILED(hr) ? hr : provider->GetClassInfo(&coclass);
+        },
+        [&](ComPtr<ITypeInfo>& coclass)
+        {
+            const std::wstring classKey = L"CLSID\\" + WideFromUtf8(facts.strClassId);
+            const auto registered = RegisteredTypeLibrary(classKey);
+            if (!registered)
+            {
+                return TYPE_E_LIBNOTREGISTERED;
+            }
+            GUID libid{};
+            if (FAILED(CLSIDFromString(registered->first.c_str(), &libid)))
+            {
+                return TYPE_E_LIBNOTREGISTERED;
+            }
+            wchar_t* pEnd = nullptr;
+            const auto major =
+                static_cast<WORD>(std::wcstoul(registered->second.c_str(), &pEnd, 16));
+            const auto minor =
+                static_cast<WORD>(*pEnd == L'.' ? std::wcstoul(pEnd + 1, nullptr, 16) : 0);
+            ComPtr<ITypeLib> library;
+            const HRESULT hr = LoadRegTypeLib(libid, major, minor, LOCALE_NEUTRAL, &library);
+            return FAILED(hr) ? hr : library->GetTypeInfoOfGuid(clsid, &coclass);
+        },
+        [&](ComPtr<ITypeInfo>& coclass)
+        {
+            if (!facts.inprocServer)
+            {
+                return TYPE_E_CANTLOADLIBRARY;
+            }
+            ComPtr<ITypeLib> library;
+            const HRESULT hr = LoadTypeLibEx(WideFromUtf8(facts.inprocServer->strPath).c_str(),
+                                             REGKIND_NONE, &library);
+            return FAILED(hr) ? hr : library->GetTypeInfoOfGuid(clsid, &coclass);
+        },
+    };
+    const char* names[] = {"IProvideClassInfo", "registered type library",
+                           "type library in the file"};
+    for (std::size_t i = 0; i < std::size(sources); ++i)
+    {
+        ComPtr<ITypeInfo> coclass;
+        const HRESULT hr = sources[i](coclass);
+        TypeSource source{names[i], SUCCEEDED(hr) && coclass, {}};
+        if (!source.bGives)
+        {
+            source.strDetail = FAILED(hr) ? ResultText(hr) : "it gave nothing";
+        }
+        else if (!facts.dispatch && !facts.events)
+        {
+            ReadClass(coclass.Get(), facts);
+        }
+        facts.typeSources.push_back(source);
+    }
+
+    TypeSource dispatchSource{"IDispatch::GetTypeInfo", false, {}};
+    ComPtr<IDispatch> dispatch;
+    UINT count = 0;
+    ComPtr<ITypeInfo> info;
+    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&dispatch));
+    if (SUCCEEDED(hr))
+    {
+        hr = dispatch->GetTypeInfoCount(&count);
+    }
+    if (SUCCEEDED(hr) && count > 0)
+    {
+        hr = dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info);
+    }
+    dispatchSource.bGives = SUCCEEDED(hr) && info;
+    if (!dispatchSource.bGives)
+    {
+        dispatchSource.strDetail = FAILED(hr) ? ResultText(hr) : "it counts no type information";
+    }
+    else if (!facts.dispatch)
+    {
+        facts.dispatch = ReadInterface(info.Get());
+    }
+    facts.typeSources.push_back(dispatchSource);
+}
+
+void ReadInterfaces(IUnknown* object, ControlFacts& facts)
+{
+    const struct
+    {
+        const char* pszName;
+        const IID& iid;
+    } known[] = {
+        {"IDispatch", IID_IDispatch},
+        {"IConnectionPointContainer", IID_IConnectionPointContainer},
+        {"IProvideClassInfo", IID_IProvideClassInfo},
+        {"IProvideClassInfo2", IID_IProvideClassInfo2},
+        {"IOleObject", IID_IOleObject},
+        {"IOleInPlaceObject", IID_IOleInPlaceObject},
+        {"IOleControl", IID_IOleControl},
+        {"IViewObject2", IID_IViewObject2},
+        {"IPersistStreamInit", IID_IPersistStreamInit},
+        {"IPersistStorage", IID_IPersistStorage},
+        {"IPersistPropertyBag", IID_IPersistPropertyBag},
+        {"IQuickActivate", IID_IQuickActivate},
+        {"ISupportErrorInfo", IID_ISupportErrorInfo},
+    };
+    for (const auto& entry : known)
+    {
+        ComPtr<IUnknown> given;
+        if (SUCCEEDED(object->QueryInterface(entry.iid, &given)) && given)
+        {
+            facts.interfaces.push_back(entry.pszName);
+        }
+    }
+
+    ComPtr<IOleObject> oleObject;
+    DWORD status = 0;
+    if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&oleObject))) &&
+        SUCCEEDED(oleObject->GetMiscStatus(DVASPECT_CONTENT, &status)))
+    {
+        const struct
+        {
+            DWORD flag;
+            const char* pszName;
+        } flags[] = {
+            {OLEMISC_RECOMPOSEONRESIZE, "RECOMPOSEONRESIZE"},
+            {OLEMISC_ONLYICONIC, "ONLYICONIC"},
+            {OLEMISC_INSERTNOTREPLACE, "INSERTNOTREPLACE"},
+            {OLEMISC_STATIC, "STATIC"},
+            {OLEMISC_CANTLINKINSIDE, "CANTLINKINSIDE"},
+            {OLEMISC_CANLINKBYOLE1, "CANLINKBYOLE1"},
+            {OLEMISC_ISLINKOBJECT, "ISLINKOBJECT"},
+            {OLEMISC_INSIDEOUT, "INSIDEOUT"},
+            {OLEMISC_ACTIVATEWHENVISIBLE, "ACTIVATEWHENVISIBLE"},
+            {OLEMISC_RENDERINGISDEVICEINDEPENDENT, "RENDERINGISDEVICEINDEPENDENT"},
+            {OLEMISC_INVISIBLEATRUNTIME, "INVISIBLEATRUNTIME"},
+            {OLEMISC_ALWAYSRUN, "ALWAYSRUN"},
+            {OLEMISC_ACTSLIKEBUTTON, "ACTSLIKEBUTTON"},
+            {OLEMISC_ACTSLIKELABEL, "ACTSLIKELABEL"},
+            {OLEMISC_NOUIACTIVATE, "NOUIACTIVATE"},
+            {OLEMISC_ALIGNABLE, "ALIGNABLE"},
+            {OLEMISC_SIMPLEFRAME, "SIMPLEFRAME"},
+            {OLEMISC_SETCLIENTSITEFIRST, "SETCLIENTSITEFIRST"},
+            {OLEMISC_IMEMODE, "IMEMODE"},
+            {OLEMISC_IGNOREACTIVATEWHENVISIBLE, "IGNOREACTIVATEWHENVISIBLE"},
+            {OLEMISC_WANTSTOMENUMERGE, "WANTSTOMENUMERGE"},
+            {OLEMISC_SUPPORTSMULTILEVELUNDO, "SUPPORTSMULTILEVELUNDO"},
+        };
+        for (const auto& entry : flags)
+        {
+            if ((status & entry.flag) != 0)
+            {
+                facts.miscStatus.push_back(entry.pszName);
+            }
+        }
+    }
+}
+
+// The connection points offered, and the one Corvane's host would advise: the
+// default source that IProvideClassInfo2 names, else the first that is not a
+// property notification.
+void ReadConnectionPoints(IUnknown* object, ControlFacts& facts)
+{
+    ComPtr<IProvideClassInfo2> classInfo;
+    GUID defaultSource = GUID_NULL;
+    if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&classInfo))) &&
+        SUCCEEDED(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &defaultSource)) &&
+        !IsEqualGUID(defaultSource, GUID_NULL))
+    {
+        facts.strDefaultSource = GuidText(defaultSource);
+    }
+    ComPtr<IConnectionPointContainer> container;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&container))))
+    {
+        return;
+    }
+    GUID firstEvents = GUID_NULL;
+    ComPtr<IEnumConnectionPoints> points;
+    if (SUCCEEDED(container->EnumConnectionPoints(&points)))
+    {
+        ComPtr<IConnectionPoint> point;
+        while (points->Next(1, &point, nullptr) == S_OK)
+        {
+            IID iid{};
+            if (SUCCEEDED(point->GetConnectionInterface(&iid)))
+            {
+                const bool bNotify = IsEqualIID(iid, IID_IPropertyNotifySink);
+                facts.connectionPoints.push_back(GuidText(iid) +
+                                                 (bNotify ? " (IPropertyNotifySink)" : ""));
+                if (!bNotify && IsEqualGUID(firstEvents, GUID_NULL))
+                {
+                    firstEvents = iid;
+                }
+            }
+            point.Reset();
+        }
+    }
+    const GUID chosen = IsEqualGUID(defaultSource, GUID_NULL) ? firstEvents : defaultSource;
+    ComPtr<IConnectionPoint> found;
+    if (!IsEqualGUID(chosen, GUID_NULL) &&
+        SUCCEEDED(container->FindConnectionPoint(chosen, &found)))
+    {
+        facts.strHostEvents = GuidText(chosen);
+    }
+}
+
+void ReadObject(REFCLSID clsid, ControlFacts& facts)
+{
+    ComPtr<IClassFactory> factory;
+    HRESULT hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&factory));
+    if (FAILED(hr))
+    {
+        facts.strNotCreated = hr == REGDB_E_CLASSNOTREG
+                                  ? "no in-process server is registered for the class"
+                                  : "its library gives no class factory: " + ResultText(hr);
+        return;
+    }
+    facts.bFactory = true;
+    ComPtr<IClassFactory2> licensed;
+    if (SUCCEEDED(factory.As(&licensed)))
+    {
+        LICINFO info{};
+        info.cbLicInfo = sizeof info;
+        Licensing licensing;
+        if (SUCCEEDED(licensed->GetLicInfo(&info)))
+        {
+            licensing.bLicenceVerified = info.fLicVerified != FALSE;
+            licensing.bRuntimeKeyAvailable = info.fRuntimeKeyAvail != FALSE;
+        }
+        facts.licensing = licensing;
+    }
+    ComPtr<IUnknown> object;
+    hr = factory->CreateInstance(nullptr, IID_PPV_ARGS(&object));
+    if (FAILED(hr) || !object)
+    {
+        facts.strNotCreated = hr == CLASS_E_NOTLICENSED
+                                  ? "the class is licensed and this machine holds no licence "
+                                    "for it: " +
+                                        ResultText(hr)
+                                  : "its factory made no object: " + ResultText(hr);
+        return;
+    }
+    facts.bCreated = true;
+    ReadInterfaces(object.Get(), facts);
+    ReadTypeInformation(object.Get(), clsid, facts);
+    ReadConnectionPoints(object.Get(), facts);
+}
+
+} // namespace
+
+ControlFacts ProbeControl(const std::string& strClassId)
+{
+    ControlFacts facts;
+    facts.strClassId = strClassId;
+    const std::wstring classId = WideFromUtf8(strClassId);
+    CLSID clsid{};
+    if (FAILED(CLSIDFromString(classId.c_str(), &clsid)))
+    {
+        facts.strNotCreated = "the class identifier is not one";
+        return facts;
+    }
+    ReadRegistration(classId, facts);
+    if (!facts.bRegistered)
+    {
+        return facts;
+    }
+    // A single-threaded apartment, as Corvane's user-interface thread has.
+    const HRESULT hr = OleInitialize(nullptr);
+    if (FAILED(hr))
+    {
+        facts.strNotCreated =
+            "this thread could not enter a single-threaded apartment: " + ResultText(hr);
+        return facts;
+    }
+    ReadObject(clsid, facts);
+    OleUninitialize();
+    return facts;
+}
+
+} // namespace probe
