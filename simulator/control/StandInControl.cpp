@@ -3,6 +3,7 @@
 #include "simulator/control/ModuleCount.h"
 #include "simulator/control/PointEnum.h"
 #include "simulator/control/StandInIds.h"
+#include "simulator/control/TypeLibrary.h"
 
 #include <olectl.h>
 
@@ -149,11 +150,11 @@ HRESULT CStandInControl::FindConnectionPoint(REFIID riid, IConnectionPoint** ppP
 
 HRESULT CStandInControl::GetClassInfo(ITypeInfo** ppInfo)
 {
-    if (ppInfo != nullptr)
+    if (ppInfo == nullptr)
     {
-        *ppInfo = nullptr;
+        return E_POINTER;
     }
-    return E_NOTIMPL;
+    return standin::ClassTypeInfo(ppInfo);
 }
 
 HRESULT CStandInControl::GetGUID(DWORD kind, GUID* pGuid)

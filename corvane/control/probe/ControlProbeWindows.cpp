@@ -22,13 +22,39 @@ namespace probe
 namespace
 {
 
-// "0x80040154 (Class not registered)", the system's sentence where it has one.
+// "0x80040154 (REGDB_E_CLASSNOTREG)": the name of a code the probe meets, else the
+// system's sentence.
 std::string ResultText(HRESULT hr)
 {
+    const struct
+    {
+        HRESULT hr;
+        const char* pszName;
+    } names[] = {
+        {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG"},
+        {CLASS_E_NOTLICENSED, "CLASS_E_NOTLICENSED"},
+        {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE"},
+        {CO_E_ERRORINDLL, "CO_E_ERRORINDLL"},
+        {CO_E_DLLNOTFOUND, "CO_E_DLLNOTFOUND"},
+        {E_NOINTERFACE, "E_NOINTERFACE"},
+        {E_NOTIMPL, "E_NOTIMPL"},
+        {E_FAIL, "E_FAIL"},
+        {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+        {DISP_E_BADINDEX, "DISP_E_BADINDEX"},
+        {TYPE_E_LIBNOTREGISTERED, "TYPE_E_LIBNOTREGISTERED"},
+        {TYPE_E_CANTLOADLIBRARY, "TYPE_E_CANTLOADLIBRARY"},
+        {TYPE_E_ELEMENTNOTFOUND, "TYPE_E_ELEMENTNOTFOUND"},
+    };
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    const std::string text = SystemErrorText(static_cast<unsigned long>(hr));
-    return text.empty() ? std::string(code) : std::string(code) + " (" + text + ")";
+    for (const auto& entry : names)
+    {
+        if (entry.hr == hr)
+        {
+            return std::string(code) + " (" + entry.pszName + ")";
+        }
+    }
+    return std::string(code) + " (" + SystemErrorText(static_cast<unsigned long>(hr)) + ")";
 }
 
 std::string GuidText(REFGUID guid)
@@ -43,7 +69,8 @@ std::string GuidText(REFGUID guid)
 std::optional<std::wstring> ReadValue(const std::wstring& key, const wchar_t* pszName)
 {
     DWORD bytes = 0;
-    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // REG_EXPAND_SZ values come expanded.
+    const DWORD flags = RRF_RT_REG_SZ;
     if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), pszName, flags, nullptr, nullptr, &bytes) !=
         ERROR_SUCCESS)
     {
