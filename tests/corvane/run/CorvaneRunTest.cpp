@@ -393,7 +393,12 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       "Unexpected argument \"Site01\""},
-        ArgumentsCase{"PortWithoutValue", {"--server", "SERVER", "--port"}, 2, "", "port"}),
+        ArgumentsCase{"PortWithoutValue", {"--server", "SERVER", "--port"}, 2, "", "port"},
+        ArgumentsCase{"ProbeWithAJobsOptions",
+                      {"--probe", "--server", "SERVER", "--project", "PROJECT"},
+                      2,
+                      "",
+                      "--probe takes no other option than --json"}),
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
 
 TEST_F(CorvaneRunTest, JsonLinesCarryTimeSourceAndText)
