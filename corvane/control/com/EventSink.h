@@ -52,7 +52,7 @@ public:
                         UINT* puArgErr) override;
 
 private:
-    // One event as copied from the control's arguments; no data when `bytes` is empty.
+    // One event as copied from the control's arguments; without `bytes` it has no data.
     struct SEvent
     {
         std::string strName;
