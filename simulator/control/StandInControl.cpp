@@ -26,7 +26,7 @@ template <typename T> void ReleaseAndClear(T*& pointer)
 
 CStandInControl::CStandInControl()
     : m_dispatch([this](const char* pszName, VARIANT& data, LONG& result)
-                 { m_eventPoint.Fire(pszName, data, result); })
+                 { m_eventPoint.Fire(pszName, data, result, m_dispatch.Fault()); })
 {
     standin::ObjectCreated();
 }
@@ -297,7 +297,7 @@ HRESULT CStandInControl::ActivateInPlace(IOleClientSite* pSite, bool show)
             return E_FAIL;
         }
     }
-    m_window.Show(show);
+    m_window.Show(show || m_dispatch.Fault().ShowsWindow());
     return S_OK;
 }
 
