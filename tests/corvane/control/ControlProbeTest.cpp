@@ -88,7 +88,10 @@ TEST_F(ControlProbeTest, TheStandInMatchesWhatCorvaneCallsAndTellsWhereItIs)
     EXPECT_EQ(facts.threadingModel, "Apartment");
     EXPECT_EQ(facts.strProgId, "Orvanta.ServiceControl.Sim");
     EXPECT_THAT(facts.strTypeLibrary, HasSubstr("{CBFA0C32-0C60-45E2-B303-0CEEF1181D3C} 1.0"));
-    EXPECT_FALSE(facts.licensing.has_value());
+    // The stand-in's factory is a licensing one; unless told to want a licence it
+    // holds this machine's.
+    ASSERT_TRUE(facts.licensing.has_value());
+    EXPECT_TRUE(facts.licensing->bLicenceVerified);
     ASSERT_TRUE(facts.bCreated) << facts.strNotCreated;
     ASSERT_GE(facts.typeSources.size(), 4u);
     EXPECT_TRUE(facts.typeSources[0].bGives);  // IProvideClassInfo

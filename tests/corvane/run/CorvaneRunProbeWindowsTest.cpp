@@ -23,7 +23,8 @@ TEST(CorvaneRunProbeTest, TheStandInMatchesEverythingCorvaneCalls)
     EXPECT_EQ(document["registration"]["threadingModel"].asString(), "Apartment");
     EXPECT_THAT(document["registration"]["inprocServer"]["path"].asString(),
                 HasSubstr("orvanta-control.dll"));
-    EXPECT_FALSE(document["licensing"]["licensed"].asBool());
+    EXPECT_TRUE(document["licensing"]["licensed"].asBool());
+    EXPECT_TRUE(document["licensing"]["licenceVerified"].asBool());
     EXPECT_TRUE(document["object"]["typeSources"][0]["gives"].asBool());
     EXPECT_EQ(document["object"]["events"]["members"][0]["name"].asString(), "ServiceEvent");
 }
