@@ -262,3 +262,61 @@ TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
         }
     }
 }
+
+// A name whose folder does not exist is refused in the picker with a message, as
+// the system's pickers do, and the picker stays open for another name; it is not
+// taken as a cancel.
+TEST(Picker, RefusesANameWhoseFolderDoesNotExist)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("没有的文件夹"));
+    const QString chosen = missing + QStringLiteral("/任务.vzt");
+    const std::string message = "文件夹“" + QDir::toNativeSeparators(missing).toStdString() +
+                                "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。";
+    QWidget owner;
+    owner.show();
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<std::string>()> pick;
+    };
+    const Case cases[] = {
+        {"save", [&] { return PickSaveFile(&owner, "任务(*.vzt)|*.vzt||", "vzt", true); }},
+        {"open a new name", [&] { return PickOpenFile(&owner, "任务(*.vzt)|*.vzt||", {}, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QString refusal;
+        bool bPickerOpen = false;
+        const std::optional<std::string> answer = WithPicker(
+            c.pick,
+            [&](QFileDialog& picker)
+            {
+                QTimer::singleShot(
+                    0,
+                    [&]
+                    {
+                        QMessageBox* box = nullptr;
+                        ASSERT_TRUE(QTest::qWaitFor(
+                            [&]
+                            { return (box = FindShownWindow<QMessageBox>(&picker)) != nullptr; },
+                            kWaitMs));
+                        refusal = box->text();
+                        QTest::keyClick(box, Qt::Key_Return);
+                    });
+                // Typed into the name field (as the input method commits it), then Enter.
+                auto* name = picker.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                name->setText(chosen);
+                QTest::keyClick(name, Qt::Key_Return);
+                bPickerOpen = picker.isVisible();
+            });
+        EXPECT_EQ(refusal.toStdString(), message);
+        EXPECT_TRUE(bPickerOpen);
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
