@@ -2,6 +2,7 @@
 // sites, without a window.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
+#include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
+    WriteToolkitMessagesAsText();
     const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                     Server1Traits().nDefaultPort);
     const JobOptions& options = parsed.options;

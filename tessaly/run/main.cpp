@@ -1,6 +1,7 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
+#include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
+    WriteToolkitMessagesAsText();
     const RunOptionsResult parsed =
         ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     const RunOptions& options = parsed.options;
