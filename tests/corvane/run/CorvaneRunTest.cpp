@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // page ("?" for every Chinese character where that is not code page 936).
 TEST_F(CorvaneRunTest, AFailedStartIsToldInChineseOnStandardError)
 {
-    const QString missing = m_dir.filePath("没有的服务器.exe");
+    const QString missing = m_dir.filePath("none.exe");
     ASSERT_EQ(m_run.Run({"--server", missing, "--project", EXAMPLE_PROJECT, "--port",
                          QString::number(m_port)}),
               1);
