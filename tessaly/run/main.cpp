@@ -3,6 +3,7 @@
 #include "common/console/RunOutput.h"
 #include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/ProgramArguments.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
 #include "tessaly/run/RunOptions.h"
@@ -31,8 +32,7 @@ int main(int argc, char** argv)
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
     WriteToolkitMessagesAsText();
-    const RunOptionsResult parsed =
-        ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const RunOptionsResult parsed = ParseRunOptions(ProgramArguments(argc, argv));
     const RunOptions& options = parsed.options;
     if (const std::optional<int> answered = AnswerCommandLine(
             "tessaly-run", parsed.strError, options.bHelp, options.bVersion, RunUsageText()))

@@ -207,12 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The time limit of 3 s ran out while waiting for"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-// The control's own line on a failed start is Chinese, and reaches standard error
-// as the UTF-8 text that the runner's lines are, not in the system's narrow code
-// page ("?" for every Chinese character where that is not code page 936).
+// The control's own line on a failed start is Chinese and names the Chinese path
+// given; it reaches standard error as the UTF-8 text that the runner's lines are, not
+// in the system's narrow code page ("?" for every Chinese character where that is not
+// code page 936), and the path as given, not as the narrow arguments hold it.
 TEST_F(CorvaneRunTest, AFailedStartIsToldInChineseOnStandardError)
 {
-    const QString missing = m_dir.filePath("none.exe");
+    const QString missing = m_dir.filePath("没有的服务器.exe");
     ASSERT_EQ(m_run.Run({"--server", missing, "--project", EXAMPLE_PROJECT, "--port",
                          QString::number(m_port)}),
               1);
