@@ -214,16 +214,16 @@ void CCorvaneDlg::OnInitDialog()
 
 void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
 {
-    ExchangeText(Control(1000), m_strServerPath, bSaveAndValidate);
+    ExchangePath(Control(1000), m_strServerPath, bSaveAndValidate);
     for (CServerPanel* server : {&m_server1, &m_server2})
     {
         const ServerTraits& traits = server->Traits();
-        ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
+        ExchangePath(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
         ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
         ExchangeControl(traits.idSvc, server->Svc());
     }
-    ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
+    ExchangePath(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
     ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);
 }
 

@@ -1,6 +1,7 @@
 #include "corvane/run/JobOptions.h"
 
 #include "common/console/CommandLine.h"
+#include "common/platform/NativePath.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -50,8 +51,8 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
         options.bProbe = true;
         return result;
     }
-    options.strServer = parser.value(server).toStdString();
-    options.strProject = parser.value(project).toStdString();
+    options.strServer = NativePath(parser.value(server).toStdString());
+    options.strProject = NativePath(parser.value(project).toStdString());
     if (options.strServer.empty())
     {
         result.strError = "No server program given: use --server PROGRAM.";
@@ -87,6 +88,12 @@ JobOptionsResult ParseJobOptions(const std::vector<std::string>& arguments,
         }
     }
     options.strSites = parser.value(sites).toStdString();
+    // Each alias of the list ends with "|"; a last one given without it is an alias
+    // all the same, never a list that leaves every site to be connected.
+    if (!options.strSites.empty() && options.strSites.back() != '|')
+    {
+        options.strSites += '|';
+    }
     options.bDemo = parser.isSet("demo");
     options.bTimestamps = parser.isSet("timestamps");
     return result;
@@ -110,8 +117,9 @@ Options:
   --project FILE        the project file (.vzp) to load
   --port N              the server's port (default 60000)
   --demo                start the server in demo mode
-  --sites "A|B|"        the sites to connect, each alias ended by "|"
-                        (default: every site the server finds)
+  --sites "A|B|"        the sites to connect, each alias ended by "|" (a last
+                        alias without it counts too: "A|B" is "A|B|"; default:
+                        every site the server finds)
   --function NAME       the function each site runs (default Program)
   --timeout S           end the run after S seconds (default 300)
   --timestamps          prefix every line with the local time

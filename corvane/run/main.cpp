@@ -3,7 +3,9 @@
 // tells of itself on this machine.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
+#include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/ProgramArguments.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
 #include "corvane/app/ServerTraits.h"
@@ -21,8 +23,9 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
-    const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                                    Server1Traits().nDefaultPort);
+    WriteToolkitMessagesAsText();
+    const JobOptionsResult parsed =
+        ParseJobOptions(ProgramArguments(argc, argv), Server1Traits().nDefaultPort);
     const JobOptions& options = parsed.options;
     if (const std::optional<int> answered = AnswerCommandLine(
             "corvane-run", parsed.strError, options.bHelp, options.bVersion, JobUsageText()))

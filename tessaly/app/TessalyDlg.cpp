@@ -205,16 +205,16 @@ std::string CTessalyDlg::FieldText(int id) const
 bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
 {
     const bool save = bSaveAndValidate;
-    ExchangeText(Control(1003), m_workflow.m_strServerPath, save);
+    ExchangePath(Control(1003), m_workflow.m_strServerPath, save);
     ExchangeText(Control(1004), m_strChipName, save);
     if (!ExchangeUInt(Control(1010), m_nTaskCount, save, kTaskCountLabel))
     {
         return false;
     }
     ExchangeText(Control(1005), m_strAdapterName, save);
-    ExchangeText(Control(1007), m_strDataFile, save);
-    ExchangeText(Control(1001), m_strProjectFile, save);
-    ExchangeText(Control(1014), m_strPartitionTable, save);
+    ExchangePath(Control(1007), m_strDataFile, save);
+    ExchangePath(Control(1001), m_strProjectFile, save);
+    ExchangePath(Control(1014), m_strPartitionTable, save);
     ExchangeCheck(Control(1027), m_workflow.m_bProgrammerInfo, save);
     ExchangeCheck(Control(1019), m_workflow.m_bMakeProject, save);
     ExchangeCheck(Control(1020), m_workflow.m_bLoadProject, save);
@@ -226,7 +226,7 @@ bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
     ExchangeCheck(Control(1032), m_workflow.m_bEmmc, save);
     ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, save);
     ExchangeCheck(Control(1037), m_bCreateWithJson, save);
-    ExchangeText(Control(1035), m_strJsonFile, save);
+    ExchangePath(Control(1035), m_strJsonFile, save);
     bool serverLog = m_workflow.m_bServerLogCallback;
     ExchangeCheck(Control(1038), serverLog, save);
     m_workflow.m_bServerLogCallback = serverLog;

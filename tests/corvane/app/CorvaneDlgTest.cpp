@@ -1,5 +1,6 @@
 #include "common/log/DlgLog.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
@@ -79,7 +80,7 @@ TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
         }
         CCorvaneDlg dlg(nullptr, ConfigPath());
         EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
-                  c.serverPath ? c.serverPath : "");
+                  NativePath(c.serverPath ? c.serverPath : ""));
         for (const char* id : {"1007", "1011", "1039", "1042", "1069"})
         {
             EXPECT_TRUE(Find<QLineEdit>(dlg, id)->text().isEmpty()) << id;
@@ -179,7 +180,7 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         if (c.logLines > 0)
         {
             EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(NativePath(c.path)), std::string::npos) << lines[0];
         }
     }
 }
@@ -209,11 +210,12 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
         ASSERT_TRUE(WriteProfileString("Config", key, value, ConfigPath()));
     }
     CCorvaneDlg dlg(nullptr, ConfigPath());
-    const std::pair<const char*, const char*> fields[] = {
-        {"1000", "/opt/服务器/orvanta-sim"},
-        {"1007", "/p/一.vzp"},
+    // The paths in the system's form, as read from the file.
+    const std::pair<const char*, std::string> fields[] = {
+        {"1000", NativePath("/opt/服务器/orvanta-sim")},
+        {"1007", NativePath("/p/一.vzp")},
         {"1039", "S1|S2|"},
-        {"1011", "/p/二.vzp"},
+        {"1011", NativePath("/p/二.vzp")},
         {"1042", "B1|"},
         {"1049", "60000"},
         {"1050", "60005"},
@@ -230,10 +232,10 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
     m_prompts.Accept("/p/新.vzp");
     Click(dlg, "1012");
     EXPECT_EQ(Find<QLineEdit>(dlg, "1011")->text().toStdString(), "/p/新.vzp");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), "/typed/only.vzp");
-    const std::pair<const char*, const char*> written[] = {
-        {"ServerPath", "/opt/服务器/orvanta-sim"},
-        {"Svc1ProjPath", "/p/一.vzp"},
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), NativePath("/typed/only.vzp"));
+    const std::pair<const char*, std::string> written[] = {
+        {"ServerPath", NativePath("/opt/服务器/orvanta-sim")},
+        {"Svc1ProjPath", NativePath("/p/一.vzp")},
         {"Svc1SitesToConnect", "S1|S2|"},
         {"Svc2ProjPath", "/p/新.vzp"},
         {"Svc2SitesToConnect", "B1|"},
@@ -246,7 +248,7 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, PromptKind::OpenFile);
     EXPECT_EQ(requests[0].filter, "Veltrix Project(*.vzp)|*.vzp||");
-    EXPECT_EQ(requests[0].initialDir, "/p/二.vzp");
+    EXPECT_EQ(requests[0].initialDir, NativePath("/p/二.vzp"));
 }
 
 TEST_F(CorvaneDlgTest, BrowsingForTheServerOffersAllFilesAndStoresThePath)

@@ -1,3 +1,4 @@
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/sites/DlgSite.h"
 #include "tests/corvane/app/DialogFixture.h"
@@ -14,6 +15,11 @@
 
 namespace
 {
+
+// Paths typed into the fields go out in the system's form; in the JSON of the serial
+// number strategy a backslash is escaped.
+const std::string kSeparator = NativePath("/");
+const std::string kJsonSeparator = kSeparator == "/" ? "/" : "\\\\";
 
 std::string Text(const std::string& text)
 {
@@ -178,8 +184,8 @@ TEST_F(CorvaneDlgTest, TheProjectLoadedFlagSurvivesARestart)
     Click(dlg, "1009");
     EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, 1);
     EXPECT_EQ(LogLinesStartingWith(script, "call Command LoadProject").back(),
-              "call Command LoadProject input=bytes:" + Text("/\xB9\xA4\xB3\xCC/p.vzp") +
-                  " want=0");
+              "call Command LoadProject input=bytes:" +
+                  Text(kSeparator + "\xB9\xA4\xB3\xCC" + kSeparator + "p.vzp") + " want=0");
     Click(dlg, "1002");
     Click(dlg, "1002");
     ASSERT_EQ(dlg.Server(1).m_bStarted, 1);
@@ -269,7 +275,9 @@ TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)
     const std::string json = "{\n"
                              "   \"ProgramIndex\" : 1,\n"
                              "   \"ReInitIndex\" : 1,\n"
-                             "   \"SNCPath\" : \"/sn/\xD0\xF2\xC1\xD0.snc\",\n"
+                             "   \"SNCPath\" : \"" +
+                             kJsonSeparator + "sn" + kJsonSeparator +
+                             "\xD0\xF2\xC1\xD0.snc\",\n"
                              "   \"StartIndex\" : 1,\n"
                              "   \"TotalNum\" : 99999\n"
                              "}\n";

@@ -1,5 +1,6 @@
 #include "tessaly/app/TessalyDlg.h"
 
+#include "common/platform/NativePath.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/ui/DlgAutoCtrl.h"
@@ -425,7 +426,9 @@ TEST(TessalyDlgStartTest, SettingsFileGivesTheStartValues)
         EXPECT_EQ(dlg.findChild<QComboBox*>("1009")->currentIndex(), c.modeIndex);
         EXPECT_EQ(dlg.Workflow().m_task.nFuncMode, c.taskFuncMode);
         EXPECT_EQ(dlg.findChild<QLineEdit*>("1010")->text().toStdString(), c.taskCount);
-        EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(), c.serverPath);
+        // Shown in the system's form, as every path read from the file.
+        EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(),
+                  NativePath(c.serverPath));
         EXPECT_EQ(dlg.findChild<QCheckBox*>("1028")->isChecked(), c.loadDirect);
         EXPECT_EQ(dlg.findChild<QCheckBox*>("1019")->isChecked(), !c.loadDirect);
         EXPECT_EQ(dlg.findChild<QWidget*>("1023")->isEnabled(), !c.loadDirect);
@@ -731,7 +734,7 @@ TEST_F(TessalyDlgTest, OneClickSavesTheSettingsAndRunsOnTheWorker)
     EXPECT_EQ(m_capture.Lines(), (Lines{"启动服务器...", "启动服务器成功", "关闭服务器"}));
     AppSettings saved;
     saved.ReadSettings(m_settingsPath);
-    EXPECT_EQ(saved.strServerPath, kBrenlowFullFolder);
+    EXPECT_EQ(saved.strServerPath, NativePath(kBrenlowFullFolder));
     EXPECT_EQ(saved.nFuncMode, 2);
     EXPECT_EQ(saved.nLotNum, 5);
     EXPECT_EQ(saved.bLoadDirect, 0);
@@ -791,8 +794,9 @@ TEST_F(TessalyDlgTest, EmmcPromptsAreAskedFromTheWorker)
     const Lines lines = m_capture.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "eMMC母片拷贝操作被取消");
-    EXPECT_EQ(
-        CallCount("VX_CreateProject(" + Text("1001") + ",{W25Q64}{SOP8},/data/image.bin,5,3)"), 1u)
+    EXPECT_EQ(CallCount("VX_CreateProject(" + NativePath(Text("1001")) + ",{W25Q64}{SOP8}," +
+                        NativePath("/data/image.bin") + ",5,3)"),
+              1u)
         << testing::PrintToString(m_full.Calls());
     EXPECT_EQ(m_full.Calls().back(), "VX_StopService()");
 }
@@ -976,11 +980,11 @@ TEST_F(TessalyDlgTest, SavedTaskLoadsBackIntoTheControls)
     EXPECT_EQ(Messages(), (Lines{"保存任务文件成功", "加载任务文件成功"}));
     EXPECT_EQ(LastOf(PromptKind::OpenFile).initialDir, path + ".vzt");
     EXPECT_EQ(LastOf(PromptKind::OpenFile).filter, "Veltrix Task File(*.vzt)|*.vzt||");
-    EXPECT_EQ(Text("1003"), kBrenlowFullFolder);
+    EXPECT_EQ(Text("1003"), NativePath(kBrenlowFullFolder));
     EXPECT_EQ(Text("1004"), "W25Q64");
     EXPECT_EQ(Text("1005"), "SOP8");
-    EXPECT_EQ(Text("1007"), "/data/image.bin");
-    EXPECT_EQ(Text("1014"), "/data/table.mbn");
+    EXPECT_EQ(Text("1007"), NativePath("/data/image.bin"));
+    EXPECT_EQ(Text("1014"), NativePath("/data/table.mbn"));
     EXPECT_EQ(Text("1010"), "5");
     EXPECT_EQ(Text("1001"), saved.strProjectFile);
     EXPECT_EQ(Find<QComboBox>("1009")->currentIndex(), 4);
@@ -1009,7 +1013,7 @@ TEST_F(TessalyDlgTest, SavingUsesTheTaskAsHeld)
 
     TaskConfig read;
     ASSERT_EQ(LoadTaskConfig(path, read, nullptr), 0);
-    EXPECT_EQ(read.strDataFile, "/data/image.bin");
+    EXPECT_EQ(read.strDataFile, NativePath("/data/image.bin"));
 }
 
 struct TaskFileFailureCase
@@ -1417,7 +1421,8 @@ TEST(TessalyDlgSettingsTest, SettingsFileGivesTheServerFolderToStartFrom)
     CTessalyDlg dlg{nullptr, settingsPath};
     dlg.show();
 
-    EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(), kBrenlowFullFolder);
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(),
+              NativePath(kBrenlowFullFolder));
     QTest::mouseClick(dlg.findChild<QAbstractButton*>("1022"), Qt::LeftButton);
     EXPECT_EQ(full.Calls(), (Lines{"VX_StartService()"}));
     EXPECT_EQ(prompts.Count(), 0u);
