@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -126,7 +127,10 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
             list->setFocus();
 
             // Input as the window system delivers it, where modality would
-            // block it: the wheel, the scroll bar, keys, the close box.
+            // block it: keys, the wheel, the scroll bar, the close box. The view
+            // followed the lines to the bottom; Home takes it to the top.
+            QTest::keyClick(handle, Qt::Key_Home);
+            ASSERT_EQ(list->TopRow(), 0u);
             const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
             QWindowSystemInterface::handleWheelEvent(handle, inList, handle->mapToGlobal(inList),
                                                      QPoint(), QPoint(0, -120));
@@ -283,6 +287,9 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
                 window->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(window));
                 list->setFocus();
+                // The view followed the lines to the bottom; Home takes it to the top.
+                QTest::keyClick(handle, Qt::Key_Home);
+                ASSERT_EQ(list->TopRow(), 0u);
 
                 const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
                 QWindowSystemInterface::handleWheelEvent(
@@ -422,30 +429,59 @@ TEST_F(DlgLogTest, TakesTheMessageWithItsLineToo)
     EXPECT_EQ(m_log.Line(3), "marker");
 }
 
-TEST_F(DlgLogTest, NewLinesMoveNeitherTheViewNorTheSelection)
+// The last line of a view at the bottom is shown whole: the top row is as far down
+// as the scroll range goes.
+bool LastLineInView(const CLogListView& list)
+{
+    const std::size_t fullRows =
+        static_cast<std::size_t>(list.viewport()->height() / list.RowHeight());
+    return list.Count() > fullRows && list.TopRow() == list.Count() - fullRows &&
+           list.viewport()->rect().contains(list.RowRect(list.Count() - 1));
+}
+
+// New lines keep the last line in view while the view is at the bottom, from the
+// first overflow on; a view scrolled up stays until the operator returns to the
+// bottom. The selection never moves.
+TEST_F(DlgLogTest, NewLinesFollowABottomViewAndLeaveAScrolledOne)
 {
     ShowAndExpose();
     CLogListView* list = m_log.List();
+    QScrollBar* bar = list->verticalScrollBar();
     PostNumbered(3);
-    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
-    PostNumbered(300);
-    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
     EXPECT_EQ(list->TopRow(), 0u);
-
-    list->SetCurrentRow(5);
-    list->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
     PostNumbered(300);
-    EXPECT_EQ(list->CurrentRow(), 5);
-    EXPECT_EQ(list->TopRow(), 40u);
-    const std::size_t fullRows =
-        static_cast<std::size_t>(list->viewport()->height() / list->RowHeight());
-    EXPECT_EQ(static_cast<std::size_t>(list->verticalScrollBar()->maximum()),
-              m_log.LineCount() - fullRows);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
 
-    // The new lines can be reached all the same.
+    // Scrolled up by the wheel: the view stays, line after line.
+    list->SetCurrentRow(5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 1));
+    const std::size_t clicked = static_cast<std::size_t>(list->CurrentRow());
+    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    const std::size_t scrolledTop = list->TopRow();
+    ASSERT_LT(scrolledTop, static_cast<std::size_t>(bar->maximum()));
+    for (int i = 0; i < 3; ++i)
+    {
+        PostNumbered(100);
+        EXPECT_EQ(list->TopRow(), scrolledTop);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), clicked);
+
+    // Back at the bottom, the view follows again.
     QTest::keyClick(list, Qt::Key_End);
     EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), m_log.LineCount() - 1);
-    EXPECT_EQ(list->TopRow(), m_log.LineCount() - fullRows);
+    PostNumbered(50);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
+    EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), m_log.LineCount() - 51);
+
+    // A window made smaller at the bottom stays at the bottom.
+    m_log.Window()->resize(m_log.Window()->width(), m_log.Window()->height() - 40);
+    ASSERT_TRUE(WaitUntil([&] { return LastLineInView(*list); })) << list->TopRow();
+    PostNumbered(5);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
 }
 
 TEST_F(DlgLogTest, KeysAndClicksMoveTheSelectionIntoView)
@@ -453,6 +489,8 @@ TEST_F(DlgLogTest, KeysAndClicksMoveTheSelectionIntoView)
     ShowAndExpose();
     CLogListView* list = m_log.List();
     PostNumbered(200);
+    // The view followed the lines to the bottom; the clicks start from the top.
+    list->verticalScrollBar()->setValue(0);
     const int rowHeight = list->RowHeight();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 2 * rowHeight + 1));
     EXPECT_EQ(list->CurrentRow(), 2);
