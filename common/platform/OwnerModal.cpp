@@ -88,7 +88,12 @@ int ExecOwnerModal(QDialog& dialog)
     if (!parent)
         return dialog.exec();
 
-    const COwnerInputBlock block(parent->window(), &dialog);
+    QWidget* owner = parent->window();
+    // The control that had the keys gets them back after the answer, even when
+    // the operator clicked into another window (the log) meanwhile.
+    const QPointer<QWidget> focus(owner->focusWidget());
+    const QPointer<QWidget> ownerAlive(owner);
+    const COwnerInputBlock block(owner, &dialog);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -98,5 +103,12 @@ int ExecOwnerModal(QDialog& dialog)
     dialog.activateWindow();
     const QPointer<QDialog> alive(&dialog);
     loop.exec();
-    return alive ? alive->result() : QDialog::Rejected;
+    const int result = alive ? alive->result() : QDialog::Rejected;
+    if (ownerAlive && ownerAlive->isVisible())
+    {
+        ownerAlive->activateWindow();
+        if (focus && focus->window() == ownerAlive && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return result;
 }
