@@ -6,6 +6,7 @@
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/DoubleClick.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1081,6 +1084,45 @@ TEST_F(TessalyDlgTest, EnterLeavesTheDialogOpen)
     EXPECT_TRUE(m_dlg.isVisible());
     EXPECT_EQ(m_prompts.Count(), 0u);
     EXPECT_TRUE(m_full.Calls().empty());
+}
+
+// Enter on a focused button presses it, as Space does; a held key presses once.
+TEST_F(TessalyDlgTest, EnterOnAFocusedButtonPressesIt)
+{
+    auto* logButton = Find<QAbstractButton>("1018");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+    {
+        SCOPED_TRACE(key);
+        logButton->setFocus();
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "关闭日志窗口");
+        EXPECT_TRUE(m_dlg.Log().IsWindowVisible());
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "显示日志窗口");
+    }
+
+    auto* addRow = Find<QAbstractButton>("1016");
+    addRow->setFocus();
+    const int rows = m_dlg.Params().GetItemCount();
+    QTest::keyClick(addRow, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(addRow, &repeat);
+    QTest::keyRelease(addRow, Qt::Key_Return);
+    EXPECT_EQ(m_dlg.Params().GetItemCount(), rows + 1);
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Count(), 0u);
+}
+
+// The second click of a double click on a step button is no second command: the
+// server starts once, and is not stopped and started again.
+TEST_F(TessalyDlgTest, ADoubleClickRunsAStepButtonOnce)
+{
+    FillTask();
+    DoubleClick(Find("1022"));
+    EXPECT_EQ(m_full.Calls(), Lines{"VX_StartService()"});
+
+    DoubleClick(Find("1033"));
+    EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_StopService()"}));
 }
 
 TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
