@@ -1,5 +1,7 @@
 #include "common/platform/OwnerModal.h"
 
+#include "common/platform/FocusReturn.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -10,6 +12,9 @@
 
 namespace
 {
+
+// Boxes, pickers and dialogs running through ExecOwnerModal at the moment.
+int g_nOpenBoxes = 0;
 
 // Swallows the operator's input to one window for as long as it lives; a click
 // there brings the dialog that waits to the front instead.
@@ -93,6 +98,7 @@ int ExecOwnerModal(QDialog& dialog)
     // the operator clicked into another window (the log) meanwhile.
     const QPointer<QWidget> focus(owner->focusWidget());
     const QPointer<QWidget> ownerAlive(owner);
+    ++g_nOpenBoxes;
     const COwnerInputBlock block(owner, &dialog);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -103,12 +109,8 @@ int ExecOwnerModal(QDialog& dialog)
     dialog.activateWindow();
     const QPointer<QDialog> alive(&dialog);
     loop.exec();
-    const int result = alive ? alive->result() : QDialog::Rejected;
-    if (ownerAlive && ownerAlive->isVisible())
-    {
-        ownerAlive->activateWindow();
-        if (focus && focus->window() == ownerAlive && focus->isEnabled())
-            focus->setFocus(Qt::OtherFocusReason);
-    }
-    return result;
+    --g_nOpenBoxes;
+    if (ownerAlive)
+        ReturnFocusAfterBox(ownerAlive, focus, [] { return g_nOpenBoxes > 0; });
+    return alive ? alive->result() : QDialog::Rejected;
 }

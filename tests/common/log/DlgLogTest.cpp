@@ -335,61 +335,74 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
 }
 
 // A click into the log while a box is open takes the keys there; once the box is
-// answered they are back in the owner's control that had them, so the port typed
+// answered they are back in the owner's control that had them, also when the window
+// manager then hands the activation to the window clicked last, so the port typed
 // next lands in its field.
 TEST(DlgLogOwned, KeysReturnToTheOwnersControlAfterABox)
 {
-    QDialog owner;
-    owner.resize(400, 300);
-    auto* port = new QLineEdit(&owner);
-    port->setGeometry(20, 20, 120, 24);
-    auto* other = new QLineEdit(&owner);
-    other->setGeometry(20, 60, 120, 24);
-    CDlgLog log(TessalyLogTestTemplate());
-    ASSERT_TRUE(log.Create(&owner));
-    PostLogLine(&log, "服务器启动失败");
+    for (const bool bFallBackToTheLog : {false, true})
+    {
+        SCOPED_TRACE(bFallBackToTheLog ? "window manager falls back to the log" : "box closes");
+        QDialog owner;
+        owner.resize(400, 300);
+        auto* port = new QLineEdit(&owner);
+        port->setGeometry(20, 20, 120, 24);
+        auto* other = new QLineEdit(&owner);
+        other->setGeometry(20, 60, 120, 24);
+        CDlgLog log(TessalyLogTestTemplate());
+        ASSERT_TRUE(log.Create(&owner));
+        PostLogLine(&log, "服务器启动失败");
+        const auto ownerActive = [&]
+        { return QGuiApplication::focusWindow() == owner.windowHandle(); };
 
-    bool bChecked = false;
-    QTimer::singleShot(
-        0, &owner,
-        [&]
-        {
-            log.ShowWindow(true);
-            port->setFocus();
-            ShowMessageBox(&owner, "服务器启动失败");
-            // The operator types the port next, into whatever has the
-            // keys once the windows settled.
-            WaitUntil([&] { return QGuiApplication::focusWindow() == owner.windowHandle(); });
-            if (QWidget* keys = QApplication::focusWidget())
-                QTest::keyClicks(keys, "60010");
-            owner.done(0);
-        });
-    QTimer::singleShot(
-        0, &owner,
-        [&]
-        {
-            QDialog* box = nullptr;
-            ASSERT_TRUE(WaitUntil([&] { return (box = OpenPrompt(&owner)) != nullptr; }));
-            QDialog* window = log.Window();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                              log.List()->viewport()->mapTo(window, QPoint(10, 5)));
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == log.List(); }));
+        bool bChecked = false;
+        QTimer::singleShot(0, &owner,
+                           [&]
+                           {
+                               log.ShowWindow(true);
+                               port->setFocus();
+                               ShowMessageBox(&owner, "服务器启动失败");
+                               WaitUntil(ownerActive);
+                               if (bFallBackToTheLog)
+                               {
+                                   QWindowSystemInterface::handleWindowActivated<
+                                       QWindowSystemInterface::SynchronousDelivery>(
+                                       log.Window()->windowHandle(), Qt::ActiveWindowFocusReason);
+                                   WaitUntil(ownerActive);
+                               }
+                               // The operator types the port next, into whatever has the keys once
+                               // the windows settled.
+                               if (QWidget* keys = QApplication::focusWidget())
+                                   QTest::keyClicks(keys, "60010");
+                               owner.done(0);
+                           });
+        QTimer::singleShot(
+            0, &owner,
+            [&]
+            {
+                QDialog* box = nullptr;
+                ASSERT_TRUE(WaitUntil([&] { return (box = OpenPrompt(&owner)) != nullptr; }));
+                QDialog* window = log.Window();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  log.List()->viewport()->mapTo(window, QPoint(10, 5)));
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == log.List(); }));
 
-            box->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-            auto* ok = qobject_cast<QMessageBox*>(box)->buttons().value(0);
-            ASSERT_NE(ok, nullptr);
-            QTest::mouseClick(ok, Qt::LeftButton);
-            bChecked = true;
-        });
-    owner.exec();
-    ASSERT_TRUE(bChecked);
-    EXPECT_EQ(port->text(), QStringLiteral("60010"));
-    EXPECT_TRUE(other->text().isEmpty());
-    EXPECT_EQ(log.LineCount(), 1u) << "no key reached the log";
+                box->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                auto* ok = qobject_cast<QMessageBox*>(box)->buttons().value(0);
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                bChecked = true;
+            });
+        owner.exec();
+        ASSERT_TRUE(bChecked);
+        EXPECT_EQ(port->text(), QStringLiteral("60010"));
+        EXPECT_TRUE(other->text().isEmpty());
+        EXPECT_EQ(log.LineCount(), 1u) << "no key reached the log";
+    }
 }
 
 TEST_F(DlgLogTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
