@@ -339,7 +339,7 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
 }
 
 // While a site's job runs the operator is asked first, since closing stops its
-// server; the answer takes time, so the jobs are looked at again after it.
+// server under it; a close request while the question is open does nothing.
 void CCorvaneDlg::reject()
 {
     if (m_bAskingToQuit)

@@ -710,8 +710,8 @@ void CTessalyDlg::accept() {}
 
 // A close request while a step or stop is awaited closes once that has ended; one
 // while closing or while the question is open does nothing. While work runs the
-// operator is asked first, since closing ends it; the answer takes time, so what
-// runs is looked at again after it.
+// operator is asked first, since closing ends it; whether a wait is still on is
+// read after the answer, which takes time.
 void CTessalyDlg::reject()
 {
     if (m_bClosing || m_bAskingToQuit)
