@@ -5,6 +5,7 @@
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/QuitQuestion.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
 #include "corvane/sites/SiteMessages.h"
@@ -337,8 +338,20 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
+// While a site's job runs the operator is asked first, since closing stops its
+// server under it; a close request while the question is open does nothing.
 void CCorvaneDlg::reject()
 {
+    if (m_bAskingToQuit)
+        return;
+    if (!m_bClosed && (m_server1.IsJobRunning() || m_server2.IsJobRunning()))
+    {
+        m_bAskingToQuit = true;
+        const bool bQuit = ConfirmQuitWhileBusy(this);
+        m_bAskingToQuit = false;
+        if (!bQuit)
+            return;
+    }
     if (!m_bClosed)
     {
         m_bClosed = true;

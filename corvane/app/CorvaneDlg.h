@@ -42,9 +42,9 @@ public:
     // The system command of the About item (IDM_ABOUTBOX) opens the About box.
     void OnSysCommand(int nID);
 
-    // The close box and Escape (Enter does nothing): site panels of server 1 then
-    // server 2 go, then started servers are stopped, server 1 first, and the dialog
-    // ends.
+    // The close box and Escape (Enter does nothing): while a site's job runs the
+    // operator is asked first; then site panels of server 1 then server 2 go, started
+    // servers are stopped, server 1 first, and the dialog ends.
     void reject() override;
 
 protected:
@@ -83,4 +83,5 @@ private:
     CServiceEventDispatch m_dispatch2;
     std::map<int, QWidget*> m_controls;
     bool m_bClosed = false;
+    bool m_bAskingToQuit = false; // the question before closing is open
 };

@@ -16,6 +16,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -320,6 +321,13 @@ void CServerPanel::DeleteSites()
         site.Panel = nullptr;
     }
     m_sites.clear();
+}
+
+bool CServerPanel::IsJobRunning() const
+{
+    return std::any_of(m_sites.begin(), m_sites.end(),
+                       [](const SiteInfo& site)
+                       { return site.Panel != nullptr && site.Panel->IsJobRunning(); });
 }
 
 bool CServerPanel::OnLoadProject()

@@ -5,6 +5,7 @@
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/QuitQuestion.h"
 #include "common/platform/Utf8Path.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -669,8 +671,10 @@ void CTessalyDlg::WaitWithControlsDisabled(const std::function<void()>& wait)
 void CTessalyDlg::RunStep(const std::function<void()>& step)
 {
     WaitWithControlsDisabled(
-        [&step]
+        [this, &step]
         {
+            m_bStepRunning = true;
+            const auto stepEnded = qScopeGuard([this] { m_bStepRunning = false; });
             std::atomic<bool> done{false};
             QEventLoop loop;
             try
@@ -705,12 +709,24 @@ void CTessalyDlg::WaitForWorker()
 void CTessalyDlg::accept() {}
 
 // A close request while a step or stop is awaited closes once that has ended; one
-// while closing does nothing.
+// while closing or while the question is open does nothing. While work runs the
+// operator is asked first, since closing ends it; whether a wait is still on is
+// read after the answer, which takes time.
 void CTessalyDlg::reject()
 {
-    if (m_bClosing)
+    if (m_bClosing || m_bAskingToQuit)
     {
         return;
+    }
+    if (m_bStepRunning || m_workflow.IsWorkerBusy())
+    {
+        m_bAskingToQuit = true;
+        const bool bQuit = ConfirmQuitWhileBusy(this);
+        m_bAskingToQuit = false;
+        if (!bQuit)
+        {
+            return;
+        }
     }
     if (m_bWaiting)
     {

@@ -49,7 +49,8 @@ public:
 
     // The confirm command does nothing, so Enter never closes the dialog.
     void accept() override;
-    // Escape and the close box: end a worker command, stop the server, then close.
+    // Escape and the close box: while a command or a step runs, ask first; then end
+    // the worker command, stop the server and close.
     void reject() override;
 
 protected:
@@ -140,6 +141,8 @@ private:
     bool m_bWaiting = false;
     bool m_bCloseRequested = false;
     bool m_bClosing = false;
+    bool m_bStepRunning = false;  // a step runs off the dialog's thread
+    bool m_bAskingToQuit = false; // the question before closing is open
     CMesWorkflow m_workflow;
     QIcon m_hIcon; // the window's big and small icon, the about box's too
 };

@@ -1,8 +1,10 @@
 #include "corvane/sites/DlgSite.h"
 #include "tests/corvane/app/DialogFixture.h"
+#include "tests/support/DoubleClick.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -164,6 +166,90 @@ TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 5000));
     EXPECT_EQ(Bar().value(), 0);
     EXPECT_EQ(m_dlg.childAt(at), title);
+}
+
+// Enter on a focused button presses it, in the main dialog and in a site panel.
+TEST_F(OperatorInputTest, EnterOnAFocusedButtonPressesIt)
+{
+    auto* logButton = Find<QAbstractButton>(m_dlg, "1037");
+    logButton->setFocus();
+    QTest::keyClick(logButton, Qt::Key_Return);
+    EXPECT_TRUE(m_dlg.Log().IsWindowVisible());
+    EXPECT_EQ(logButton->text(), "关闭日志窗口");
+    m_dlg.activateWindow();
+    logButton->setFocus();
+    QTest::keyClick(logButton, Qt::Key_Enter);
+    EXPECT_FALSE(m_dlg.Log().IsWindowVisible());
+
+    auto* getMask = qobject_cast<QAbstractButton*>(m_panels.front()->Control(1023));
+    getMask->setFocus();
+    QTest::keyClick(getMask, Qt::Key_Return);
+    EXPECT_EQ(LogLinesStartingWith(m_script, "call Command GetAdapterEn").size(), 1u);
+    EXPECT_EQ(m_prompts.Texts().back(), "命令执行成功");
+    EXPECT_TRUE(m_dlg.isVisible());
+}
+
+// A site's "DoJob" waits from the moment its job is sent until its result arrives:
+// the second click of a double click, or any click meanwhile, sends no second job.
+// The other sites' buttons stay usable.
+TEST_F(OperatorInputTest, ASitesJobButtonWaitsForTheJobsResult)
+{
+    for (SiteInfo& site : m_dlg.Server(1).m_sites)
+        site.EnvReady = 1;
+    CDlgSite* panel = m_panels.front();
+    QWidget* doJob = panel->Control(1020);
+    const auto jobsSent = [this]
+    { return LogLinesStartingWith(m_script, "call Command DoJob").size(); };
+
+    DoubleClick(doJob);
+    EXPECT_EQ(jobsSent(), 1u);
+    EXPECT_FALSE(doJob->isEnabled());
+    QTest::mouseClick(doJob, Qt::LeftButton);
+    EXPECT_EQ(jobsSent(), 1u);
+    EXPECT_TRUE(m_panels.back()->Control(1020)->isEnabled());
+    EXPECT_EQ(m_prompts.Texts(), std::vector<std::string>({"服务器启动成功"})) << "no refusal";
+
+    EXPECT_EQ(Raise(m_dlg, 1, "SetJobResult", "S1", "x", std::int32_t{0}, std::int32_t{0}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doJob->isEnabled(); }, 5000));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(panel->Control(1024))->text(), "00000000");
+    QTest::mouseClick(doJob, Qt::LeftButton);
+    EXPECT_EQ(jobsSent(), 2u);
+}
+
+// While a site runs a job, Escape and the close box ask first, modal to the dialog;
+// "Cancel" changes nothing. Once the result is in, closing asks nothing.
+TEST_F(OperatorInputTest, ClosingWhileAJobRunsAsksFirst)
+{
+    m_dlg.Server(1).m_sites.back().EnvReady = 1;
+    QTest::mouseClick(m_panels.back()->Control(1020), Qt::LeftButton);
+    ASSERT_EQ(LogLinesStartingWith(m_script, "call Command DoJob").size(), 1u);
+    const qint64 pid = m_dlg.Server(1).Svc().ServerProcessId();
+    const std::size_t before = m_prompts.Count();
+
+    m_prompts.Cancel();
+    QTest::keyClick(Find(m_dlg, "1049"), Qt::Key_Escape);
+    m_prompts.Cancel();
+    m_dlg.close();
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.findChildren<CDlgSite*>().size(), 6);
+    EXPECT_FALSE(CServerScript::ProcessEnded(pid));
+    EXPECT_TRUE(LogLinesStartingWith(m_script, "call StopServer").empty());
+    const std::vector<PromptRequest> asked = m_prompts.Requests();
+    ASSERT_EQ(asked.size(), before + 2);
+    for (std::size_t i = before; i < asked.size(); ++i)
+    {
+        EXPECT_EQ(asked[i].kind, PromptKind::Question);
+        EXPECT_EQ(asked[i].text, "任务正在进行，确定要退出吗？");
+        EXPECT_EQ(asked[i].owner, &m_dlg);
+    }
+
+    EXPECT_EQ(Raise(m_dlg, 1, "SetJobResult", "S6", "x", std::int32_t{0}, std::int32_t{1}), 0);
+    auto* result = qobject_cast<QLineEdit*>(m_panels.back()->Control(1024));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result->text() == "00000001"; }, 5000));
+    QTest::keyClick(Find(m_dlg, "1049"), Qt::Key_Escape);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Count(), before + 2);
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
 }
 
 } // namespace

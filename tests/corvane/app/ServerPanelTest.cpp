@@ -424,20 +424,6 @@ TEST_F(CorvaneDlgTest, TheMonitorButtonSwitchesAndSaysWhatItWillDo)
     EXPECT_EQ(Find<QAbstractButton>(dlg, "1004")->text(), "打开服务器监测");
 }
 
-// Raises a ServiceEvent of server `nServer` with these payload fields.
-template <typename... T>
-std::int32_t Raise(CCorvaneDlg& dlg, int nServer, const char* pszEvent, const T&... fields)
-{
-    CSerial payload;
-    (payload << ... << fields);
-    automation::Variant data;
-    EXPECT_EQ(BytesToVariant(payload, data), 0);
-    std::int32_t result = 7;
-    dlg.Dispatch(nServer).OnServiceEvent(pszEvent, &data, &result);
-    automation::VariantClear(&data);
-    return result;
-}
-
 TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)
 {
     const CServerScript script1(ConnectScript({"S1", "S2"}));

@@ -7,6 +7,7 @@
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/DoubleClick.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1087,6 +1090,45 @@ TEST_F(TessalyDlgTest, EnterLeavesTheDialogOpen)
     EXPECT_TRUE(m_full.Calls().empty());
 }
 
+// Enter on a focused button presses it, as Space does; a held key presses once.
+TEST_F(TessalyDlgTest, EnterOnAFocusedButtonPressesIt)
+{
+    auto* logButton = Find<QAbstractButton>("1018");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+    {
+        SCOPED_TRACE(key);
+        logButton->setFocus();
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "关闭日志窗口");
+        EXPECT_TRUE(m_dlg.Log().IsWindowVisible());
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "显示日志窗口");
+    }
+
+    auto* addRow = Find<QAbstractButton>("1016");
+    addRow->setFocus();
+    const int rows = m_dlg.Params().GetItemCount();
+    QTest::keyClick(addRow, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(addRow, &repeat);
+    QTest::keyRelease(addRow, Qt::Key_Return);
+    EXPECT_EQ(m_dlg.Params().GetItemCount(), rows + 1);
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Count(), 0u);
+}
+
+// The second click of a double click on a step button is no second command: the
+// server starts once, and is not stopped and started again.
+TEST_F(TessalyDlgTest, ADoubleClickRunsAStepButtonOnce)
+{
+    FillTask();
+    DoubleClick(Find("1022"));
+    EXPECT_EQ(m_full.Calls(), Lines{"VX_StartService()"});
+
+    DoubleClick(Find("1033"));
+    EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_StopService()"}));
+}
+
 TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
 {
     Find<QLineEdit>("1003")->setText(QString::fromStdString(kBrenlowFullFolder));
@@ -1098,6 +1140,7 @@ TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_dlg.result(), QDialog::Rejected);
     EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_StopService()"}));
+    EXPECT_EQ(m_prompts.Count(), 0u) << "nothing ran, nothing was asked";
 }
 
 // Closing ends the run before the server is stopped.
@@ -1145,6 +1188,62 @@ TEST_F(TessalyDlgTest, ClosingDuringAStepWaitsForIt)
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_full.Calls().back(), "VX_StopService()");
     EXPECT_EQ(CallCount("VX_GetResult(64)"), 2u);
+}
+
+constexpr const char* kQuitQuestion = "任务正在进行，确定要退出吗？";
+
+// While a run goes on, Escape and the close box ask first, modal to the dialog;
+// "Cancel" changes nothing, OK closes as before.
+TEST_F(TessalyDlgTest, ClosingWhileARunGoesOnAsksFirst)
+{
+    HoldWorkerInARun();
+    const std::size_t before = m_prompts.Count();
+    const std::function<void()> closes[] = {
+        [this] { QTest::keyClick(Find("1004"), Qt::Key_Escape); },
+        [this] { m_dlg.close(); },
+    };
+    for (const auto& close : closes)
+    {
+        m_prompts.Cancel();
+        close();
+        EXPECT_TRUE(m_dlg.isVisible());
+        EXPECT_TRUE(m_dlg.Workflow().IsWorkerBusy());
+    }
+    EXPECT_EQ(CallCount("VX_StopProject()"), 0u);
+    EXPECT_EQ(CallCount("VX_StopService()"), 0u);
+    const std::vector<PromptRequest> asked = m_prompts.Requests();
+    ASSERT_EQ(asked.size(), before + 2);
+    for (std::size_t i = before; i < asked.size(); ++i)
+    {
+        EXPECT_EQ(asked[i].kind, PromptKind::Question);
+        EXPECT_EQ(asked[i].text, kQuitQuestion);
+        EXPECT_EQ(asked[i].owner, &m_dlg);
+    }
+
+    m_prompts.Accept();
+    QTest::keyClick(Find("1004"), Qt::Key_Escape);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_FALSE(m_dlg.Workflow().IsWorkerBusy());
+    EXPECT_EQ(CallCount("VX_StopService()"), 1u);
+    EXPECT_EQ(m_prompts.Count(), before + 3);
+}
+
+// The same during a step that the dialog waits for: "Cancel" lets the step end and
+// leaves the dialog open.
+TEST_F(TessalyDlgTest, ClosingDuringAStepAsksFirst)
+{
+    FillTask();
+    m_full.SetOutput("VX_GetResult", "BUSY");
+    m_full.PushOutput("VX_GetResult", "OK");
+    Click("1022");
+    m_prompts.Cancel();
+    QTimer::singleShot(0, &m_dlg, [&] { m_dlg.close(); });
+    Click("1024");
+
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Texts(), Lines{kQuitQuestion});
+    EXPECT_EQ(CallCount("VX_StopService()"), 0u);
+    EXPECT_TRUE(Find("1024")->isEnabled());
 }
 
 TEST_F(TessalyDlgTest, ToolTipsShowTheirTextSoon)
