@@ -288,10 +288,12 @@ void CCorvaneDlg::OnWindowMessage(WindowMessage& msg)
         OnServerProgress(Server2Traits().idProgress, msg.wParam, msg.lParam);
         break;
     case WM_CUSTOM_UID:
-        ReportCustomUid(&m_dlgLog, this, msg.payload);
+        ReportCustomUid(&m_dlgLog, this, msg.payload,
+                        Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     case WM_CUSTOM_MARGIN:
-        ReportCustomMargin(&m_dlgLog, msg.payload);
+        ReportCustomMargin(&m_dlgLog, msg.payload,
+                           Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     default:
         break;

@@ -178,7 +178,7 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         ASSERT_EQ(lines.size(), c.logLines);
         if (c.logLines > 0)
         {
-            EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("服务器1：启动失败"), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
         }
     }
