@@ -234,6 +234,19 @@ bool CCorvaneDlg::ExchangePort(CServerPanel& server, bool bSaveAndValidate)
                         kMaxPort);
 }
 
+void CCorvaneDlg::SaveSettingsOnClose()
+{
+    UpdateData(true);
+    m_config.ServerPath = m_strServerPath;
+    for (CServerPanel* server : {&m_server1, &m_server2})
+    {
+        const ServerTraits& traits = server->Traits();
+        m_config.*traits.pProjPath = server->m_strProjPath;
+        m_config.*traits.pSitesToConnect = server->m_strSites;
+    }
+    m_config.WriteDemoConfig(m_strConfigPath);
+}
+
 void CCorvaneDlg::OnBrowseServer()
 {
     UpdateData(true);
@@ -344,6 +357,7 @@ void CCorvaneDlg::reject()
     if (!m_bClosed)
     {
         m_bClosed = true;
+        SaveSettingsOnClose();
         m_server1.DeleteSites();
         m_server2.DeleteSites();
         m_server1.StopOnClose();

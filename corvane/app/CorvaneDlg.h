@@ -42,9 +42,9 @@ public:
     // The system command of the About item (IDM_ABOUTBOX) opens the About box.
     void OnSysCommand(int nID);
 
-    // The close box and Escape (Enter does nothing): site panels of server 1 then
-    // server 2 go, then started servers are stopped, server 1 first, and the dialog
-    // ends.
+    // The close box and Escape (Enter does nothing): the settings are saved from
+    // the fields, site panels of server 1 then server 2 go, then started servers
+    // are stopped, server 1 first, and the dialog ends.
     void reject() override;
 
 protected:
@@ -61,6 +61,8 @@ private:
     // False when the port field holds no port (the field said so).
     bool ExchangePort(CServerPanel& server, bool bSaveAndValidate);
     void ConnectServerButtons(CServerPanel& server);
+    // All five keys as the fields hold them, so that typed paths are kept.
+    void SaveSettingsOnClose();
     void OnBrowseServer();
     void OnBrowseSnc();
     void OnShowLog();

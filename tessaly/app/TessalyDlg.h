@@ -46,10 +46,15 @@ public:
     // Shows m_task in the controls, with the enabled states that follow from it.
     void ApplyTask();
     void SaveSettings();
+    // The same keys from what the fields hold, unchecked, so that closing keeps
+    // a typed server folder and asks nothing; a task count that is no number keeps
+    // the one saved before.
+    void SaveSettingsOnClose();
 
     // The confirm command does nothing, so Enter never closes the dialog.
     void accept() override;
-    // Escape and the close box: end a worker command, stop the server, then close.
+    // Escape and the close box: save the settings, end a worker command, stop the
+    // server, then close.
     void reject() override;
 
 protected:
