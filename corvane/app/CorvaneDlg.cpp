@@ -235,6 +235,19 @@ bool CCorvaneDlg::ExchangePort(CServerPanel& server, bool bSaveAndValidate)
                         kMaxPort);
 }
 
+void CCorvaneDlg::SaveSettingsOnClose()
+{
+    UpdateData(true);
+    m_config.ServerPath = m_strServerPath;
+    for (CServerPanel* server : {&m_server1, &m_server2})
+    {
+        const ServerTraits& traits = server->Traits();
+        m_config.*traits.pProjPath = server->m_strProjPath;
+        m_config.*traits.pSitesToConnect = server->m_strSites;
+    }
+    m_config.WriteDemoConfig(m_strConfigPath);
+}
+
 void CCorvaneDlg::OnBrowseServer()
 {
     UpdateData(true);
@@ -289,10 +302,12 @@ void CCorvaneDlg::OnWindowMessage(WindowMessage& msg)
         OnServerProgress(Server2Traits().idProgress, msg.wParam, msg.lParam);
         break;
     case WM_CUSTOM_UID:
-        ReportCustomUid(&m_dlgLog, this, msg.payload);
+        ReportCustomUid(&m_dlgLog, this, msg.payload,
+                        Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     case WM_CUSTOM_MARGIN:
-        ReportCustomMargin(&m_dlgLog, msg.payload);
+        ReportCustomMargin(&m_dlgLog, msg.payload,
+                           Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     default:
         break;
@@ -355,6 +370,7 @@ void CCorvaneDlg::reject()
     if (!m_bClosed)
     {
         m_bClosed = true;
+        SaveSettingsOnClose();
         m_server1.DeleteSites();
         m_server2.DeleteSites();
         m_server1.StopOnClose();

@@ -43,8 +43,9 @@ public:
     void OnSysCommand(int nID);
 
     // The close box and Escape (Enter does nothing): while a site's job runs the
-    // operator is asked first; then site panels of server 1 then server 2 go, started
-    // servers are stopped, server 1 first, and the dialog ends.
+    // operator is asked first; then the settings are saved from the fields, site
+    // panels of server 1 then server 2 go, started servers are stopped, server 1
+    // first, and the dialog ends.
     void reject() override;
 
 protected:
@@ -61,6 +62,8 @@ private:
     // False when the port field holds no port (the field said so).
     bool ExchangePort(CServerPanel& server, bool bSaveAndValidate);
     void ConnectServerButtons(CServerPanel& server);
+    // All five keys as the fields hold them, so that typed paths are kept.
+    void SaveSettingsOnClose();
     void OnBrowseServer();
     void OnBrowseSnc();
     void OnShowLog();

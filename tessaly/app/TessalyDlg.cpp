@@ -312,6 +312,21 @@ void CTessalyDlg::SaveSettings()
     m_settings.WriteSettings(m_strSettingsPath);
 }
 
+void CTessalyDlg::SaveSettingsOnClose()
+{
+    // Read here rather than through m_task, which a running worker reads.
+    m_settings.strServerPath = FieldText(1003);
+    m_settings.nFuncMode = m_comboFuncMode->currentIndex() + 1;
+    if (const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010)))
+    {
+        m_settings.nLotNum = static_cast<std::int32_t>(*count);
+    }
+    bool loadDirect = false;
+    ExchangeCheck(Control(1028), loadDirect, true);
+    m_settings.bLoadDirect = loadDirect ? 1 : 0;
+    m_settings.WriteSettings(m_strSettingsPath);
+}
+
 void CTessalyDlg::PutPath(int id, std::string& member, std::string& taskMember,
                           const std::optional<std::string>& path)
 {
@@ -741,6 +756,7 @@ void CTessalyDlg::reject()
 void CTessalyDlg::OnCancel()
 {
     m_bClosing = true;
+    SaveSettingsOnClose();
     WaitWithControlsDisabled([this]
                              { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
     m_workflow.StopServiceOnClose();

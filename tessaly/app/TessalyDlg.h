@@ -46,11 +46,15 @@ public:
     // Shows m_task in the controls, with the enabled states that follow from it.
     void ApplyTask();
     void SaveSettings();
+    // The same keys from what the fields hold, unchecked, so that closing keeps
+    // a typed server folder and asks nothing; a task count that is no number keeps
+    // the one saved before.
+    void SaveSettingsOnClose();
 
     // The confirm command does nothing, so Enter never closes the dialog.
     void accept() override;
-    // Escape and the close box: while a command or a step runs, ask first; then end
-    // the worker command, stop the server and close.
+    // Escape and the close box: while a command or a step runs, ask first; then save
+    // the settings, end the worker command, stop the server and close.
     void reject() override;
 
 protected:

@@ -179,7 +179,7 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         ASSERT_EQ(lines.size(), c.logLines);
         if (c.logLines > 0)
         {
-            EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("服务器1：启动失败"), std::string::npos) << lines[0];
             EXPECT_NE(lines[0].find(NativePath(c.path)), std::string::npos) << lines[0];
         }
     }
@@ -448,6 +448,43 @@ TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosi
     ASSERT_EQ(after.size(), calls + 1) << "no button was pressed, no disconnect sent";
     EXPECT_EQ(after.back(), "call StopServer");
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"服务器启动成功"}));
+}
+
+// Paths typed into the fields, never picked with "...", are kept by closing
+// (Escape or the close box), under the keys the buttons write.
+TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
+{
+    for (const bool escape : {true, false})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        std::remove(ConfigPath().c_str());
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        dlg.show();
+        const std::pair<const char*, const char*> typed[] = {
+            {"1000", "/opt/服务器/orvanta-sim"},
+            {"1007", "/p/一.vzp"},
+            {"1039", "S1|S2|"},
+            {"1011", "/p/二.vzp"},
+            {"1042", "B1|"},
+        };
+        for (const auto& [id, text] : typed)
+            Type(dlg, id, text);
+        if (escape)
+            QTest::keyClick(Find(dlg, "1000"), Qt::Key_Escape);
+        else
+            dlg.close();
+        ASSERT_FALSE(dlg.isVisible());
+        const std::pair<const char*, const char*> written[] = {
+            {"ServerPath", "/opt/服务器/orvanta-sim"},
+            {"Svc1ProjPath", "/p/一.vzp"},
+            {"Svc1SitesToConnect", "S1|S2|"},
+            {"Svc2ProjPath", "/p/二.vzp"},
+            {"Svc2SitesToConnect", "B1|"},
+        };
+        for (const auto& [key, value] : written)
+            EXPECT_EQ(ReadProfileString("Config", key, "?", 260, ConfigPath()), value) << key;
+    }
+    EXPECT_EQ(m_prompts.Count(), 0u);
 }
 
 TEST_F(CorvaneDlgTest, ClosingWithBothServersStartedStopsBoth)

@@ -17,6 +17,32 @@
 namespace
 {
 
+// The panel of `widget`, null when it belongs to none.
+CDlgSite* PanelOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+    {
+        if (auto* panel = qobject_cast<CDlgSite*>(w))
+            return panel;
+    }
+    return nullptr;
+}
+
+// All of `widget` is inside the visible part of `dlg`.
+bool InView(const QWidget& dlg, const QWidget& widget)
+{
+    const QRect rect(widget.mapTo(&dlg, QPoint(0, 0)), widget.size());
+    return rect.top() >= 0 && rect.bottom() < dlg.height();
+}
+
+// One notch of the wheel, away from the operator, at `at` in `dlg`.
+void WheelDownAt(const QWidget& dlg, QPoint at)
+{
+    QWindow* window = dlg.windowHandle();
+    QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                             QPoint(0, -120));
+}
+
 // The main dialog shown, server 1 started with six sites, far more than the
 // visible part of the site area holds. Input goes in as the window system
 // delivers it.
@@ -38,13 +64,7 @@ protected:
 
     QScrollBar& Bar() const { return *m_dlg.VerticalScrollBar(); }
 
-    // One notch of the wheel, away from the operator, at `at` in the dialog.
-    void WheelDown(QPoint at)
-    {
-        QWindow* window = m_dlg.windowHandle();
-        QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
-                                                 QPoint(0, -120));
-    }
+    void WheelDown(QPoint at) { WheelDownAt(m_dlg, at); }
 
     // The content moved with the bar: every position is five pixels.
     void ExpectContentInStepWithTheBar() const
@@ -52,22 +72,7 @@ protected:
         EXPECT_EQ(Find(m_dlg, "1014")->y(), m_lineY - 5 * Bar().value());
     }
 
-    // The panel of `widget`, null when it belongs to none.
-    static CDlgSite* PanelOf(QWidget* widget)
-    {
-        for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
-        {
-            if (auto* panel = qobject_cast<CDlgSite*>(w))
-                return panel;
-        }
-        return nullptr;
-    }
-
-    bool Visible(const QWidget& widget) const
-    {
-        const QRect rect(widget.mapTo(&m_dlg, QPoint(0, 0)), widget.size());
-        return rect.top() >= 0 && rect.bottom() < m_dlg.height();
-    }
+    bool Visible(const QWidget& widget) const { return InView(m_dlg, widget); }
 
     const CServerScript m_script;
     CCorvaneDlg m_dlg{nullptr, ConfigPath()};
@@ -250,6 +255,81 @@ TEST_F(OperatorInputTest, ClosingWhileAJobRunsAsksFirst)
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_prompts.Count(), before + 2);
     EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
+}
+
+// Sites on both servers, from a few to more than the dialog shows twice over:
+// every panel, server 2's last one too, comes into view by the bar, by the wheel
+// and by Tab, and the content stays in step with the bar.
+TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
+{
+    struct Case
+    {
+        int sites1;
+        int sites2;
+    };
+    for (const Case c : {Case{1, 1}, Case{6, 6}, Case{16, 16}})
+    {
+        SCOPED_TRACE(std::to_string(c.sites1 + c.sites2) + " panels");
+        const auto aliases = [](int count)
+        {
+            std::vector<std::string> names;
+            for (int i = 1; i <= count; ++i)
+                names.push_back("S" + std::to_string(i));
+            return names;
+        };
+        const CServerScript script1(ConnectScript(aliases(c.sites1)));
+        const CServerScript script2(ConnectScript(aliases(c.sites2)));
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        StartServer(dlg, 1, script1);
+        StartServer(dlg, 2, script2);
+        Click(dlg, "1010");
+        Click(dlg, "1015");
+        ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), c.sites1 + c.sites2);
+        CDlgSite* last1 = dlg.Server(1).FindSitePanel("S" + std::to_string(c.sites1));
+        CDlgSite* last2 = dlg.Server(2).FindSitePanel("S" + std::to_string(c.sites2));
+        ASSERT_NE(last1, nullptr);
+        ASSERT_NE(last2, nullptr);
+        QScrollBar& bar = *dlg.VerticalScrollBar();
+        QWidget* line = Find(dlg, "1014");
+        const int lineY = line->y();
+        const auto inStep = [&] { return line->y() == lineY - 5 * bar.value(); };
+
+        // The bar's end shows server 2's last panel whole.
+        bar.triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_TRUE(InView(dlg, *last2));
+        EXPECT_TRUE(inStep());
+        EXPECT_EQ(bar.isEnabled(), bar.maximum() > 0);
+        bar.triggerAction(QAbstractSlider::SliderToMinimum);
+
+        // The wheel goes as far.
+        const QPoint at(dlg.width() / 2, dlg.height() / 2);
+        while (bar.value() < bar.maximum())
+        {
+            const int before = bar.value();
+            WheelDownAt(dlg, at);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bar.value() > before; }, 5000));
+        }
+        EXPECT_TRUE(InView(dlg, *last2));
+        EXPECT_TRUE(inStep());
+        bar.triggerAction(QAbstractSlider::SliderToMinimum);
+
+        // Tab from server 1's last panel into server 2's, each one shown.
+        last1->Control(1018)->setFocus();
+        for (int i = 0; i < 2000 && PanelOf(QApplication::focusWidget()) != last2; ++i)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (CDlgSite* panel = PanelOf(focus))
+                EXPECT_TRUE(InView(dlg, *panel)) << focus->objectName().toStdString();
+            else
+                EXPECT_TRUE(InView(dlg, *focus)) << focus->objectName().toStdString();
+        }
+        EXPECT_EQ(PanelOf(QApplication::focusWidget()), last2);
+        EXPECT_TRUE(inStep());
+    }
 }
 
 } // namespace

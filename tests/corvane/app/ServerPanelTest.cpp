@@ -266,8 +266,9 @@ TEST_F(CorvaneDlgTest, GetProjectInfoLogsSixLinesAndLeavesNoPanels)
     EXPECT_TRUE(dlg.Server(1).m_sites.empty());
     EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
     EXPECT_EQ(capture.Lines(),
-              std::vector<std::string>({"CheckSum=0x1A2B", "DevName=W25Q64", "AdpName=SOP8",
-                                        "ICManu=Winbond", "Type=SPI NOR", "Package=封装"}));
+              std::vector<std::string>({"服务器1：CheckSum=0x1A2B", "服务器1：DevName=W25Q64",
+                                        "服务器1：AdpName=SOP8", "服务器1：ICManu=Winbond",
+                                        "服务器1：Type=SPI NOR", "服务器1：Package=封装"}));
 }
 
 TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)

@@ -1143,6 +1143,52 @@ TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
     EXPECT_EQ(m_prompts.Count(), 0u) << "nothing ran, nothing was asked";
 }
 
+// What the operator typed is kept by closing too, not only by the buttons that
+// save; a task count that is no number keeps the one saved before, and closing
+// asks nothing.
+TEST_F(TessalyDlgTest, ClosingSavesTheSettingsAsTheFieldsHoldThem)
+{
+    struct Case
+    {
+        const char* name;
+        const char* count;
+        bool loadDirect;
+        int mode;
+        std::int32_t savedCount;
+    };
+    const Case cases[] = {
+        {"typed values", "250", true, 2, 250},
+        {"a count that is no number", "25x", false, 4, 77},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("TessalyCfg.ini").toStdString();
+        AppSettings before;
+        before.nLotNum = 77;
+        ASSERT_EQ(before.WriteSettings(path), 0);
+        CScriptedPrompts prompts;
+        CTessalyDlg dlg(nullptr, path);
+        dlg.show();
+        const std::string folder = "/typed/服务器/" + std::string(c.name);
+        dlg.findChild<QLineEdit*>("1003")->setText(QString::fromStdString(folder));
+        dlg.findChild<QLineEdit*>("1010")->setText(c.count);
+        dlg.findChild<QComboBox*>("1009")->setCurrentIndex(c.mode - 1);
+        dlg.findChild<QAbstractButton*>("1028")->setChecked(c.loadDirect);
+
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        ASSERT_FALSE(dlg.isVisible());
+        EXPECT_EQ(prompts.Count(), 0u);
+        AppSettings saved;
+        saved.ReadSettings(path);
+        EXPECT_EQ(saved.strServerPath, folder);
+        EXPECT_EQ(saved.nFuncMode, c.mode);
+        EXPECT_EQ(saved.nLotNum, c.savedCount);
+        EXPECT_EQ(saved.bLoadDirect, c.loadDirect ? 1 : 0);
+    }
+}
+
 // Closing ends the run before the server is stopped.
 TEST_F(TessalyDlgTest, ClosingWhileAWorkerRunsEndsItFirst)
 {
