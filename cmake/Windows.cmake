@@ -75,12 +75,12 @@ add_dependencies(windows_runtime orvanta-control)
 get_property(ORVANTA_SHIPPED GLOBAL PROPERTY ORVANTA_SHIPPED)
 set(symbol_files)
 foreach(shipped ${ORVANTA_SHIPPED})
-  list(APPEND symbol_files $<TARGET_FILE:${shipped}>.debug)
+  list(APPEND symbol_files $<PATH:RELATIVE_PATH,$<TARGET_FILE:${shipped}>.debug,${CMAKE_BINARY_DIR}>)
 endforeach()
 add_custom_target(windows_symbols
   COMMAND ${CMAKE_COMMAND} -E tar cf
           ${CMAKE_BINARY_DIR}/orvanta-${PROJECT_VERSION}-win32-symbols.zip --format=zip ${symbol_files}
-  DEPENDS ${ORVANTA_SHIPPED} VERBATIM)
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DEPENDS ${ORVANTA_SHIPPED} VERBATIM)
 
 # The zip for a line PC, made by `cpack` in build/windows, and the installer made from
 # the same files (packaging/windows/make-installer): one folder, Orvanta/, whose
@@ -128,6 +128,18 @@ install(CODE "
   if(NOT result EQUAL 0)
     message(FATAL_ERROR \"The example task could not be written.\")
   endif()")
+
+# The installer (packaging/windows/orvanta.wxs) from the files `cmake --install` stages,
+# which are the zip's.
+set(installer ${CMAKE_BINARY_DIR}/orvanta-${PROJECT_VERSION}-win32.msi)
+set(stage ${CMAKE_BINARY_DIR}/installer-stage)
+add_custom_target(windows_installer
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage}
+  COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/make-installer ${stage}/Orvanta
+          ${CMAKE_BINARY_DIR}/tessaly/app ${PROJECT_VERSION} ${installer}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+  DEPENDS ${ORVANTA_SHIPPED} example_task VERBATIM)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME orvanta)
