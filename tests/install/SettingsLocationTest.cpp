@@ -109,10 +109,13 @@ TEST(ProgramSettingsPathTest, TheConfigurationFolderIsMadeWhenTheProgramFolderIs
 // folder, where the program's own folder did not take them.
 TEST(SettingsPlaceLineTest, NamesOnlyTheFileInTheUsersFolder)
 {
-    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const auto inConfig = [&](const char* path) { return QDir(configHome).filePath(path).toStdString(); };
-    const auto line = [](const std::string& path)
-    { return "设置保存在 " + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString(); };
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const auto inConfig = [&](const char* path)
+    { return QDir(configHome).filePath(path).toStdString(); };
+    const auto line = [](const std::string& path) {
+        return "设置保存在 " + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+    };
     struct Case
     {
         std::string path;

@@ -11,12 +11,8 @@ cmake=$2
 wine_run=$3
 source=$4
 version=$5
-work=$(mktemp -d)
-prefix="$work/prefix"
-trap 'ORVANTA_WINEPREFIX="$prefix" "$wine_run" --end; rm -rf "$work"' EXIT
-failed=0
-fail() { echo "test_windows_installer: $*" >&2; failed=1; }
-. "$(dirname "$0")/PackageFiles.sh"
+. "$(dirname "$0")/PackageSupport.sh"
+begin_test test_windows_installer
 
 if ! "$cmake" --install "$build" --prefix "$work/stage" > "$work/install.log" 2>&1; then
   cat "$work/install.log" >&2
@@ -72,5 +68,4 @@ left=$( (cd "$installed" 2> /dev/null && find . -type f | sort))
 ORVANTA_WINEPATH= "$wine_run" uninstaller --list > "$work/programs.txt" 2>&1
 grep -q "Orvanta tools" "$work/programs.txt" && fail "the uninstall list still holds the programs"
 
-[ "$failed" -eq 0 ] && echo "test_windows_installer: passed"
-exit "$failed"
+end_test

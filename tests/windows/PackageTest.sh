@@ -10,12 +10,8 @@ build=$1
 cpack=$2
 wine_run=$3
 source=$4
-work=$(mktemp -d)
-prefix="$work/prefix"
-trap 'ORVANTA_WINEPREFIX="$prefix" "$wine_run" --end; rm -rf "$work"' EXIT
-failed=0
-fail() { echo "test_windows_package: $*" >&2; failed=1; }
-. "$(dirname "$0")/PackageFiles.sh"
+. "$(dirname "$0")/PackageSupport.sh"
+begin_test test_windows_package
 
 if ! (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" > cpack.log 2>&1); then
   cat "$work/cpack.log" >&2
@@ -49,5 +45,4 @@ export ORVANTA_WINEPREFIX="$prefix"
 "$wine_run" --new-prefix || fail "no Wine prefix of the test's own"
 run_examples "$root" "$work"
 
-[ "$failed" -eq 0 ] && echo "test_windows_package: passed"
-exit "$failed"
+end_test

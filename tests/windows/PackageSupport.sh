@@ -1,5 +1,24 @@
-# Sourced by the package tests: checks of the shipped files and the examples' runs,
-# each failure reported through the caller's fail().
+# Sourced by the package tests (with $wine_run set): their folder and Wine prefix,
+# checks of the shipped files and the examples' runs, each failure reported by fail().
+
+# begin_test NAME: a folder of the test's own, $work, with its Wine prefix, $prefix,
+# both removed when the test ends; fail() reports as NAME and marks the test failed.
+begin_test() {
+  test_name=$1
+  work=$(mktemp -d)
+  prefix="$work/prefix"
+  trap 'ORVANTA_WINEPREFIX="$prefix" "$wine_run" --end; rm -rf "$work"' EXIT
+  failed=0
+}
+fail() {
+  echo "$test_name: $*" >&2
+  failed=1
+}
+# end_test: the test's exit.
+end_test() {
+  [ "$failed" -eq 0 ] && echo "$test_name: passed"
+  exit "$failed"
+}
 
 # check_shipped_files FOLDER VERSIONS: every program and library below FOLDER is
 # stripped; the window programs are Windows GUI programs, the others console
