@@ -109,7 +109,8 @@ foreach(plugin ${ORVANTA_QT_PLUGINS})
 endforeach()
 install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${package_root}/translations)
 # The toolkit's library lies beside the programs, not in a bin/ folder of its own.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf ${CMAKE_BINARY_DIR}/README.txt
         DESTINATION ${package_root})
 install(TARGETS brenlow_sim LIBRARY DESTINATION ${package_root}/simulator
                             RUNTIME DESTINATION ${package_root}/simulator)
