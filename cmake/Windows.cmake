@@ -108,7 +108,8 @@ foreach(plugin ${ORVANTA_QT_PLUGINS})
   install(FILES ${CMAKE_BINARY_DIR}/plugins/${plugin} DESTINATION ${package_root}/plugins/${plugin_folder})
 endforeach()
 install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${package_root}/translations)
-# The toolkit's library lies beside the programs, not in a bin/ folder of its own.
+# The README names the installer of this version. qt.conf: the toolkit's library lies
+# beside the programs, not in a bin/ folder of its own.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf ${CMAKE_BINARY_DIR}/README.txt
         DESTINATION ${package_root})
