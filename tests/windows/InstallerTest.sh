@@ -29,7 +29,7 @@ fi
 
 export ORVANTA_WINEPREFIX="$prefix"
 "$wine_run" --new-prefix || fail "no Wine prefix of the test's own"
-ORVANTA_WINEPATH= "$wine_run" msiexec /i "Z:$msi" /qn || fail "the silent install failed"
+ORVANTA_WINEPATH='' "$wine_run" msiexec /i "Z:$msi" /qn || fail "the silent install failed"
 users="$prefix/drive_c/users"
 installed=$(find "$users" -maxdepth 5 -path '*/AppData/Local/Programs/Orvanta' -type d | head -n 1)
 if [ -z "$installed" ]; then
@@ -43,7 +43,7 @@ for program in Tessaly Corvane; do
   [ -n "$(find "$users" -path "*/Start Menu/Programs/Orvanta/$program.lnk")" ] ||
     fail "no Start-menu entry for $program"
 done
-ORVANTA_WINEPATH= "$wine_run" uninstaller --list > "$work/programs.txt" 2>&1
+ORVANTA_WINEPATH='' "$wine_run" uninstaller --list > "$work/programs.txt" 2>&1
 grep -q "Orvanta tools" "$work/programs.txt" ||
   fail "the uninstall list lacks the programs: $(cat "$work/programs.txt")"
 # The stand-in control is registered by hand only.
@@ -52,7 +52,7 @@ grep -q "Orvanta tools" "$work/programs.txt" ||
 
 # The window programs start from their place: their libraries and plugins are found.
 for program in tessaly corvane; do
-  (cd "$installed" && ORVANTA_WINEPATH= "$wine_run" "$program.exe" --version) > "$work/$program.out" 2>&1
+  (cd "$installed" && ORVANTA_WINEPATH='' "$wine_run" "$program.exe" --version) > "$work/$program.out" 2>&1
   tr -d '\r' < "$work/$program.out" | grep -qx "$program $version" ||
     fail "$program.exe did not start from its installed folder: $(cat "$work/$program.out")"
 done
@@ -61,11 +61,11 @@ run_examples "$installed" "$work"
 # What the runs made stays, as the settings do.
 made=$(comm -13 <(echo "$before") <(cd "$installed" && find . -type f | sort))
 
-ORVANTA_WINEPATH= "$wine_run" msiexec /x "Z:$msi" /qn || fail "the silent removal failed"
+ORVANTA_WINEPATH='' "$wine_run" msiexec /x "Z:$msi" /qn || fail "the silent removal failed"
 left=$( (cd "$installed" 2> /dev/null && find . -type f | sort))
 [ "$left" = "$made" ] || fail "the removal left: $(comm -13 <(echo "$made") <(echo "$left"))"
 [ -z "$(find "$users" -path '*/Start Menu/Programs/Orvanta*')" ] || fail "the Start-menu entries stayed"
-ORVANTA_WINEPATH= "$wine_run" uninstaller --list > "$work/programs.txt" 2>&1
+ORVANTA_WINEPATH='' "$wine_run" uninstaller --list > "$work/programs.txt" 2>&1
 grep -q "Orvanta tools" "$work/programs.txt" && fail "the uninstall list still holds the programs"
 
 end_test

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the package tests (with $wine_run set): their folder and Wine prefix,
 # checks of the shipped files and the examples' runs, each failure reported by fail().
 
@@ -82,7 +83,7 @@ check_shipped_files() {
 # that ORVANTA_WINEPREFIX names) and removed after it.
 run_examples() {
   local folder=$1 out=$2 code port site
-  (cd "$folder" && ORVANTA_WINEPATH= "$wine_run" tessaly-run.exe 'examples\example.vzt') \
+  (cd "$folder" && ORVANTA_WINEPATH='' "$wine_run" tessaly-run.exe 'examples\example.vzt') \
     > "$out/run.out" 2> "$out/run.err"
   code=$?
   [ "$code" -eq 0 ] || fail "tessaly-run.exe ended with $code: $(cat "$out/run.out" "$out/run.err")"
@@ -108,9 +109,9 @@ run_examples() {
   # the other tests take theirs.
   port=$(shuf -i 30000-32000 -n 1)
   while (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null; do port=$((port + 1)); done
-  (cd "$folder" && ORVANTA_WINEPATH= "$wine_run" regsvr32 /s orvanta-control.dll) ||
+  (cd "$folder" && ORVANTA_WINEPATH='' "$wine_run" regsvr32 /s orvanta-control.dll) ||
     fail "the stand-in control did not register"
-  (cd "$folder" && ORVANTA_WINEPATH= "$wine_run" corvane-run.exe --server orvanta-sim.exe \
+  (cd "$folder" && ORVANTA_WINEPATH='' "$wine_run" corvane-run.exe --server orvanta-sim.exe \
     --project 'examples\demo.vzp' --port "$port" --timeout 120) > "$out/corvane.out" 2> "$out/corvane.err"
   code=$?
   [ "$code" -eq 0 ] ||
@@ -119,6 +120,6 @@ run_examples() {
     tr -d '\r' < "$out/corvane.out" | grep -qx "$site job result: 0x00000000" ||
       fail "no job result of 0 for $site: $(cat "$out/corvane.out")"
   done
-  (cd "$folder" && ORVANTA_WINEPATH= "$wine_run" regsvr32 /u /s orvanta-control.dll) ||
+  (cd "$folder" && ORVANTA_WINEPATH='' "$wine_run" regsvr32 /u /s orvanta-control.dll) ||
     fail "the stand-in control was not removed"
 }
