@@ -68,6 +68,9 @@ else()
   message(WARNING "The Song face (Debian package fonts-arphic-uming) is missing: the "
                   "widget tests under Wine will draw with no font at all and fail.")
 endif()
+# The programs in bin/ lie beside the toolkit's library, where it would take their own
+# folder as its prefix and miss plugins/ and translations/ when run by hand.
+file(WRITE ${runtime_bin}/qt.conf "[Paths]\nPrefix=..\n")
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
 add_dependencies(windows_runtime orvanta-control)
 
