@@ -6,6 +6,7 @@
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
 #include "common/platform/QuitQuestion.h"
+#include "common/platform/SettingsLocation.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
 #include "corvane/sites/SiteMessages.h"
@@ -200,6 +201,10 @@ void CCorvaneDlg::OnInitDialog()
     setWindowIcon(ProgramIcon(QStringLiteral("corvane")));
     InitScrollBars();
     m_dlgLog.Create(this);
+    if (const std::string place = SettingsPlaceLine(m_strConfigPath, "corvane"); !place.empty())
+    {
+        PostLogLine(&m_dlgLog, 2, place);
+    }
 
     m_server1.m_strProjPath = m_config.Svc1ProjPath;
     m_server2.m_strProjPath = m_config.Svc2ProjPath;

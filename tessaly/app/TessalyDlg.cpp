@@ -6,6 +6,7 @@
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
 #include "common/platform/QuitQuestion.h"
+#include "common/platform/SettingsLocation.h"
 #include "common/platform/Utf8Path.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -137,6 +138,10 @@ void CTessalyDlg::OnInitDialog()
     // The big and the small icon: the toolkit picks the size from the one icon.
     setWindowIcon(m_hIcon);
     m_dlgLog.Create(this);
+    if (const std::string place = SettingsPlaceLine(m_strSettingsPath, "tessaly"); !place.empty())
+    {
+        PostLogLine(&m_dlgLog, place);
+    }
     InitToolTips();
 
     for (int mode = 1; !FuncModeName(mode).empty(); ++mode)
