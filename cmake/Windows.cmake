@@ -28,10 +28,20 @@ set(ORVANTA_QT_TRANSLATION ${ORVANTA_QT_PREFIX}/translations/qtbase_zh_CN.qm)
 set(runtime_bin ${CMAKE_BINARY_DIR}/bin)
 set(runtime_copies)
 # orvanta_runtime_copy(SOURCE DESTINATION): one more file for windows_runtime.
+# A library comes without its debugging sections (the compiler's C++ library is 21.5 MB
+# with them, 2 MB without), so that the tests load what the package holds.
 function(orvanta_runtime_copy source destination)
-  add_custom_command(OUTPUT ${destination}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${destination}
-    DEPENDS ${source} VERBATIM)
+  if(source MATCHES "[.]dll$")
+    get_filename_component(folder ${destination} DIRECTORY)
+    add_custom_command(OUTPUT ${destination}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_OBJCOPY} --strip-unneeded ${source} ${destination}
+      DEPENDS ${source} VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${destination}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${destination}
+      DEPENDS ${source} VERBATIM)
+  endif()
   set(runtime_copies ${runtime_copies} ${destination} PARENT_SCOPE)
 endfunction()
 foreach(dll ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} ${ORVANTA_QT_BIN}/Qt6Test.dll)
@@ -58,48 +68,60 @@ else()
   message(WARNING "The Song face (Debian package fonts-arphic-uming) is missing: the "
                   "widget tests under Wine will draw with no font at all and fail.")
 endif()
+# The programs in bin/ lie beside the toolkit's library, where it would take their own
+# folder as its prefix and miss plugins/ and translations/ when run by hand.
+file(WRITE ${runtime_bin}/qt.conf "[Paths]\nPrefix=..\n")
 add_custom_target(windows_runtime ALL DEPENDS ${runtime_copies})
 add_dependencies(windows_runtime orvanta-control)
 
-# The zip for a line PC, made by `cpack` in build/windows: one folder per program.
-#   Tessaly/             tessaly.exe, tessaly-run.exe, the libraries, qt.conf
-#   Tessaly/plugins/, Tessaly/translations/
-#   Tessaly/examples/    the example's data file, partition table and task
-#   Tessaly/simulator/   the simulated server: Brenlow.dll, orvanta-sim.exe and its
-#                        libraries; a line PC points the server path at the real
-#                        server's folder instead
-#   Corvane/             corvane.exe, corvane-run.exe, the libraries, qt.conf, and
-#                        plugins/, translations/, examples/ (the demo project)
-#   Corvane/simulator/   the stand-in service control orvanta-control.dll with the
-#                        server program it starts and their libraries, registered
-#                        only where no server is installed (README.txt there)
-# orvanta_package_program(FOLDER TARGET...): the programs with what they load.
-function(orvanta_package_program folder)
-  install(TARGETS ${ARGN} RUNTIME DESTINATION ${folder})
-  install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS} DESTINATION ${folder})
-  foreach(plugin ${ORVANTA_QT_PLUGINS})
-    get_filename_component(plugin_folder ${plugin} DIRECTORY)
-    install(FILES ${ORVANTA_QT_PREFIX}/plugins/${plugin} DESTINATION ${folder}/plugins/${plugin_folder})
-  endforeach()
-  install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${folder}/translations)
-  # The toolkit's library lies beside the programs, not in a bin/ folder of its own.
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION ${folder})
-endfunction()
-# The server program with the libraries it loads, in a program's simulator/ folder.
-function(orvanta_package_server folder)
-  install(TARGETS orvanta-sim RUNTIME DESTINATION ${folder})
-  install(FILES ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_BIN}/Qt6Core.dll ${ORVANTA_QT_BIN}/Qt6Network.dll
-          DESTINATION ${folder})
-endfunction()
+# The symbols of every shipped file (cmake/Shipped.cmake), kept apart from the package.
+get_property(ORVANTA_SHIPPED GLOBAL PROPERTY ORVANTA_SHIPPED)
+set(symbol_files)
+foreach(shipped ${ORVANTA_SHIPPED})
+  list(APPEND symbol_files $<PATH:RELATIVE_PATH,$<TARGET_FILE:${shipped}>.debug,${CMAKE_BINARY_DIR}>)
+endforeach()
+add_custom_target(windows_symbols
+  COMMAND ${CMAKE_COMMAND} -E tar cf
+          ${CMAKE_BINARY_DIR}/orvanta-${PROJECT_VERSION}-win32-symbols.zip --format=zip ${symbol_files}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DEPENDS ${ORVANTA_SHIPPED} VERBATIM)
 
-set(package_root Tessaly)
-orvanta_package_program(${package_root} tessaly tessaly-run)
+# The zip for a line PC, made by `cpack` in build/windows, and the installer made from
+# the same files (packaging/windows/make-installer): one folder, Orvanta/, whose
+# programs share one copy of the toolkit and the compiler's libraries. The simulator's
+# server program and stand-in control lie there too, since the system's loader looks
+# for a program's libraries in its own folder.
+#   Orvanta/             tessaly.exe, tessaly-run.exe, corvane.exe, corvane-run.exe,
+#                        orvanta-sim.exe and orvanta-control.dll (the simulator's
+#                        server program and its stand-in for the maker's service
+#                        control), the libraries, qt.conf, README.txt
+#   Orvanta/plugins/, Orvanta/translations/
+#   Orvanta/simulator/   Brenlow.dll, the simulated server's MES library, which needs
+#                        no other library; Tessaly's server path names this folder
+#   Orvanta/examples/    Tessaly's example task with its data file and partition
+#                        table, and Corvane's demo project with its data file
+set(package_root Orvanta)
+install(TARGETS tessaly tessaly-run corvane corvane-run orvanta-sim RUNTIME DESTINATION ${package_root})
+install(TARGETS orvanta-control LIBRARY DESTINATION ${package_root} RUNTIME DESTINATION ${package_root})
+foreach(dll ${ORVANTA_COMPILER_DLLS} ${ORVANTA_QT_DLLS})
+  get_filename_component(name ${dll} NAME)
+  install(FILES ${runtime_bin}/${name} DESTINATION ${package_root})
+endforeach()
+foreach(plugin ${ORVANTA_QT_PLUGINS})
+  get_filename_component(plugin_folder ${plugin} DIRECTORY)
+  install(FILES ${CMAKE_BINARY_DIR}/plugins/${plugin} DESTINATION ${package_root}/plugins/${plugin_folder})
+endforeach()
+install(FILES ${ORVANTA_QT_TRANSLATION} DESTINATION ${package_root}/translations)
+# The README names the installer of this version. qt.conf: the toolkit's library lies
+# beside the programs, not in a bin/ folder of its own.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf ${CMAKE_BINARY_DIR}/README.txt
+        DESTINATION ${package_root})
 install(TARGETS brenlow_sim LIBRARY DESTINATION ${package_root}/simulator
                             RUNTIME DESTINATION ${package_root}/simulator)
-orvanta_package_server(${package_root}/simulator)
-install(FILES examples/data.bin examples/partition.mbn DESTINATION ${package_root}/examples)
+install(FILES examples/data.bin examples/partition.mbn examples/corvane/demo.vzp examples/corvane/demo.bin
+        DESTINATION ${package_root}/examples)
 # The example task names the package's own folders relative to it, so that it runs
-# wherever the zip is unpacked when Tessaly is started in its folder.
+# wherever the package is unpacked or installed when Tessaly is started in its folder.
 install(CODE "
   set(example \"\${CMAKE_INSTALL_PREFIX}/${package_root}/examples/example.vzt\")
   message(STATUS \"Installing: \${example}\")
@@ -111,23 +133,25 @@ install(CODE "
   if(NOT result EQUAL 0)
     message(FATAL_ERROR \"The example task could not be written.\")
   endif()")
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION ${package_root})
 
-orvanta_package_program(Corvane corvane corvane-run)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/corvane-README.txt DESTINATION Corvane
-        RENAME README.txt)
-install(FILES examples/corvane/demo.vzp examples/corvane/demo.bin DESTINATION Corvane/examples)
-orvanta_package_server(Corvane/simulator)
-install(TARGETS orvanta-control LIBRARY DESTINATION Corvane/simulator
-                                RUNTIME DESTINATION Corvane/simulator)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/control-README.txt DESTINATION Corvane/simulator
-        RENAME README.txt)
+# The installer (packaging/windows/orvanta.wxs) from the files `cmake --install` stages,
+# which are the zip's.
+set(installer ${CMAKE_BINARY_DIR}/orvanta-${PROJECT_VERSION}-win32.msi)
+set(stage ${CMAKE_BINARY_DIR}/installer-stage)
+add_custom_target(windows_installer
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage}
+  COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/make-installer ${stage}/Orvanta
+          ${CMAKE_BINARY_DIR}/tessaly/app ${PROJECT_VERSION} ${installer}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+  DEPENDS ${ORVANTA_SHIPPED} example_task VERBATIM)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_STRIP_FILES ON)
+# The files are stripped already, as the tests ran them.
+set(CPACK_STRIP_FILES OFF)
 include(CPack)
 add_dependencies(example_task windows_runtime)

@@ -1,7 +1,9 @@
 // Writes the example task with the paths of this checkout and build:
 //   fill_example_task TEMPLATE OUTPUT EXAMPLES_DIR SERVER_DIR OUTPUT_DIR
 // The template is a task file whose paths begin with @EXAMPLES_DIR@, @SERVER_DIR@
-// or @OUTPUT_DIR@.
+// or @OUTPUT_DIR@. The paths are written in the system's form (backslashes on
+// Windows), as a picker there gives them.
+#include "common/platform/NativePath.h"
 #include "tessaly/mes/TaskConfigFile.h"
 
 #include <cstdio>
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
                               &task.strPartitionTable, &task.strJsonFile})
     {
         Fill(*text, places);
+        *text = NativePath(*text);
     }
     result = SaveTaskConfig(argv[2], task);
     if (result != 0)

@@ -1,5 +1,7 @@
 #include "common/console/CommandLine.h"
 
+#include "common/platform/StandardOutput.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -35,7 +37,9 @@ std::optional<int> AnswerCommandLine(const char* pszProgram, const std::string& 
 {
     if (!strError.empty())
     {
-        std::fprintf(stderr, "%s: %s\nTry %s --help.\n", pszProgram, strError.c_str(), pszProgram);
+        // An argument quoted in the error may be Chinese.
+        WriteText(stderr,
+                  std::string(pszProgram) + ": " + strError + "\nTry " + pszProgram + " --help.\n");
         return 2;
     }
     if (bHelp)

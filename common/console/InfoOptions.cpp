@@ -1,4 +1,5 @@
 #include "common/console/InfoOptions.h"
+#include "common/platform/StandardOutput.h"
 
 #include <cstdio>
 #include <string_view>
@@ -8,6 +9,10 @@ std::optional<int> PrintInfoOptions(int argc, char** argv, const ProgramInfo& in
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "--version")
+        {
+            ShowOutputInStartingConsole();
+        }
         if (argument == "--help")
         {
             std::printf("Usage: %s [--help] [--version]\n\n%s\n\n"

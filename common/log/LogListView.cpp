@@ -113,6 +113,9 @@ int CLogListView::VerticalMaximum() const
 void CLogListView::LinesAppended(std::size_t oldCount)
 {
     QScrollBar* vbar = verticalScrollBar();
+    // A view at the bottom (or never scrolled) follows the new lines; one the
+    // operator scrolled up, or holds by its slider, stays where it is.
+    const bool bFollow = vbar->value() >= vbar->maximum() && !vbar->isSliderDown();
     if (vbar->maximum() > 0)
     {
         // The bar is already shown, so nothing needs laying out: without the
@@ -124,6 +127,12 @@ void CLogListView::LinesAppended(std::size_t oldCount)
     else
     {
         UpdateScrollRanges();
+    }
+    if (bFollow && vbar->value() < vbar->maximum())
+    {
+        // The scroll repaints the whole view.
+        vbar->setValue(vbar->maximum());
+        return;
     }
     // Only rows that land in the empty space below the last line need painting.
     const std::size_t top = TopRow();
@@ -228,10 +237,15 @@ void CLogListView::paintEvent(QPaintEvent* event)
     }
 }
 
+// Also the viewport's resizes (a bar that appears): a view at the bottom stays there.
 void CLogListView::resizeEvent(QResizeEvent* event)
 {
+    QScrollBar* vbar = verticalScrollBar();
+    const bool bAtBottom = vbar->value() >= vbar->maximum();
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollRanges();
+    if (bAtBottom)
+        vbar->setValue(vbar->maximum());
 }
 
 void CLogListView::mousePressEvent(QMouseEvent* event)

@@ -9,8 +9,10 @@ class CLogLineStore;
 
 // The list of log lines: paints only the rows in view straight from the line
 // store, so a million lines cost what a page does. Unsorted, single selection,
-// one row per line whatever the line holds. New lines neither move the view nor
-// the selection. Copying and the other commands are the window's.
+// one row per line whatever the line holds. New lines never move the selection;
+// they keep the last line in view while the view is at the bottom, and leave a
+// view the operator scrolled up where it is. Copying and the other commands are
+// the window's.
 class CLogListView : public QAbstractScrollArea
 {
     Q_OBJECT

@@ -35,6 +35,9 @@ void CLogWindow::SetList(CLogListView* list, CLogCommands* commands)
     m_pCommands = commands;
     m_sizeTemplate = size();
     m_rectListTemplate = list->geometry();
+    // Never narrower than the find bar needs, so that its buttons never cover the
+    // field; the bar is made only when first opened.
+    setMinimumWidth(CLogFindBar(this).minimumSizeHint().width());
 
     m_actCopy = AddAction(QStringLiteral("复制"), QKeySequence::Copy);
     m_actCopyAll = AddAction(QStringLiteral("全部复制"), {});
@@ -155,11 +158,19 @@ void CLogWindow::PlaceBesideOwner()
     if (!owner || !owner->isVisible() || !owner->screen())
         return;
     // The log window's frame is taken to be as wide as its owner's.
-    const QRect ownerFrame = owner->frameGeometry();
+    const QRect screen = owner->screen()->availableGeometry();
+    QRect ownerFrame = owner->frameGeometry();
     const QPoint inset = owner->geometry().topLeft() - ownerFrame.topLeft();
     const QSize border = ownerFrame.size() - owner->geometry().size();
-    const QRect frame =
-        PlaceLogWindow(owner->screen()->availableGeometry(), ownerFrame, size() + border);
+    // Where the screen could hold both, the owner moves aside rather than have the
+    // window shrunk to a strip that cuts every line.
+    const QRect moved = MakeRoomForLog(screen, ownerFrame, size() + border);
+    if (moved != ownerFrame)
+    {
+        parentWidget()->window()->move(moved.topLeft());
+        ownerFrame = moved;
+    }
+    const QRect frame = PlaceLogWindow(screen, ownerFrame, size() + border);
     setGeometry(QRect(frame.topLeft() + inset, frame.size() - border));
 }
 

@@ -1,5 +1,6 @@
 #include "common/platform/DataExchange.h"
 
+#include "common/platform/NativePath.h"
 #include "common/platform/Prompt.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,15 @@ void ExchangeText(QWidget* control, std::string& value, bool bSaveAndValidate)
     else
     {
         edit->setText(QString::fromStdString(value));
+    }
+}
+
+void ExchangePath(QWidget* control, std::string& value, bool bSaveAndValidate)
+{
+    ExchangeText(control, value, bSaveAndValidate);
+    if (bSaveAndValidate)
+    {
+        value = NativePath(value);
     }
 }
 

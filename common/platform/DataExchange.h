@@ -12,6 +12,9 @@ class QWidget;
 
 // `control` is a line edit.
 void ExchangeText(QWidget* control, std::string& value, bool bSaveAndValidate);
+// The same for a field that holds a path: read in the system's form (NativePath), so
+// that either separator may be typed.
+void ExchangePath(QWidget* control, std::string& value, bool bSaveAndValidate);
 
 // `control` is a check box (any checkable button).
 void ExchangeCheck(QWidget* control, bool& value, bool bSaveAndValidate);

@@ -1,5 +1,6 @@
 #include "common/platform/DialogBuilder.h"
 
+#include "common/platform/ButtonPress.h"
 #include "common/platform/WheelFocus.h"
 
 #include <QCheckBox>
@@ -354,5 +355,6 @@ void ClearDefaultButtons(QWidget* dialog)
     {
         button->setAutoDefault(false);
         button->setDefault(false);
+        PressAsOnTheOperatorsPlatform(button);
     }
 }

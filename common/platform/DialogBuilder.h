@@ -60,7 +60,8 @@ void PlaceControl(QWidget* control, const ControlTemplate& ctl, const CDialogUni
 // IDC_STATIC, which names no single control.
 const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id);
 
-// No push button below `dialog` is a default button, so Enter in a field presses none.
+// No push button below `dialog` is a default button, so Enter in a field presses none;
+// each presses as on the operators' platform (`PressAsOnTheOperatorsPlatform`).
 void ClearDefaultButtons(QWidget* dialog);
 
 // Connects the clicked signal of each button, named by its template id, to its

@@ -1,8 +1,10 @@
 #include "common/platform/FilePicker.h"
 
+#include "common/platform/NativePath.h"
 #include "common/platform/PickerColumns.h"
 #include "common/platform/Prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeView>
@@ -27,6 +29,18 @@ CFilePicker::CFilePicker(QWidget* owner, const QString& caption, const QString& 
 void CFilePicker::accept()
 {
     const QStringList files = selectedFiles();
+    if (fileMode() != QFileDialog::Directory && !files.isEmpty())
+    {
+        // Refused here, as the system's pickers do with their path-must-exist flag:
+        // the caller would get no file to use.
+        const QFileInfo chosen(files.constFirst());
+        if (!chosen.isDir() && !chosen.absoluteDir().exists())
+        {
+            ShowMessageBox(this, "文件夹“" + NativePath(chosen.absolutePath().toStdString()) +
+                                     "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。");
+            return;
+        }
+    }
     if (m_bConfirmOverwrite && acceptMode() == QFileDialog::AcceptSave && !files.isEmpty())
     {
         const QFileInfo chosen(files.constFirst());

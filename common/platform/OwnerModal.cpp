@@ -1,5 +1,7 @@
 #include "common/platform/OwnerModal.h"
 
+#include "common/platform/FocusReturn.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -10,6 +12,9 @@
 
 namespace
 {
+
+// Boxes, pickers and dialogs running through ExecOwnerModal at the moment.
+int g_nOpenBoxes = 0;
 
 // Swallows the operator's input to one window for as long as it lives; a click
 // there brings the dialog that waits to the front instead.
@@ -88,7 +93,13 @@ int ExecOwnerModal(QDialog& dialog)
     if (!parent)
         return dialog.exec();
 
-    const COwnerInputBlock block(parent->window(), &dialog);
+    QWidget* owner = parent->window();
+    // The control that had the keys gets them back after the answer, even when
+    // the operator clicked into another window (the log) meanwhile.
+    const QPointer<QWidget> focus(owner->focusWidget());
+    const QPointer<QWidget> ownerAlive(owner);
+    ++g_nOpenBoxes;
+    const COwnerInputBlock block(owner, &dialog);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -98,5 +109,8 @@ int ExecOwnerModal(QDialog& dialog)
     dialog.activateWindow();
     const QPointer<QDialog> alive(&dialog);
     loop.exec();
+    --g_nOpenBoxes;
+    if (ownerAlive)
+        ReturnFocusAfterBox(ownerAlive, focus, [] { return g_nOpenBoxes > 0; });
     return alive ? alive->result() : QDialog::Rejected;
 }

@@ -4,6 +4,7 @@
 #include "common/platform/FileCalls.h"
 #include "common/platform/FileLock.h"
 #include "common/platform/FileReplacement.h"
+#include "common/platform/LineEnd.h"
 
 #include <cerrno>
 #include <climits>
@@ -51,24 +52,34 @@ std::unique_ptr<CSimpleIniA> NewProfile()
     return ini;
 }
 
-// SimpleIni ends its lines with the platform's line end; the file ends them with
-// "\n" everywhere, so that it has the same bytes whichever program wrote it.
-class CLinuxLineEnds : public CSimpleIniA::OutputWriter
+// SimpleIni ends its lines with the platform's line end; the file's own lines end as
+// its existing lines do, or as the system's text files do for a new file.
+class CLineEnds : public CSimpleIniA::OutputWriter
 {
 public:
-    explicit CLinuxLineEnds(std::string& content) : m_content(content) {}
+    CLineEnds(std::string& content, LineEnd lineEnd) : m_content(content), m_lineEnd(lineEnd) {}
 
     void Write(const char* text) override
     {
         if (std::strcmp(text, SI_NEWLINE_A) == 0)
-            m_content += '\n';
+            m_content += LineEndText(m_lineEnd);
         else
             m_content += text;
     }
 
 private:
     std::string& m_content;
+    LineEnd m_lineEnd;
 };
+
+// The line end of a file's first line; nothing when it has no line end.
+std::optional<LineEnd> LineEndOf(const std::string& data)
+{
+    const std::size_t end = data.find('\n');
+    if (end == std::string::npos)
+        return std::nullopt;
+    return end > 0 && data[end - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
+}
 
 LoadResult Refused(std::string reason)
 {
@@ -118,7 +129,9 @@ LoadResult ReadBounded(const std::string& filePath, std::string& data)
     return result;
 }
 
-LoadResult LoadProfile(const std::string& filePath, CSimpleIniA& ini)
+// `lineEnd`, when given, gets the line end of the file's lines, if it has any.
+LoadResult LoadProfile(const std::string& filePath, CSimpleIniA& ini,
+                       std::optional<LineEnd>* lineEnd = nullptr)
 {
     try
     {
@@ -126,6 +139,8 @@ LoadResult LoadProfile(const std::string& filePath, CSimpleIniA& ini)
         LoadResult result = ReadBounded(filePath, data);
         if (result.state != FileState::Loaded)
             return result;
+        if (lineEnd)
+            *lineEnd = LineEndOf(data);
         if (ini.LoadData(data.data(), data.size()) < 0)
             return Refused("Its contents cannot be parsed.");
         return result;
@@ -277,13 +292,14 @@ int ReadProfileInt(const std::string& section, const std::string& key, int defau
 }
 
 bool WriteProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& filePath)
+                        const std::string& value, const std::string& filePath,
+                        LineEnd newFileLineEnd)
 {
-    return WriteProfileStrings(section, {{key, value}}, filePath);
+    return WriteProfileStrings(section, {{key, value}}, filePath, newFileLineEnd);
 }
 
 bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEntry>& entries,
-                         const std::string& filePath)
+                         const std::string& filePath, LineEnd newFileLineEnd)
 {
     try
     {
@@ -318,7 +334,8 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
             return ReportNotWritten(filePath, std::string("It cannot be opened and locked: ") +
                                                   std::strerror(fileLock.Error()) + ".");
         const auto ini = NewProfile();
-        if (LoadProfile(filePath, *ini).state == FileState::Refused)
+        std::optional<LineEnd> fileLineEnd;
+        if (LoadProfile(filePath, *ini, &fileLineEnd).state == FileState::Refused)
             return false;
         for (const auto& [key, value] : fileEntries)
         {
@@ -326,7 +343,7 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
                 return ReportNotWritten(filePath, "There is not enough memory to change it.");
         }
         std::string content;
-        CLinuxLineEnds writer(content);
+        CLineEnds writer(content, fileLineEnd.value_or(newFileLineEnd));
         if (ini->Save(writer) < 0)
             return ReportNotWritten(filePath, "There is not enough memory to change it.");
         if (!ReplaceFileContent(filePath, content))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/LineEnd.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -52,13 +54,16 @@ int ReadProfileInt(const std::string& section, const std::string& key, int defau
                    const std::string& filePath);
 
 // Writes "key=value" into the section, creating the file or section when needed
-// and keeping every other line's content. The file is replaced with
+// and keeping every other line's content. The lines end as the file's first line
+// does (LF stays LF, CRLF stays CRLF); a new file's, or one without a line end, with
+// `newFileLineEnd`. The file is replaced with
 // ReplaceFileContent under the file's lock (CFileLock), so a failed write leaves
 // the old file whole and writers in other processes take turns. Returns false,
 // with one line on standard error, when the value cannot be stored (not
 // convertible to code page 936, or the file cannot be read or written).
 bool WriteProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& filePath);
+                        const std::string& value, const std::string& filePath,
+                        LineEnd newFileLineEnd = SystemLineEnd());
 
 // A key and its value.
 using ProfileEntry = std::pair<std::string, std::string>;
@@ -67,4 +72,4 @@ using ProfileEntry = std::pair<std::string, std::string>;
 // (new keys are added in it), as WriteProfileString does for one: either all of
 // them are written or none.
 bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEntry>& entries,
-                         const std::string& filePath);
+                         const std::string& filePath, LineEnd newFileLineEnd = SystemLineEnd());

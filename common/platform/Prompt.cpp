@@ -1,8 +1,10 @@
 #include "common/platform/Prompt.h"
 
 #include "common/platform/FilePicker.h"
+#include "common/platform/NativePath.h"
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramFolder.h"
+#include "common/platform/SystemPicker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,11 +130,12 @@ QString StartFolder(const std::string& initialDir)
     return QString::fromStdString(ProgramFolder());
 }
 
+// A choice in the system's form, its folder kept for the next picker.
 PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
 {
     if (!path.isEmpty())
         LastPickerFolder() = folder ? path : QFileInfo(path).absolutePath();
-    return Chosen(path);
+    return Chosen(QString::fromStdString(NativePath(path.toStdString())));
 }
 
 PromptAnswer ShowFolderPicker(const PromptRequest& request)
@@ -146,7 +149,7 @@ PromptAnswer ShowFolderPicker(const PromptRequest& request)
     return ChosenAndRemembered(dialog.selectedFiles().constFirst(), true);
 }
 
-// The open and save pickers. A chosen name is taken only when its folder exists.
+// The open and save pickers; they refuse a name whose folder does not exist.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
     CFilePicker dialog(request.owner, QString::fromStdString(request.text),
@@ -172,10 +175,18 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
     }
     if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().constFirst();
-    if (!QFileInfo(path).absoluteDir().exists())
-        return {};
-    return ChosenAndRemembered(path, false);
+    return ChosenAndRemembered(dialog.selectedFiles().constFirst(), false);
+}
+
+// The system's picker where it has one, else the toolkit's.
+PromptAnswer ShowPicker(const PromptRequest& request)
+{
+    const bool folder = request.kind == PromptKind::Folder;
+    if (const std::optional<PromptAnswer> answer =
+            ShowSystemPicker(request, StartFolder(request.initialDir).toStdString()))
+        return answer->accepted ? ChosenAndRemembered(QString::fromStdString(answer->path), folder)
+                                : PromptAnswer{};
+    return folder ? ShowFolderPicker(request) : ShowFilePicker(request);
 }
 
 // Shows the toolkit's own boxes and pickers; a program without widgets has
@@ -194,9 +205,8 @@ PromptAnswer BuiltInPrompt(const PromptRequest& request)
         return ShowBox(request);
     case PromptKind::OpenFile:
     case PromptKind::SaveFile:
-        return ShowFilePicker(request);
     case PromptKind::Folder:
-        return ShowFolderPicker(request);
+        return ShowPicker(request);
     }
     return {};
 }
@@ -356,17 +366,25 @@ std::optional<std::string> PickFolder(QWidget* owner, const std::string& title,
     return PathIfAccepted(AskPrompt(request));
 }
 
-std::string PickerFilterToQt(const std::string& filter)
+std::vector<PickerFilterEntry> PickerFilterEntries(const std::string& filter)
 {
-    std::vector<std::string> parts = Split(filter, '|');
-    while (!parts.empty() && parts.back().empty())
-        parts.pop_back();
-
-    std::string result;
+    const std::vector<std::string> parts = Split(filter, '|');
+    std::vector<PickerFilterEntry> entries;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
     {
+        if (!parts[i].empty() || !parts[i + 1].empty())
+            entries.push_back({parts[i], parts[i + 1]});
+    }
+    return entries;
+}
+
+std::string PickerFilterToQt(const std::string& filter)
+{
+    std::string result;
+    for (const auto& [name, entryPatterns] : PickerFilterEntries(filter))
+    {
         std::string patterns;
-        for (const std::string& piece : Split(parts[i + 1], ';'))
+        for (const std::string& piece : Split(entryPatterns, ';'))
         {
             std::string pattern = Trimmed(piece);
             if (pattern.empty())
@@ -381,7 +399,7 @@ std::string PickerFilterToQt(const std::string& filter)
             continue;
         if (!result.empty())
             result += ";;";
-        result += parts[i] + " (" + patterns + ")";
+        result += name + " (" + patterns + ")";
     }
     return result;
 }

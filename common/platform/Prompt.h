@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -71,6 +72,15 @@ std::optional<std::string> PickSaveFile(QWidget* owner, const std::string& filte
                                         const std::string& initialDir = {});
 std::optional<std::string> PickFolder(QWidget* owner, const std::string& title,
                                       const std::string& initialDir = {});
+
+// A picker filter's entries, each a name shown and its patterns ("Data File(*.bin)",
+// "*.bin"), from "Data File(*.bin)|*.bin|All Files(*.*)|*.*||".
+struct PickerFilterEntry
+{
+    std::string name;
+    std::string patterns;
+};
+std::vector<PickerFilterEntry> PickerFilterEntries(const std::string& filter);
 
 // A picker filter "Data File(*.bin)|*.bin|All Files(*.*)|*.*||" in the toolkit's
 // form "Data File(*.bin) (*.bin);;All Files(*.*) (*)": patterns separated by ';'

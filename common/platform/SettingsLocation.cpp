@@ -35,11 +35,20 @@ SettingsPlace LocateSettings(const std::string& programFolder, const std::string
     return place;
 }
 
+namespace
+{
+
+QString UserConfigHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+} // namespace
+
 std::string ProgramSettingsPath(const std::string& program, const std::string& fileName,
                                 const std::string& installedServer)
 {
-    const std::string configHome =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    const std::string configHome = UserConfigHome().toStdString();
     const SettingsPlace place =
         LocateSettings(ProgramFolder(), program, fileName, installedServer, configHome);
     const QFileInfo file(QString::fromStdString(place.strPath));
@@ -58,4 +67,15 @@ std::string ProgramSettingsPath(const std::string& program, const std::string& f
         WriteProfileString("Config", "ServerPath", place.strInstalledServer, place.strPath);
     }
     return place.strPath;
+}
+
+std::string SettingsPlaceLine(const std::string& settingsPath, const std::string& program)
+{
+    const QFileInfo file(QString::fromStdString(settingsPath));
+    const QString userFolder = QDir(UserConfigHome()).filePath(QString::fromStdString(program));
+    if (QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(userFolder))
+    {
+        return {};
+    }
+    return "设置保存在 " + QDir::toNativeSeparators(file.absoluteFilePath()).toStdString();
 }

@@ -26,3 +26,9 @@ SettingsPlace LocateSettings(const std::string& programFolder, const std::string
 // server, so that it starts against it with no further setup.
 std::string ProgramSettingsPath(const std::string& program, const std::string& fileName,
                                 const std::string& installedServer);
+
+// The log line that says where the settings are kept when they are not beside the
+// program: "设置保存在 " and the path, for the file `program` keeps in the user's
+// configuration folder (its own folder would not take it, or it is installed); empty
+// for a file anywhere else.
+std::string SettingsPlaceLine(const std::string& settingsPath, const std::string& program);

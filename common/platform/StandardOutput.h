@@ -8,6 +8,13 @@
 // error instead. Returns stdout, with nothing changed, when that cannot be done.
 std::FILE* SetStandardOutputAside();
 
+// Lets a window program's --help and --version reach the console it was started
+// from: a Windows program with a window gets no console of its own, so where standard
+// output goes nowhere it is sent to the starting console, if there is one. Elsewhere,
+// and where it is redirected, nothing changes. Only for output before the program
+// ends: a program attached to a console is ended when that console is closed.
+void ShowOutputInStartingConsole();
+
 // Writes `text` (UTF-8) to `stream` at once. A stream that goes to a Windows console
 // takes it as text through the console's own call (the C runtime would write the
 // bytes one by one in its own conversion, which garbles Chinese under Wine); pipes

@@ -18,6 +18,8 @@ std::FILE* SetStandardOutputAside()
     return stream;
 }
 
+void ShowOutputInStartingConsole() {}
+
 CUtf8ConsoleOutput::CUtf8ConsoleOutput() = default;
 
 CUtf8ConsoleOutput::~CUtf8ConsoleOutput() = default;

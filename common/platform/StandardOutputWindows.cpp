@@ -31,6 +31,19 @@ std::FILE* SetStandardOutputAside()
     return stream;
 }
 
+void ShowOutputInStartingConsole()
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE)
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    // Both streams, each reopened on the console; a failure leaves it going nowhere.
+    std::FILE* ignored = nullptr;
+    (void)freopen_s(&ignored, "CONOUT$", "w", stdout);
+    (void)freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
 void WriteText(std::FILE* stream, std::string_view text)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -1,5 +1,6 @@
 #include "corvane/app/CorvaneApp.h"
 
+#include "common/instance/ProgramInstance.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/ToolkitTranslation.h"
 #include "corvane/app/CorvaneDlg.h"
@@ -15,7 +16,13 @@ int CCorvaneApp::InitInstance(int argc, char** argv)
     QApplication::setWindowIcon(ProgramIcon(QStringLiteral("corvane")));
     // The application wizard's registry key; nothing reads it.
     QApplication::setOrganizationName("应用程序向导生成的本地应用程序");
+    CProgramInstance instance("Corvane", DemoConfigPath());
+    if (!instance.Claim())
+    {
+        return 0;
+    }
     CCorvaneDlg dlg;
+    instance.SetWindow(&dlg);
     dlg.exec();
     return 0;
 }

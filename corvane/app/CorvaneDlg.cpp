@@ -5,6 +5,8 @@
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/QuitQuestion.h"
+#include "common/platform/SettingsLocation.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
 #include "corvane/sites/SiteMessages.h"
@@ -199,6 +201,10 @@ void CCorvaneDlg::OnInitDialog()
     setWindowIcon(ProgramIcon(QStringLiteral("corvane")));
     InitScrollBars();
     m_dlgLog.Create(this);
+    if (const std::string place = SettingsPlaceLine(m_strConfigPath, "corvane"); !place.empty())
+    {
+        PostLogLine(&m_dlgLog, 2, place);
+    }
 
     m_server1.m_strProjPath = m_config.Svc1ProjPath;
     m_server2.m_strProjPath = m_config.Svc2ProjPath;
@@ -214,16 +220,16 @@ void CCorvaneDlg::OnInitDialog()
 
 void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
 {
-    ExchangeText(Control(1000), m_strServerPath, bSaveAndValidate);
+    ExchangePath(Control(1000), m_strServerPath, bSaveAndValidate);
     for (CServerPanel* server : {&m_server1, &m_server2})
     {
         const ServerTraits& traits = server->Traits();
-        ExchangeText(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
+        ExchangePath(Control(traits.idProjPath), server->m_strProjPath, bSaveAndValidate);
         ExchangeText(Control(traits.idSites), server->m_strSites, bSaveAndValidate);
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
         ExchangeControl(traits.idSvc, server->Svc());
     }
-    ExchangeText(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
+    ExchangePath(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
     ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);
 }
 
@@ -232,6 +238,19 @@ bool CCorvaneDlg::ExchangePort(CServerPanel& server, bool bSaveAndValidate)
     const ServerTraits& traits = server.Traits();
     return ExchangeUInt(Control(traits.idPort), server.m_nPort, bSaveAndValidate, traits.portLabel,
                         kMaxPort);
+}
+
+void CCorvaneDlg::SaveSettingsOnClose()
+{
+    UpdateData(true);
+    m_config.ServerPath = m_strServerPath;
+    for (CServerPanel* server : {&m_server1, &m_server2})
+    {
+        const ServerTraits& traits = server->Traits();
+        m_config.*traits.pProjPath = server->m_strProjPath;
+        m_config.*traits.pSitesToConnect = server->m_strSites;
+    }
+    m_config.WriteDemoConfig(m_strConfigPath);
 }
 
 void CCorvaneDlg::OnBrowseServer()
@@ -288,10 +307,12 @@ void CCorvaneDlg::OnWindowMessage(WindowMessage& msg)
         OnServerProgress(Server2Traits().idProgress, msg.wParam, msg.lParam);
         break;
     case WM_CUSTOM_UID:
-        ReportCustomUid(&m_dlgLog, this, msg.payload);
+        ReportCustomUid(&m_dlgLog, this, msg.payload,
+                        Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     case WM_CUSTOM_MARGIN:
-        ReportCustomMargin(&m_dlgLog, msg.payload);
+        ReportCustomMargin(&m_dlgLog, msg.payload,
+                           Server(static_cast<int>(msg.lParam)).Traits().logPrefix);
         break;
     default:
         break;
@@ -337,11 +358,24 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
+// While a site's job runs the operator is asked first, since closing stops its
+// server under it; a close request while the question is open does nothing.
 void CCorvaneDlg::reject()
 {
+    if (m_bAskingToQuit)
+        return;
+    if (!m_bClosed && (m_server1.IsJobRunning() || m_server2.IsJobRunning()))
+    {
+        m_bAskingToQuit = true;
+        const bool bQuit = ConfirmQuitWhileBusy(this);
+        m_bAskingToQuit = false;
+        if (!bQuit)
+            return;
+    }
     if (!m_bClosed)
     {
         m_bClosed = true;
+        SaveSettingsOnClose();
         m_server1.DeleteSites();
         m_server2.DeleteSites();
         m_server1.StopOnClose();

@@ -42,9 +42,10 @@ public:
     // The system command of the About item (IDM_ABOUTBOX) opens the About box.
     void OnSysCommand(int nID);
 
-    // The close box and Escape (Enter does nothing): site panels of server 1 then
-    // server 2 go, then started servers are stopped, server 1 first, and the dialog
-    // ends.
+    // The close box and Escape (Enter does nothing): while a site's job runs the
+    // operator is asked first; then the settings are saved from the fields, site
+    // panels of server 1 then server 2 go, started servers are stopped, server 1
+    // first, and the dialog ends.
     void reject() override;
 
 protected:
@@ -61,6 +62,8 @@ private:
     // False when the port field holds no port (the field said so).
     bool ExchangePort(CServerPanel& server, bool bSaveAndValidate);
     void ConnectServerButtons(CServerPanel& server);
+    // All five keys as the fields hold them, so that typed paths are kept.
+    void SaveSettingsOnClose();
     void OnBrowseServer();
     void OnBrowseSnc();
     void OnShowLog();
@@ -83,4 +86,5 @@ private:
     CServiceEventDispatch m_dispatch2;
     std::map<int, QWidget*> m_controls;
     bool m_bClosed = false;
+    bool m_bAskingToQuit = false; // the question before closing is open
 };

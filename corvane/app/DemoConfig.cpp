@@ -1,5 +1,6 @@
 #include "corvane/app/DemoConfig.h"
 
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/SettingsLocation.h"
 
@@ -9,13 +10,20 @@ namespace
 constexpr const char* kSection = "Config";
 constexpr std::size_t kValueBuffer = 260;
 
+struct ConfigField
+{
+    const char* key;
+    std::string DemoConfig::*field;
+    bool bPath; // read in the system's form
+};
+
 // The keys in record order, each with its field.
-constexpr std::pair<const char*, std::string DemoConfig::*> kFields[] = {
-    {"ServerPath", &DemoConfig::ServerPath},
-    {"Svc1ProjPath", &DemoConfig::Svc1ProjPath},
-    {"Svc1SitesToConnect", &DemoConfig::Svc1SitesToConnect},
-    {"Svc2ProjPath", &DemoConfig::Svc2ProjPath},
-    {"Svc2SitesToConnect", &DemoConfig::Svc2SitesToConnect},
+constexpr ConfigField kFields[] = {
+    {"ServerPath", &DemoConfig::ServerPath, true},
+    {"Svc1ProjPath", &DemoConfig::Svc1ProjPath, true},
+    {"Svc1SitesToConnect", &DemoConfig::Svc1SitesToConnect, false},
+    {"Svc2ProjPath", &DemoConfig::Svc2ProjPath, true},
+    {"Svc2SitesToConnect", &DemoConfig::Svc2SitesToConnect, false},
 };
 
 } // namespace
@@ -23,9 +31,10 @@ constexpr std::pair<const char*, std::string DemoConfig::*> kFields[] = {
 int DemoConfig::ReadDemoConfig(const std::string& strFilePath)
 {
     const CProfileReader file(strFilePath);
-    for (const auto& [key, field] : kFields)
+    for (const auto& [key, field, bPath] : kFields)
     {
-        this->*field = file.ReadString(kSection, key, "", kValueBuffer);
+        const std::string value = file.ReadString(kSection, key, "", kValueBuffer);
+        this->*field = bPath ? NativePath(value) : value;
     }
     return 0;
 }
@@ -34,9 +43,9 @@ int DemoConfig::WriteDemoConfig(const std::string& strFilePath) const
 {
     // One change of the file, so that another instance's save never mixes in.
     std::vector<ProfileEntry> entries;
-    for (const auto& [key, field] : kFields)
+    for (const ConfigField& entry : kFields)
     {
-        entries.emplace_back(key, this->*field);
+        entries.emplace_back(entry.key, this->*entry.field);
     }
     return WriteProfileStrings(kSection, entries, strFilePath) ? 0 : -1;
 }

@@ -16,6 +16,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -74,9 +75,7 @@ CServerPanel::CServerPanel(const ServerTraits& traits, CVxsvc& svc, QWidget* pDi
     : m_traits(traits), m_svc(svc), m_pDialog(pDialog), m_pLog(pLog), m_config(config),
       m_strConfigPath(std::move(strConfigPath))
 {
-    m_svc.SetFailureReport(
-        [this](const std::string& text)
-        { PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "：" + text); });
+    m_svc.SetFailureReport([this](const std::string& text) { PostLog(2, text); });
 }
 
 CServerPanel::~CServerPanel()
@@ -99,10 +98,11 @@ void CServerPanel::Message(const std::string& text) const
 
 void CServerPanel::PostLog(std::uint8_t level, std::string_view text) const
 {
-    PostLogLine(m_pLog, level, text);
+    const std::string line = m_traits.logPrefix + std::string(text);
+    PostLogLine(m_pLog, level, line);
     if (m_lineSink)
     {
-        m_lineSink(text);
+        m_lineSink(line);
     }
 }
 
@@ -158,8 +158,7 @@ void CServerPanel::StartServer(const std::string& strServerPath)
     else
     {
         const std::string& reason = m_svc.LastStartError();
-        PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "启动失败（" + strServerPath +
-                       "，端口" + std::to_string(m_nPort) + "）：" +
+        PostLog(2, "启动失败（" + strServerPath + "，端口" + std::to_string(m_nPort) + "）：" +
                        (reason.empty() ? "服务器程序没有运行起来。" : reason));
         Message("服务器启动失败");
     }
@@ -277,8 +276,7 @@ void CServerPanel::OnConnect()
     }
     if (sites.size() > kMaxSites)
     {
-        PostLog(2, "服务器" + std::to_string(m_traits.nServer) + "连接了" +
-                       std::to_string(sites.size()) + "个站点，只使用前255个。");
+        PostLog(2, "连接了" + std::to_string(sites.size()) + "个站点，只使用前255个。");
         sites.resize(kMaxSites);
     }
     m_sites = std::move(sites);
@@ -320,6 +318,13 @@ void CServerPanel::DeleteSites()
         site.Panel = nullptr;
     }
     m_sites.clear();
+}
+
+bool CServerPanel::IsJobRunning() const
+{
+    return std::any_of(m_sites.begin(), m_sites.end(),
+                       [](const SiteInfo& site)
+                       { return site.Panel != nullptr && site.Panel->IsJobRunning(); });
 }
 
 bool CServerPanel::OnLoadProject()

@@ -61,6 +61,8 @@ public:
     // the result is not looked at and the flag stays.
     void DeleteSites();
     void StopOnClose();
+    // A site of this server runs a job whose result has not arrived yet.
+    bool IsJobRunning() const;
 
     // "SetSNStrategy" for server 1: 0 when nothing needed sending or the server
     // took it.

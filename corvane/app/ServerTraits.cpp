@@ -27,6 +27,7 @@ const ServerTraits& Server1Traits()
         .idProgress = 1038,
         .idAnchorLine = 1014,
         .portLabel = "服务器1的连接端口号",
+        .logPrefix = "服务器1：",
     };
     return traits;
 }
@@ -56,6 +57,7 @@ const ServerTraits& Server2Traits()
         .idProgress = 1041,
         .idAnchorLine = 1017,
         .portLabel = "服务器2的连接端口号",
+        .logPrefix = "服务器2：",
     };
     return traits;
 }

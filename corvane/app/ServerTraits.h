@@ -34,6 +34,9 @@ struct ServerTraits
     int idProgress = 0;
     int idAnchorLine = 0;  // the line the site panels go under
     std::string portLabel; // names the port field in its message
+    // Begins every log line about this server's sites or operations: both
+    // servers can have sites of the same name and serial.
+    std::string logPrefix;
 };
 
 const ServerTraits& Server1Traits();

@@ -133,8 +133,7 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
     }
     catch (const CVXException&)
     {
-        m_server.PostLog(2, "服务器" + std::to_string(m_server.Traits().nServer) + "的事件“" +
-                                strEvent + "”的数据在读完之前就结束了，事件已丢弃。");
+        m_server.PostLog(2, "事件“" + strEvent + "”的数据在读完之前就结束了，事件已丢弃。");
         if (m_onDroppedEvent)
         {
             m_onDroppedEvent(strEvent);
@@ -320,6 +319,7 @@ int CServiceEventDispatch::RouteCustomResult(std::int32_t tag, const void* pData
     {
         block.assign(bytes, bytes + nLength);
     }
-    PostWindowMessage(m_hDialog, message, nLength, 0, std::move(block));
+    // The server's number goes with the result, whose lines name the server.
+    PostWindowMessage(m_hDialog, message, nLength, m_server.Traits().nServer, std::move(block));
     return 0;
 }

@@ -9,6 +9,9 @@
 namespace vxsvc
 {
 
+// The maker's control class.
+constexpr const char* kClassId = "{A17F16FB-7C7F-41FB-9BCA-D6C9C504509C}";
+
 enum DispatchId : std::int32_t
 {
     DISPID_StartServer = 1, // method (text server path) -> long, 0 = started

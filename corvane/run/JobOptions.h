@@ -17,6 +17,7 @@ struct JobOptions
     int nTimeoutS = 300; // for the whole run
     bool bTimestamps = false;
     bool bJson = false;
+    bool bProbe = false; // report on the service control instead of running a job
     bool bHelp = false;
     bool bVersion = false;
 };

@@ -1,13 +1,17 @@
 // corvane-run --server PROGRAM --project FILE [options]: one job on a server's
-// sites, without a window.
+// sites, without a window; corvane-run --probe [--json]: what the service control
+// tells of itself on this machine.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
+#include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/ProgramArguments.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
 #include "corvane/app/ServerTraits.h"
 #include "corvane/run/JobOptions.h"
 #include "corvane/run/JobRunner.h"
+#include "corvane/run/ProbeReport.h"
 
 #include <QCoreApplication>
 
@@ -19,8 +23,9 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
-    const JobOptionsResult parsed = ParseJobOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                                    Server1Traits().nDefaultPort);
+    WriteToolkitMessagesAsText();
+    const JobOptionsResult parsed =
+        ParseJobOptions(ProgramArguments(argc, argv), Server1Traits().nDefaultPort);
     const JobOptions& options = parsed.options;
     if (const std::optional<int> answered = AnswerCommandLine(
             "corvane-run", parsed.strError, options.bHelp, options.bVersion, JobUsageText()))
@@ -39,6 +44,12 @@ int main(int argc, char** argv)
     std::FILE* out = SetStandardOutputAside();
 
     QCoreApplication app(argc, argv);
+    if (options.bProbe)
+    {
+        const ProbeReport report = ProbeServiceControl();
+        WriteText(out, options.bJson ? ProbeJson(report) : ProbeText(report));
+        return ProbeExitCode(report);
+    }
     CRunOutput output(options.bTimestamps, options.bJson, out);
     CJobRunner runner(options, output);
     int stops = 0;

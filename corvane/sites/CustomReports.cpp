@@ -17,9 +17,9 @@ namespace
 constexpr std::uint8_t kLevel = 0;
 constexpr int kMarginLevels = 16;
 
-void Post(CDlgLog* pLog, const std::string& line)
+void Post(CDlgLog* pLog, std::string_view prefix, const std::string& line)
 {
-    PostLogLine(pLog, kLevel, line);
+    PostLogLine(pLog, kLevel, std::string(prefix) + line);
 }
 
 std::uint16_t Level(const std::array<std::uint8_t, 32>& block, int index)
@@ -29,7 +29,8 @@ std::uint16_t Level(const std::array<std::uint8_t, 32>& block, int index)
 
 } // namespace
 
-void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& block)
+void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& block,
+                     std::string_view prefix)
 {
     CSerial result;
     try
@@ -48,7 +49,7 @@ void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& bl
         const std::uint32_t present = std::min<std::uint32_t>(total, result.UnreadCount());
         const auto count = static_cast<std::uint16_t>(present / uidLength);
 
-        Post(pLog, "==============各个座子UID信息开始==============");
+        Post(pLog, prefix, "==============各个座子UID信息开始==============");
         std::string text = QString::asprintf("有%d个座子的UID被获取\r\n", count).toStdString();
         for (std::uint16_t i = 0; i < count; ++i)
         {
@@ -57,8 +58,8 @@ void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& bl
             result.DeleteBuffer(uidLength);
             text += QString::asprintf("SKT%d UID:%s (h)\r\n", i + 1, hex.c_str()).toStdString();
         }
-        Post(pLog, text);
-        Post(pLog, "==============各个座子UID信息结束==============");
+        Post(pLog, prefix, text);
+        Post(pLog, prefix, "==============各个座子UID信息结束==============");
     }
     catch (const CVXException&)
     {
@@ -66,7 +67,7 @@ void ReportCustomUid(CDlgLog* pLog, QWidget* pOwner, const std::vector<char>& bl
     }
 }
 
-void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block)
+void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block, std::string_view prefix)
 {
     CSerial result;
     std::uint32_t errCode = 0;
@@ -82,7 +83,7 @@ void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block)
         result >> errCode;
         if (errCode != 0)
         {
-            Post(pLog,
+            Post(pLog, prefix,
                  QString::asprintf("获取Margin值失败，错误码为0x%08X", errCode).toStdString());
             return;
         }
@@ -92,21 +93,23 @@ void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block)
     }
     catch (const CVXException&)
     {
-        Post(pLog,
+        Post(pLog, prefix,
              QString::asprintf("Margin Test 的结果只有 %zu 个字节，不完整，已丢弃。", block.size())
                  .toStdString());
         return;
     }
 
-    Post(pLog, "=============Margin Test 信息开始==============");
-    Post(pLog, QString::asprintf("ErrCode:0x%08X, DeviceEE0:0x%04X,DeviceEE1:0x%04X", 0u,
-                                 unsigned{deviceEE0}, unsigned{deviceEE1})
-                   .toStdString());
+    Post(pLog, prefix, "=============Margin Test 信息开始==============");
+    Post(pLog, prefix,
+         QString::asprintf("ErrCode:0x%08X, DeviceEE0:0x%04X,DeviceEE1:0x%04X", 0u,
+                           unsigned{deviceEE0}, unsigned{deviceEE1})
+             .toStdString());
     for (int i = 0; i < kMarginLevels; ++i)
-        Post(pLog, QString::asprintf("EE0MarginLevelMv[%02d]:%-5u, EE1MarginLevelMv[%02d]:%-5u", i,
-                                     unsigned{Level(ee0, i)}, i, unsigned{Level(ee1, i)})
-                       .toStdString());
-    Post(pLog, "==============Margin Test 信息结束=====================");
+        Post(pLog, prefix,
+             QString::asprintf("EE0MarginLevelMv[%02d]:%-5u, EE1MarginLevelMv[%02d]:%-5u", i,
+                               unsigned{Level(ee0, i)}, i, unsigned{Level(ee1, i)})
+                 .toStdString());
+    Post(pLog, prefix, "==============Margin Test 信息结束=====================");
 }
 
 int BytesToHex(const void* data, std::size_t n, std::string& text)

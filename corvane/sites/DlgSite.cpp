@@ -199,7 +199,15 @@ int CDlgSite::OnSiteJobResult(std::uintptr_t, std::intptr_t result)
 {
     m_strResult = Hex8(result);
     UpdateData(false);
+    SetJobRunning(false);
     return 0;
+}
+
+// A second job for the site would be refused while one runs, so its button waits.
+void CDlgSite::SetJobRunning(bool bRunning)
+{
+    m_bJobRunning = bRunning;
+    Control(1020)->setEnabled(!bRunning);
 }
 
 void CDlgSite::OnDoJob()
@@ -220,8 +228,12 @@ std::int32_t CDlgSite::DoJob(const std::string& function)
         Message("站点工作环境还未初始化，请先初始化");
         return 0;
     }
+    // Running from the moment it is sent: the result may come before the call returns.
+    SetJobRunning(true);
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::DoJob,
                                                    [&](CSerial& payload) { payload << function; });
+    if (!sent.bSent || sent.nResult != 0)
+        SetJobRunning(false);
     if (!sent.bSent)
     {
         Message(kCommandFailed);

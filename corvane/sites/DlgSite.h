@@ -31,7 +31,10 @@ public:
     // Receiver of WM_SITE_PROGRESS, WM_SITE_STATUS and WM_SITE_JOBRESULT.
     WindowHandle Handle() const;
 
+    // Sends "DoJob"; from then until the job's result arrives the job counts as
+    // running and the "DoJob" button is disabled.
     std::int32_t DoJob(const std::string& function);
+    bool IsJobRunning() const { return m_bJobRunning; }
     std::int32_t EnableSN();
     std::int32_t SetSN();
     std::int32_t DoCustom(std::int32_t tag, const void* data, std::uint32_t n);
@@ -55,6 +58,7 @@ private:
     void UpdateData(bool bSaveAndValidate) { DoDataExchange(bSaveAndValidate); }
     void OnMessage(WindowMessage& message);
 
+    void SetJobRunning(bool bRunning);
     void OnDoJob();
     void OnGetAdapterEn();
     void OnSetAdapterEn();
@@ -83,4 +87,5 @@ private:
     QComboBox* m_comboCustom = nullptr;
     QComboBox* m_comboInterface = nullptr;
     CMessageTarget m_target;
+    bool m_bJobRunning = false;
 };

@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr int kRangeMax = 200;
 constexpr int kPage = 50;
 constexpr int kPageUnits = 5;
 
@@ -48,9 +47,6 @@ void CScrollDialog::InitScrollBars()
     // A second call brings the content back with the position.
     const int scrolled = (m_nScrollBars & 1) != 0 ? m_pBar->value() : 0;
     m_nScrollBars |= 1;
-    // The platform keeps the position between the minimum and the maximum less
-    // the page plus one: that is the bar's own maximum here.
-    m_pBar->setRange(0, kRangeMax - kPage + 1);
     m_pBar->setPageStep(kPage);
     m_pBar->setSingleStep(1);
     m_pBar->setValue(0);
@@ -65,6 +61,30 @@ void CScrollDialog::InitScrollBars()
     }
     PlaceBar();
     m_pBar->show();
+    UpdateScrollRange();
+}
+
+void CScrollDialog::UpdateScrollRange()
+{
+    if ((m_nScrollBars & 1) == 0 || m_bMoving)
+        return;
+    const int step = m_nLineStep;
+    const int scrolled = m_pBar->value() * step;
+    int bottom = 0; // of the content at position 0
+    for (QObject* child : children())
+    {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget != m_pBar && !widget->isWindow() && !widget->isHidden())
+            bottom = std::max(bottom, widget->geometry().bottom() + 1 + scrolled);
+    }
+    // Whole positions, the last one showing the lowest control's last row.
+    const int highest = std::max(0, (bottom - height() + step - 1) / step);
+    const int p = std::min(m_pBar->value(), highest);
+    m_pBar->setRange(0, highest);
+    m_pBar->setEnabled(highest > 0);
+    if (p != m_pBar->value())
+        m_pBar->setValue(p);
+    MoveContent(scrolled - p * step);
 }
 
 void CScrollDialog::OnVScroll(int nSBCode, int nPos)
@@ -136,6 +156,19 @@ void CScrollDialog::OnBarAction(int action)
 
 bool CScrollDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type())
+    {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A control of the content that appears, goes or changes its place.
+        if (watched->parent() == this && watched != m_pBar)
+            UpdateScrollRange();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType())
     {
         // Only a focus the keyboard or the program moved: a control under a mouse
@@ -184,12 +217,15 @@ void CScrollDialog::MoveContent(int dy)
 {
     if (dy == 0)
         return;
+    // The range is measured again once everything has moved.
+    m_bMoving = true;
     for (QObject* child : children())
     {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget != m_pBar && !widget->isWindow())
             widget->move(widget->x(), widget->y() + dy);
     }
+    m_bMoving = false;
     update();
 }
 
@@ -204,6 +240,7 @@ void CScrollDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     PlaceBar();
+    UpdateScrollRange();
 }
 
 void CScrollDialog::wheelEvent(QWheelEvent* event)
@@ -221,4 +258,6 @@ void CScrollDialog::childEvent(QChildEvent* event)
     // Controls made later must not cover the bar.
     if (event->added() && m_pBar != nullptr && event->child() != m_pBar)
         m_pBar->raise();
+    if (event->removed())
+        UpdateScrollRange();
 }

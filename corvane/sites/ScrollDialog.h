@@ -6,7 +6,10 @@ class QScrollBar;
 
 // A dialog whose whole content, every child window included, moves up and down
 // under a vertical scroll bar of its own, so that site panels below the visible
-// area can be reached without the dialog growing. The bar stays at the right
+// area can be reached without the dialog growing. The range follows the content:
+// whenever a control of it appears, goes, moves or changes its size, and when the
+// dialog changes its size, the highest position is the one that shows the lowest
+// control's last row; a bar with nothing to scroll is disabled. The bar stays at the right
 // edge, above the content, and works with the mouse and the wheel; every action
 // on it goes through OnVScroll. A control that takes the focus from the
 // keyboard (Tab) or the program outside the visible part is scrolled into view
@@ -32,15 +35,14 @@ public:
     explicit CScrollDialog(QWidget* parent = nullptr);
     ~CScrollDialog() override;
 
-    // Turns scrolling on: range 0 to 200, page 50, position 0. The bar takes its
-    // width beside the content: a dialog of fixed size grows by it.
+    // Turns scrolling on: the range of the content, page 50, position 0. The bar
+    // takes its width beside the content: a dialog of fixed size grows by it.
     void InitScrollBars();
 
     // The vertical scroll notification: `nPos` is the track position.
     void OnVScroll(int nSBCode, int nPos);
 
-    // The bar; hidden until InitScrollBars. Its maximum is the highest position
-    // (the range's maximum less the page, plus one).
+    // The bar; hidden until InitScrollBars. Its maximum is the highest position.
     QScrollBar* VerticalScrollBar() const;
 
     int m_nScrollBars = 0; // bit 0: vertical scrolling is on
@@ -59,6 +61,9 @@ private:
     // Moves every child window except the bar by `dy` pixels (down when positive).
     void MoveContent(int dy);
     void PlaceBar();
+    // Measures the content again; a position beyond the new range moves back.
+    void UpdateScrollRange();
 
     QScrollBar* m_pBar = nullptr;
+    bool m_bMoving = false; // MoveContent is moving the children
 };

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <unknwn.h>
+#include <ocidl.h>
 
-// Makes the stand-in control; one static instance serves every request.
-class CClassFactory final : public IClassFactory
+// Makes the stand-in control; one static instance serves every request. A licensed
+// class's factory: where the stand-in is told that its licence is required, only
+// a request with its licence key (CreateInstanceLic) makes a control, as on a
+// machine where the control is not licensed.
+class CClassFactory final : public IClassFactory2
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -13,4 +16,12 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+    HRESULT STDMETHODCALLTYPE GetLicInfo(LICINFO* pLicInfo) override;
+    HRESULT STDMETHODCALLTYPE RequestLicKey(DWORD reserved, BSTR* pKey) override;
+    HRESULT STDMETHODCALLTYPE CreateInstanceLic(IUnknown* pOuter, IUnknown* pReserved, REFIID riid,
+                                                BSTR key, void** ppv) override;
+
+private:
+    HRESULT Make(IUnknown* pOuter, REFIID riid, void** ppv);
 };

@@ -63,7 +63,13 @@ void Describe(EXCEPINFO* pExcepInfo, const std::string& what)
 
 CControlDispatch::CControlDispatch(EventFire fire) : m_fire(std::move(fire))
 {
+    VariantInit(&m_lentReply);
     m_control.SetEventSink(&CControlDispatch::OnEvent, this);
+}
+
+CControlDispatch::~CControlDispatch()
+{
+    VariantClear(&m_lentReply);
 }
 
 DISPID CControlDispatch::IdOfName(const wchar_t* pszName)
@@ -221,9 +227,50 @@ HRESULT CControlDispatch::Command(DISPPARAMS* pParams, VARIANT* pResult, UINT* p
         {
             return hr;
         }
+        ShapeReply(*pOutput);
     }
     SetLong(pResult, result);
     return S_OK;
+}
+
+void CControlDispatch::ShapeReply(VARIANT& reply)
+{
+    using EReply = CStandInFault::EReply;
+    const EReply kind = m_fault.Reply();
+    if (kind == EReply::AsSent || reply.vt != (VT_ARRAY | VT_UI1))
+    {
+        return;
+    }
+    if (kind == EReply::ArrayReference)
+    {
+        VariantClear(&m_lentReply);
+        m_lentReply = reply;
+        reply.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+        reply.pparray = &m_lentReply.parray;
+        return;
+    }
+    VariantClear(&reply);
+    switch (kind)
+    {
+    case EReply::Null:
+        reply.vt = VT_NULL;
+        break;
+    case EReply::Error:
+        reply.vt = VT_ERROR;
+        reply.scode = DISP_E_PARAMNOTFOUND;
+        break;
+    case EReply::Short:
+        reply.vt = VT_I2;
+        reply.iVal = 1;
+        break;
+    case EReply::Text:
+        reply.bstrVal = SysAllocString(L"reply");
+        reply.vt = reply.bstrVal != nullptr ? VT_BSTR : VT_EMPTY;
+        break;
+    case EReply::AsSent:
+    case EReply::ArrayReference:
+        break;
+    }
 }
 
 HRESULT CControlDispatch::Timeouts(DISPPARAMS* pParams, UINT* puArgErr)

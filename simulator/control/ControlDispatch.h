@@ -20,6 +20,7 @@ public:
     using EventFire = std::function<void(const char* pszName, VARIANT& data, LONG& result)>;
 
     explicit CControlDispatch(EventFire fire);
+    ~CControlDispatch();
 
     CControlDispatch(const CControlDispatch&) = delete;
     CControlDispatch& operator=(const CControlDispatch&) = delete;
@@ -41,9 +42,13 @@ private:
 
     HRESULT Call(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult, UINT* puArgErr);
     HRESULT Command(DISPPARAMS* pParams, VARIANT* pResult, UINT* puArgErr);
+    // Turns a byte-array reply into the kind the fault aims at.
+    void ShapeReply(VARIANT& reply);
     HRESULT Timeouts(DISPPARAMS* pParams, UINT* puArgErr);
 
     EventFire m_fire;
     CStandInFault m_fault = CStandInFault::FromEnvironment();
     CLoopbackControl m_control;
+    // The last reply lent by reference; the control keeps it until the next one.
+    VARIANT m_lentReply{};
 };

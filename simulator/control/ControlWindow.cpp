@@ -7,12 +7,14 @@ namespace
 
 constexpr const wchar_t* kWindowClass = L"OrvantaServiceControlSim";
 
-// The class draws nothing of its own; one that outlives an unloaded library names
-// only the system's window procedure.
+// The class draws only its background, in the system's highlight colour, so that a
+// window shown where it should not be is seen at once; one that outlives an unloaded
+// library names only the system's window procedure and a system colour.
 bool RegisterWindowClass()
 {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
     windowClass.hInstance = standin::ModuleHandle();
     windowClass.lpszClassName = kWindowClass;
     return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 // The control's small child window in its container's window while it is active
-// in place: it shows nothing, and is visible only when the container asks.
+// in place: it shows only its background, and is visible only when it is told to
+// show.
 class CControlWindow
 {
 public:

@@ -6,6 +6,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <thread>
 #include <vector>
 
 CEventPoint::CEventPoint(IConnectionPointContainer& container) : m_container(container) {}
@@ -15,8 +16,23 @@ CEventPoint::~CEventPoint()
     ReleaseSinks();
 }
 
-void CEventPoint::Fire(const char* pszName, VARIANT& data, LONG& result)
+void CEventPoint::Fire(const char* pszName, VARIANT& data, LONG& result, const CStandInFault& fault)
 {
+    if (!fault.FiresFromThread())
+    {
+        FireHere(pszName, data, result, fault.EventArgs());
+        return;
+    }
+    // As a control with a worker thread of its own would: the sinks are called from
+    // it, unmarshalled. The caller waits, so nothing here runs beside it.
+    std::thread thread([&] { FireHere(pszName, data, result, fault.EventArgs()); });
+    thread.join();
+}
+
+void CEventPoint::FireHere(const char* pszName, VARIANT& data, LONG& result,
+                           CStandInFault::EEventArgs form)
+{
+    using EEventArgs = CStandInFault::EEventArgs;
     // A sink may unadvise itself or others while it is called: the call goes to
     // those advised when the event came, each kept alive for it.
     std::vector<IDispatch*> sinks;
@@ -41,6 +57,29 @@ void CEventPoint::Fire(const char* pszName, VARIANT& data, LONG& result)
     args[1].plVal = &result;
     args[0].vt = VT_BYREF | VT_VARIANT;
     args[0].pvarVal = &reserved;
+    const bool bBytes = data.vt == (VT_ARRAY | VT_UI1);
+    switch (form)
+    {
+    case EEventArgs::ByValue:
+        // A shallow copy: the array stays the caller's.
+        args[2] = data;
+        break;
+    case EEventArgs::ByReference:
+        args[3].vt = VT_BYREF | VT_BSTR;
+        args[3].pbstrVal = &name;
+        if (bBytes)
+        {
+            args[2].vt = VT_BYREF | VT_ARRAY | VT_UI1;
+            args[2].pparray = &data.parray;
+        }
+        break;
+    case EEventArgs::Unanswered:
+        args[1].vt = VT_ERROR;
+        args[1].scode = DISP_E_PARAMNOTFOUND;
+        break;
+    case EEventArgs::VariantReference:
+        break;
+    }
     DISPPARAMS params{args, nullptr, 4, 0};
     for (IDispatch* pSink : sinks)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/control/StandInFault.h"
+
 #include <ocidl.h>
 
 #include <map>
@@ -16,8 +18,10 @@ public:
     CEventPoint(const CEventPoint&) = delete;
     CEventPoint& operator=(const CEventPoint&) = delete;
 
-    // Calls every sink advised now, in turn, with the event's four arguments.
-    void Fire(const char* pszName, VARIANT& data, LONG& result);
+    // Calls every sink advised now, in turn, with the event's four arguments in the
+    // form `fault` aims at, from a thread of its own when it says so (waiting until
+    // that thread has returned).
+    void Fire(const char* pszName, VARIANT& data, LONG& result, const CStandInFault& fault);
     void ReleaseSinks();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -32,6 +36,8 @@ public:
     HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** ppEnum) override;
 
 private:
+    void FireHere(const char* pszName, VARIANT& data, LONG& result, CStandInFault::EEventArgs form);
+
     IConnectionPointContainer& m_container;
     std::map<DWORD, IDispatch*> m_sinks;
     DWORD m_nextCookie = 1;

@@ -43,4 +43,24 @@ HMODULE ModuleHandle()
     return g_module;
 }
 
+std::wstring ModulePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    while (true)
+    {
+        const DWORD length =
+            GetModuleFileNameW(ModuleHandle(), path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+        {
+            return {};
+        }
+        if (length < path.size())
+        {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 } // namespace standin

@@ -2,6 +2,7 @@
 
 #include "simulator/control/ModuleCount.h"
 #include "simulator/control/StandInIds.h"
+#include "simulator/control/TypeLibrary.h"
 
 #include <olectl.h>
 
@@ -12,36 +13,21 @@ namespace standin
 namespace
 {
 
-std::wstring ClassIdText()
+std::wstring GuidText(REFGUID guid)
 {
     wchar_t text[64] = {};
-    StringFromGUID2(kClassId, text, 64);
+    StringFromGUID2(guid, text, 64);
     return text;
+}
+
+std::wstring ClassIdText()
+{
+    return GuidText(kClassId);
 }
 
 std::wstring ClassKey()
 {
     return L"CLSID\\" + ClassIdText();
-}
-
-std::wstring OwnPath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    while (true)
-    {
-        const DWORD length =
-            GetModuleFileNameW(ModuleHandle(), path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-        {
-            return {};
-        }
-        if (length < path.size())
-        {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 
 // The default value of a key under HKEY_CLASSES_ROOT; false when there is none.
@@ -101,6 +87,7 @@ void RemoveTree(const std::wstring& key)
 
 void RemoveEntries()
 {
+    UnregisterTypeLibrary();
     RemoveTree(ClassKey());
     RemoveTree(kProgId);
 }
@@ -109,7 +96,7 @@ void RemoveEntries()
 
 HRESULT RegisterClassEntries()
 {
-    const std::wstring ownPath = OwnPath();
+    const std::wstring ownPath = ModulePath();
     if (ownPath.empty())
     {
         return SELFREG_E_CLASS;
@@ -127,7 +114,10 @@ HRESULT RegisterClassEntries()
         Write(classKey + L"\\ProgID", nullptr, progId) &&
         Write(classKey + L"\\Control", nullptr, L"") &&
         Write(classKey + L"\\MiscStatus", nullptr, std::to_wstring(kMiscStatus)) &&
-        Write(progId, nullptr, kClassName) && Write(progId + L"\\CLSID", nullptr, ClassIdText());
+        Write(progId, nullptr, kClassName) && Write(progId + L"\\CLSID", nullptr, ClassIdText()) &&
+        Write(classKey + L"\\TypeLib", nullptr, GuidText(kTypeLibId)) &&
+        Write(classKey + L"\\Version", nullptr, kTypeLibVersion) &&
+        SUCCEEDED(RegisterTypeLibrary());
     if (!bWritten)
     {
         RemoveEntries();
@@ -138,7 +128,7 @@ HRESULT RegisterClassEntries()
 
 HRESULT UnregisterClassEntries()
 {
-    if (ServedByAnother(OwnPath()))
+    if (ServedByAnother(ModulePath()))
     {
         return SELFREG_E_CLASS;
     }

@@ -3,6 +3,7 @@
 #include "simulator/control/ModuleCount.h"
 #include "simulator/control/PointEnum.h"
 #include "simulator/control/StandInIds.h"
+#include "simulator/control/TypeLibrary.h"
 
 #include <olectl.h>
 
@@ -25,7 +26,7 @@ template <typename T> void ReleaseAndClear(T*& pointer)
 
 CStandInControl::CStandInControl()
     : m_dispatch([this](const char* pszName, VARIANT& data, LONG& result)
-                 { m_eventPoint.Fire(pszName, data, result); })
+                 { m_eventPoint.Fire(pszName, data, result, m_dispatch.Fault()); })
 {
     standin::ObjectCreated();
 }
@@ -149,11 +150,11 @@ HRESULT CStandInControl::FindConnectionPoint(REFIID riid, IConnectionPoint** ppP
 
 HRESULT CStandInControl::GetClassInfo(ITypeInfo** ppInfo)
 {
-    if (ppInfo != nullptr)
+    if (ppInfo == nullptr)
     {
-        *ppInfo = nullptr;
+        return E_POINTER;
     }
-    return E_NOTIMPL;
+    return standin::ClassTypeInfo(ppInfo);
 }
 
 HRESULT CStandInControl::GetGUID(DWORD kind, GUID* pGuid)
@@ -296,7 +297,7 @@ HRESULT CStandInControl::ActivateInPlace(IOleClientSite* pSite, bool show)
             return E_FAIL;
         }
     }
-    m_window.Show(show);
+    m_window.Show(show || m_dispatch.Fault().ShowsWindow());
     return S_OK;
 }
 

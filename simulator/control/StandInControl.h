@@ -44,7 +44,7 @@ public:
     HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
     HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** ppPoint) override;
 
-    // IProvideClassInfo2
+    // IProvideClassInfo2: the class as the embedded type library describes it
     HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppInfo) override;
     HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* pGuid) override;
 

@@ -5,6 +5,7 @@
 #include <ocidl.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -31,40 +32,84 @@ const std::pair<const char*, DISPID> kMethods[] = {
     {"SetMonitor", standin::DISPID_SET_MONITOR},
 };
 
+const std::pair<const char*, CStandInFault::EReply> kReplies[] = {
+    {"null", CStandInFault::EReply::Null},
+    {"error", CStandInFault::EReply::Error},
+    {"short", CStandInFault::EReply::Short},
+    {"text", CStandInFault::EReply::Text},
+    {"array-reference", CStandInFault::EReply::ArrayReference},
+};
+
+const std::pair<const char*, CStandInFault::EEventArgs> kEventArgs[] = {
+    {"by-value", CStandInFault::EEventArgs::ByValue},
+    {"by-reference", CStandInFault::EEventArgs::ByReference},
+    {"unanswered", CStandInFault::EEventArgs::Unanswered},
+};
+
+// The value for `name` in `table`, or `value` unchanged.
+template <typename T, std::size_t N>
+void Look(const std::pair<const char*, T> (&table)[N], const std::string& name, T& value)
+{
+    for (const auto& [pszName, entry] : table)
+    {
+        if (name == pszName)
+        {
+            value = entry;
+        }
+    }
+}
+
 } // namespace
 
 CStandInFault CStandInFault::FromEnvironment()
 {
     CStandInFault fault;
-    char value[128] = {};
+    char value[256] = {};
     const DWORD length = GetEnvironmentVariableA("ORVANTA_CONTROL_FAULT", value, sizeof value);
     if (length == 0 || length >= sizeof value)
     {
         return fault;
     }
     const std::string text(value, length);
-    const std::size_t space = text.find(' ');
-    if (space == std::string::npos)
+    std::size_t start = 0;
+    while (start <= text.size())
     {
-        return fault;
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        const std::string item = text.substr(start, end - start);
+        const std::size_t space = item.find(' ');
+        if (space != std::string::npos)
+        {
+            fault.Aim(item.substr(0, space), item.substr(space + 1));
+        }
+        start = end + 1;
     }
-    const std::string kind = text.substr(0, space);
-    const std::string name = text.substr(space + 1);
+    return fault;
+}
+
+void CStandInFault::Aim(const std::string& kind, const std::string& name)
+{
     if (kind == "refuse")
     {
-        fault.m_strRefused = name;
+        m_strRefused = name;
     }
     else if (kind == "raise")
     {
-        for (const auto& [pszMethod, id] : kMethods)
-        {
-            if (name == pszMethod)
-            {
-                fault.m_raised = id;
-            }
-        }
+        Look(kMethods, name, m_raised);
     }
-    return fault;
+    else if (kind == "reply")
+    {
+        Look(kReplies, name, m_reply);
+    }
+    else if (kind == "events")
+    {
+        Look(kEventArgs, name, m_eventArgs);
+        m_bFromThread = m_bFromThread || name == "from-thread";
+    }
+    else
+    {
+        m_bShowsWindow = m_bShowsWindow || (kind == "window" && name == "shown");
+        m_bLicence = m_bLicence || (kind == "licence" && name == "required");
+    }
 }
 
 bool CStandInFault::Refuses(REFIID riid) const

@@ -85,8 +85,8 @@ void CSimServer::OnNewConnection()
         connect(m_pClient, &QTcpSocket::readyRead, this, &CSimServer::OnReadyRead);
         connect(m_pClient, &QTcpSocket::disconnected, this, [this] { Finish(0); });
     }
-    // One client only: later connections are refused by the closed port.
-    m_pListener->close();
+    // One client only; later connections are turned away above. The port stays
+    // held, so that another server started on it fails as on a real server.
     m_acceptTimer.stop();
 }
 

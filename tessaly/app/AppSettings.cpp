@@ -1,5 +1,6 @@
 #include "tessaly/app/AppSettings.h"
 
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/SettingsLocation.h"
 
@@ -13,7 +14,7 @@ constexpr std::size_t kServerPathBuffer = 260;
 int AppSettings::ReadSettings(const std::string& filePath)
 {
     const CProfileReader file(filePath);
-    strServerPath = file.ReadString(kSection, "ServerPath", "", kServerPathBuffer);
+    strServerPath = NativePath(file.ReadString(kSection, "ServerPath", "", kServerPathBuffer));
     bLoadDirect = file.ReadInt(kSection, "VzpLoadDirect", 0);
     nFuncMode = file.ReadInt(kSection, "FuncMode", 3);
     nLotNum = file.ReadInt(kSection, "LotNum", 1000);

@@ -1,5 +1,6 @@
 #include "tessaly/app/TessalyApp.h"
 
+#include "common/instance/ProgramInstance.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/ToolkitTranslation.h"
 #include "tessaly/app/TessalyDlg.h"
@@ -13,7 +14,13 @@ int CTessalyApp::InitInstance(int argc, char** argv)
     InstallToolkitTranslation(app);
     // Every window of the program, boxes and pickers too, carries its icon.
     QApplication::setWindowIcon(ProgramIcon(QStringLiteral("tessaly")));
+    CProgramInstance instance("Tessaly", SettingsFilePath());
+    if (!instance.Claim())
+    {
+        return 0;
+    }
     CTessalyDlg dlg;
+    instance.SetWindow(&dlg);
     dlg.exec();
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "common/platform/OwnerModal.h"
 #include "common/platform/ProgramIcon.h"
 #include "common/platform/Prompt.h"
+#include "common/platform/QuitQuestion.h"
+#include "common/platform/SettingsLocation.h"
 #include "common/platform/Utf8Path.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/OneClickSequence.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -135,6 +138,10 @@ void CTessalyDlg::OnInitDialog()
     // The big and the small icon: the toolkit picks the size from the one icon.
     setWindowIcon(m_hIcon);
     m_dlgLog.Create(this);
+    if (const std::string place = SettingsPlaceLine(m_strSettingsPath, "tessaly"); !place.empty())
+    {
+        PostLogLine(&m_dlgLog, place);
+    }
     InitToolTips();
 
     for (int mode = 1; !FuncModeName(mode).empty(); ++mode)
@@ -206,16 +213,16 @@ std::string CTessalyDlg::FieldText(int id) const
 bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
 {
     const bool save = bSaveAndValidate;
-    ExchangeText(Control(1003), m_workflow.m_strServerPath, save);
+    ExchangePath(Control(1003), m_workflow.m_strServerPath, save);
     ExchangeText(Control(1004), m_strChipName, save);
     if (!ExchangeUInt(Control(1010), m_nTaskCount, save, kTaskCountLabel))
     {
         return false;
     }
     ExchangeText(Control(1005), m_strAdapterName, save);
-    ExchangeText(Control(1007), m_strDataFile, save);
-    ExchangeText(Control(1001), m_strProjectFile, save);
-    ExchangeText(Control(1014), m_strPartitionTable, save);
+    ExchangePath(Control(1007), m_strDataFile, save);
+    ExchangePath(Control(1001), m_strProjectFile, save);
+    ExchangePath(Control(1014), m_strPartitionTable, save);
     ExchangeCheck(Control(1027), m_workflow.m_bProgrammerInfo, save);
     ExchangeCheck(Control(1019), m_workflow.m_bMakeProject, save);
     ExchangeCheck(Control(1020), m_workflow.m_bLoadProject, save);
@@ -227,7 +234,7 @@ bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
     ExchangeCheck(Control(1032), m_workflow.m_bEmmc, save);
     ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, save);
     ExchangeCheck(Control(1037), m_bCreateWithJson, save);
-    ExchangeText(Control(1035), m_strJsonFile, save);
+    ExchangePath(Control(1035), m_strJsonFile, save);
     bool serverLog = m_workflow.m_bServerLogCallback;
     ExchangeCheck(Control(1038), serverLog, save);
     m_workflow.m_bServerLogCallback = serverLog;
@@ -308,6 +315,21 @@ void CTessalyDlg::SaveSettings()
     m_settings.nFuncMode = task.nFuncMode;
     m_settings.nLotNum = task.nTaskCount;
     m_settings.bLoadDirect = task.bLoadDirect;
+    m_settings.WriteSettings(m_strSettingsPath);
+}
+
+void CTessalyDlg::SaveSettingsOnClose()
+{
+    // Read here rather than through m_task, which a running worker reads.
+    m_settings.strServerPath = FieldText(1003);
+    m_settings.nFuncMode = m_comboFuncMode->currentIndex() + 1;
+    if (const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010)))
+    {
+        m_settings.nLotNum = static_cast<std::int32_t>(*count);
+    }
+    bool loadDirect = false;
+    ExchangeCheck(Control(1028), loadDirect, true);
+    m_settings.bLoadDirect = loadDirect ? 1 : 0;
     m_settings.WriteSettings(m_strSettingsPath);
 }
 
@@ -670,8 +692,10 @@ void CTessalyDlg::WaitWithControlsDisabled(const std::function<void()>& wait)
 void CTessalyDlg::RunStep(const std::function<void()>& step)
 {
     WaitWithControlsDisabled(
-        [&step]
+        [this, &step]
         {
+            m_bStepRunning = true;
+            const auto stepEnded = qScopeGuard([this] { m_bStepRunning = false; });
             std::atomic<bool> done{false};
             QEventLoop loop;
             try
@@ -706,12 +730,24 @@ void CTessalyDlg::WaitForWorker()
 void CTessalyDlg::accept() {}
 
 // A close request while a step or stop is awaited closes once that has ended; one
-// while closing does nothing.
+// while closing or while the question is open does nothing. While work runs the
+// operator is asked first, since closing ends it; whether a wait is still on is
+// read after the answer, which takes time.
 void CTessalyDlg::reject()
 {
-    if (m_bClosing)
+    if (m_bClosing || m_bAskingToQuit)
     {
         return;
+    }
+    if (m_bStepRunning || m_workflow.IsWorkerBusy())
+    {
+        m_bAskingToQuit = true;
+        const bool bQuit = ConfirmQuitWhileBusy(this);
+        m_bAskingToQuit = false;
+        if (!bQuit)
+        {
+            return;
+        }
     }
     if (m_bWaiting)
     {
@@ -726,6 +762,7 @@ void CTessalyDlg::reject()
 void CTessalyDlg::OnCancel()
 {
     m_bClosing = true;
+    SaveSettingsOnClose();
     WaitWithControlsDisabled([this]
                              { m_workflow.StopTask([] { QCoreApplication::processEvents(); }); });
     m_workflow.StopServiceOnClose();

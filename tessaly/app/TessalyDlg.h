@@ -46,10 +46,15 @@ public:
     // Shows m_task in the controls, with the enabled states that follow from it.
     void ApplyTask();
     void SaveSettings();
+    // The same keys from what the fields hold, unchecked, so that closing keeps
+    // a typed server folder and asks nothing; a task count that is no number keeps
+    // the one saved before.
+    void SaveSettingsOnClose();
 
     // The confirm command does nothing, so Enter never closes the dialog.
     void accept() override;
-    // Escape and the close box: end a worker command, stop the server, then close.
+    // Escape and the close box: while a command or a step runs, ask first; then save
+    // the settings, end the worker command, stop the server and close.
     void reject() override;
 
 protected:
@@ -140,6 +145,8 @@ private:
     bool m_bWaiting = false;
     bool m_bCloseRequested = false;
     bool m_bClosing = false;
+    bool m_bStepRunning = false;  // a step runs off the dialog's thread
+    bool m_bAskingToQuit = false; // the question before closing is open
     CMesWorkflow m_workflow;
     QIcon m_hIcon; // the window's big and small icon, the about box's too
 };

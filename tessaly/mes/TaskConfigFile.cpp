@@ -1,6 +1,7 @@
 #include "tessaly/mes/TaskConfigFile.h"
 
 #include "common/platform/Cp936Codec.h"
+#include "common/platform/NativePath.h"
 #include "common/platform/Prompt.h"
 #include "tessaly/taskfile/TaskFile.h"
 
@@ -78,7 +79,11 @@ int LoadTaskConfig(const std::string& path, TaskConfig& task, QWidget* pPromptOw
         return result;
     CopyNumbers(record, task);
     // Bytes that are not code page 936 are damaged data.
-    if (!ConvertTexts(record, task, &Cp936ToUtf8) && result == 0)
+    const bool converted = ConvertTexts(record, task, &Cp936ToUtf8);
+    for (std::string* path : {&task.strServerPath, &task.strDataFile, &task.strProjectFile,
+                              &task.strPartitionTable, &task.strJsonFile})
+        *path = NativePath(*path);
+    if (!converted && result == 0)
         return -1;
     return result;
 }

@@ -2,8 +2,11 @@
 
 #include "common/console/CommandLine.h"
 #include "common/platform/ForeignCall.h"
+#include "common/platform/NativePath.h"
+#include "common/platform/SharedLibrary.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <utility>
@@ -52,7 +55,7 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
     options.bJson = parser.isSet("json");
     if (parser.isSet(probe))
     {
-        options.probeFolder = parser.value(probe).toStdString();
+        options.probeFolder = NativePath(parser.value(probe).toStdString());
         if (options.probeFolder->empty() || !positional.isEmpty())
         {
             result.strError = options.probeFolder->empty()
@@ -67,10 +70,10 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
                                                : "Only one task file can be run at a time.";
         return result;
     }
-    options.strTaskFile = positional.front().toStdString();
+    options.strTaskFile = NativePath(positional.front().toStdString());
     if (parser.isSet(server))
     {
-        options.serverFolder = parser.value(server).toStdString();
+        options.serverFolder = NativePath(parser.value(server).toStdString());
         if (options.serverFolder->empty())
         {
             result.strError = "The server folder given with --server is empty.";
@@ -116,6 +119,9 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments)
 
 std::string RunUsageText()
 {
+    // The library's file name as this system's server folder holds it.
+    const std::string library =
+        QFileInfo(QString::fromStdString(MesLibraryPath("."))).fileName().toStdString();
     return R"(Usage: tessaly-run TASK [options]
        tessaly-run --probe FOLDER [--json]
 
@@ -124,7 +130,8 @@ loads and runs the project as chosen, and stops the server. Every log line goes 
 standard output as it is posted; errors and prompts go to standard error.
 
 Options:
-  --server DIR          the server folder (holding libBrenlow.so) instead of the task's
+  --server DIR          the server folder (holding )" +
+           library + R"() instead of the task's
   --make, --no-make     make the project (default: yes, unless the task loads an
                         existing project)
   --load, --no-load     load the project (default: yes)

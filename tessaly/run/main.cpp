@@ -1,7 +1,9 @@
 // tessaly-run TASK [options]: the one-click test of a task file, without a window.
 #include "common/console/CommandLine.h"
 #include "common/console/RunOutput.h"
+#include "common/console/ToolkitMessages.h"
 #include "common/platform/FileSizeSignal.h"
+#include "common/platform/ProgramArguments.h"
 #include "common/platform/StandardOutput.h"
 #include "common/platform/StopRequests.h"
 #include "tessaly/mes/LibraryProbe.h"
@@ -32,8 +34,8 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     const CUtf8ConsoleOutput console;
-    const RunOptionsResult parsed =
-        ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+    WriteToolkitMessagesAsText();
+    const RunOptionsResult parsed = ParseRunOptions(ProgramArguments(argc, argv));
     const RunOptions& options = parsed.options;
     if (const std::optional<int> answered = AnswerCommandLine(
             "tessaly-run", parsed.strError, options.bHelp, options.bVersion, RunUsageText()))

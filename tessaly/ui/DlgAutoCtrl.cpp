@@ -149,14 +149,19 @@ void CDlgAutoCtrl::OnSaveSettings()
                                  m_strTapeData, m_nXPos, m_nYPos},
                      &Utf8ToCp936);
 
-    std::string path = PickSaveFile(this, kHandlerTaskFilter, {}, true).value_or(std::string());
-    if (!path.empty() && !PathFromUtf8(path).has_extension())
-        path += ".htask";
-
+    const std::optional<std::string> picked = PickSaveFile(this, kHandlerTaskFilter, {}, true);
+    // A cancelled choice is reported as kept; a chosen name is a success only once
+    // the file is written. A name that code page 936 cannot hold would not survive
+    // the file.
     std::string message = "保持设置成功";
-    // A name that code page 936 cannot hold would not survive the file.
-    if (!path.empty() && (!task || !CHandlerTaskFile::Write(path, *task)))
-        message = "保存设置失败";
+    if (picked)
+    {
+        std::string path = *picked;
+        if (!path.empty() && !PathFromUtf8(path).has_extension())
+            path += ".htask";
+        if (path.empty() || !task || !CHandlerTaskFile::Write(path, *task))
+            message = "保存设置失败";
+    }
     ShowMessageBox(this, message);
 }
 

@@ -93,9 +93,10 @@ TEST(CorvaneE2eTest, RunsAJobOnASiteOfEachOfTwoSimulatedServers)
     }
 
     Click(*site1, "1062");
-    EXPECT_TRUE(LogHas(dlg.Log(), "==============各个座子UID信息结束=============="));
+    EXPECT_TRUE(LogHas(dlg.Log(), "服务器1：==============各个座子UID信息结束=============="));
     Click(*site1, "1064");
-    EXPECT_TRUE(LogHas(dlg.Log(), "==============Margin Test 信息结束====================="));
+    EXPECT_TRUE(
+        LogHas(dlg.Log(), "服务器1：==============Margin Test 信息结束====================="));
 
     const std::vector<std::string> texts = prompts.Texts();
     EXPECT_EQ(Count(texts, "工程加载成功"), 2u);

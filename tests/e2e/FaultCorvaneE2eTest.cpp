@@ -53,17 +53,17 @@ const ServerFault kServerFaults[] = {
     {"AnswerLaterThanTheCallBound", R"({"DoJob": {"DelayMs": 30000}})", Stage::Job, "命令执行失败",
      "", true, 1},
     {"LoadResultEventCut", R"({"LoadProject": {"Malformed": "Truncated"}})", Stage::Load, "",
-     "服务器1的事件“SetLoadResult”的数据在读完之前就结束了，事件已丢弃。", false, 0},
+     "服务器1：事件“SetLoadResult”的数据在读完之前就结束了，事件已丢弃。", false, 0},
     {"InitResultEventCut", R"({"InitSiteEnv": {"Malformed": "Truncated"}})", Stage::Init, "",
-     "服务器1的事件“SetInitResult”的数据在读完之前就结束了，事件已丢弃。", false, 1},
+     "服务器1：事件“SetInitResult”的数据在读完之前就结束了，事件已丢弃。", false, 1},
     {"InitResultEventWithACountFarTooLarge", R"({"InitSiteEnv": {"Malformed": "WrongType"}})",
-     Stage::Init, "", "服务器1的事件“SetInitResult”的数据在读完之前就结束了，事件已丢弃。", false,
+     Stage::Init, "", "服务器1：事件“SetInitResult”的数据在读完之前就结束了，事件已丢弃。", false,
      1},
     {"LoadResultUnderAnUnknownName",
      R"({"LoadProject": {"event_names": {"SetLoadResult": "SetLoadOutcome"}}})", Stage::Load, "",
      "", false, 0},
     {"LoadResultWithoutData", R"({"LoadProject": {"empty_data": ["SetLoadResult"]}})", Stage::Load,
-     "", "服务器1的事件“SetLoadResult”的数据在读完之前就结束了，事件已丢弃。", false, 0},
+     "", "服务器1：事件“SetLoadResult”的数据在读完之前就结束了，事件已丢弃。", false, 0},
 };
 
 class FaultCorvaneE2eTest : public testing::TestWithParam<ServerFault>

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,36 @@ TEST(ProgramSettingsPathTest, TheConfigurationFolderIsMadeWhenTheProgramFolderIs
 
     EXPECT_EQ(result, 0) << "5: another place than " << expected;
     EXPECT_EQ(ReadProfileInt("Config", "LotNum", 0, expected), 7);
+}
+
+// The log says where the settings went only for a file in the user's configuration
+// folder, where the program's own folder did not take them.
+TEST(SettingsPlaceLineTest, NamesOnlyTheFileInTheUsersFolder)
+{
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const auto inConfig = [&](const char* path)
+    { return QDir(configHome).filePath(path).toStdString(); };
+    const auto line = [](const std::string& path) {
+        return "设置保存在 " + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+    };
+    struct Case
+    {
+        std::string path;
+        const char* program;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {inConfig("tessaly/TessalyCfg.ini"), "tessaly", line(inConfig("tessaly/TessalyCfg.ini"))},
+        {inConfig("corvane/DemoCfg.ini"), "corvane", line(inConfig("corvane/DemoCfg.ini"))},
+        {inConfig("tessaly/TessalyCfg.ini"), "corvane", ""},
+        {inConfig("TessalyCfg.ini"), "tessaly", ""},
+        {QDir::temp().filePath("bin/TessalyCfg.ini").toStdString(), "tessaly", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SettingsPlaceLine(c.path, c.program), c.expected) << c.path;
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ cases=(
   # The Windows build: the i386 architecture is added once, before the lists are read.
   "root, no i386 yet|--windows|0|$nosudo||wine32:i386|0|bootstrap: adding the i386 architecture for Wine;bootstrap: installing wine32:i386||dpkg --add-architecture i386;apt-get update -q;apt-get install -y -q --no-install-recommends wine32:i386"
   "root, i386 there, a package missing|--windows|0|$nosudo|i386|unzip|0|bootstrap: installing unzip||apt-get update -q;apt-get install -y -q --no-install-recommends unzip"
+  "root, i386 there, the installer's tool missing|--windows|0|$nosudo|i386|wixl|0|bootstrap: installing wixl||apt-get update -q;apt-get install -y -q --no-install-recommends wixl"
   "root, everything there|--windows|0|$nosudo|i386||0|||"
   "user without sudo, Windows|--windows|1000|$nosudo||unzip|1||bootstrap: missing packages: unzip. Install them as root with: dpkg --add-architecture i386; apt-get update; apt-get install -y --no-install-recommends unzip|"
 )

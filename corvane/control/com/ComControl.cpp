@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -20,7 +21,7 @@ namespace
 // The maker's service control.
 constexpr const wchar_t* kClassId = L"{A17F16FB-7C7F-41FB-9BCA-D6C9C504509C}";
 constexpr const char* kClassIdText = "{A17F16FB-7C7F-41FB-9BCA-D6C9C504509C}";
-constexpr const wchar_t* kFrameClass = L"OrvantaControlFrame";
+constexpr const wchar_t* kContainerClass = L"OrvantaControlContainer";
 
 // What the simulator's stand-in tells beyond the maker's contract, found by name;
 // the maker's control knows none of them.
@@ -48,22 +49,27 @@ std::string Describe(HRESULT hr)
     return text.empty() ? HexCode(hr) : HexCode(hr) + "：" + text;
 }
 
-// A hidden top-level window that holds a control that no dialog places.
-HWND MakeFrameWindow()
+// The host's own window that holds the control, never shown: a child of the dialog's
+// window at the template's place, or a top-level window where no dialog places the
+// control. Whatever the control does with its own window, nothing of it shows, as
+// the template makes the control hidden. Null where the system makes no window.
+HWND MakeContainer(HWND parent, const RECT& rect)
 {
-    static const ATOM frameClass = []
+    static const ATOM containerClass = []
     {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kFrameClass;
+        wc.lpszClassName = kContainerClass;
         return RegisterClassW(&wc);
     }();
-    if (frameClass == 0)
+    if (containerClass == 0)
     {
         return nullptr;
     }
-    return CreateWindowExW(0, kFrameClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+    const DWORD style = parent != nullptr ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP;
+    return CreateWindowExW(0, kContainerClass, L"", style, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -81,7 +87,7 @@ template <typename T> void ReleaseInto(T*& pointer)
 struct CComControl::Host
 {
     bool bOle = false;
-    HWND hOwnFrame = nullptr;
+    HWND hContainer = nullptr;
     CControlSite* pSite = nullptr;
     CEventSink* pSink = nullptr;
     IOleObject* pObject = nullptr;
@@ -125,17 +131,17 @@ bool CComControl::Host::Create(const ControlPlace& place)
     bOle = true;
 
     // A dialog drawn without a window system (the tests' offscreen runs) has no
-    // native window to give: the host's own hidden one stands in, if the system can
-    // make one at all.
-    HWND hwnd = reinterpret_cast<HWND>(place.window);
+    // native window to give: the container is then a top-level window of its own.
+    HWND dialog = reinterpret_cast<HWND>(place.window);
     RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
-    if (hwnd == nullptr || IsWindow(hwnd) == FALSE)
+    if (dialog == nullptr || IsWindow(dialog) == FALSE)
     {
-        hOwnFrame = MakeFrameWindow();
-        hwnd = hOwnFrame;
+        dialog = nullptr;
         rect = RECT{0, 0, 1, 1};
     }
-    pSite = new CControlSite(hwnd, rect);
+    hContainer = MakeContainer(dialog, rect);
+    pSite =
+        new CControlSite(hContainer, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top});
 
     CLSID clsid{};
     CLSIDFromString(kClassId, &clsid);
@@ -146,6 +152,12 @@ bool CComControl::Host::Create(const ControlPlace& place)
     {
         Fail(std::string("服务控件") + kClassIdText +
              "没有注册：请安装服务器程序，或在没有服务器的机器上注册模拟器的控件。");
+        return false;
+    }
+    if (hrCreate == CLASS_E_NOTLICENSED)
+    {
+        Fail(std::string("服务控件") + kClassIdText +
+             "没有许可：本机没有它的许可证，请重新安装服务器程序，控件的许可证随它一起安装。");
         return false;
     }
     if (FAILED(hrCreate))
@@ -194,12 +206,12 @@ bool CComControl::Host::Create(const ControlPlace& place)
     // Without a window system (Wine on a machine with no display) no window can be
     // made: the control is then only called, which a control that needs no window
     // of its own allows.
-    if (pObject != nullptr && hwnd != nullptr)
+    if (pObject != nullptr && hContainer != nullptr)
     {
-        // Active in place but never shown: the template makes it hidden.
+        // Active in place, inside the hidden container.
         RECT pos = pSite->Rect();
         if (const HRESULT hr =
-                pObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, pSite, 0, hwnd, &pos);
+                pObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, pSite, 0, hContainer, &pos);
             FAILED(hr))
         {
             Report("服务控件不能就地激活（" + Describe(hr) + "），仍然直接调用它。");
@@ -347,14 +359,14 @@ void CComControl::Host::Destroy()
     ReleaseInto(pDispatch);
     if (pSink != nullptr)
     {
-        pSink->SetTarget(nullptr, nullptr);
+        pSink->Detach();
     }
     ReleaseInto(pSink);
     ReleaseInto(pSite);
-    if (hOwnFrame != nullptr)
+    if (hContainer != nullptr)
     {
-        DestroyWindow(hOwnFrame);
-        hOwnFrame = nullptr;
+        DestroyWindow(hContainer);
+        hContainer = nullptr;
     }
     if (bOle)
     {
@@ -561,9 +573,18 @@ std::int32_t CComControl::Command(const char* pszName, const automation::Variant
     std::int32_t result = m_pHost->LongCall(vxsvc::DISPID_Command, args.data(), 3, pszName);
     VariantClear(&args[2]);
     VariantClear(&args[1]);
+    // Only a byte array is a reply; whatever else the control leaves there (nothing,
+    // a null, an error code, a number, a text, a reference to an array) is no data,
+    // and the command's result stands.
     if (pOutput != nullptr)
     {
-        if (const HRESULT hr = comvariant::FromCom(output, *pOutput); FAILED(hr))
+        std::vector<std::uint8_t> bytes;
+        HRESULT hr = comvariant::ReadBytes(output, bytes);
+        if (hr == S_OK)
+        {
+            hr = comvariant::ToProgramBytes(bytes, *pOutput);
+        }
+        if (FAILED(hr))
         {
             m_pHost->Report(std::string("命令") + pszName + "的输出读不出来（" + Describe(hr) +
                             "）。");

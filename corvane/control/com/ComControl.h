@@ -9,11 +9,13 @@
 
 // The maker's service control, hosted in process as a COM object on the
 // user-interface thread (a single-threaded apartment): created by its class
-// identifier, sited hidden where the dialog places it (or in a hidden window of
-// its own), initialised from the template's state, called through IDispatch by the
-// contract's dispatch ids, and its ServiceEvent received through a connection
-// point. What the control cannot do (a class not registered, an interface it
-// refuses, a call that raises an exception) gives -1 and a log line that names it.
+// identifier, activated in place inside a hidden window of the host's (a child of
+// the dialog's window at the template's place, or a top-level one), so that nothing
+// of it shows whatever it does with its own windows; initialised from the template's
+// state, called through IDispatch by the contract's dispatch ids, and its
+// ServiceEvent received through a connection point. What the control cannot do (a
+// class not registered or not licensed here, an interface it refuses, a call that
+// raises an exception) gives -1 and a log line that names it.
 class CComControl final : public IControlTransport
 {
 public:

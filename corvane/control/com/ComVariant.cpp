@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <cstring>
+#include <new>
 
 namespace comvariant
 {
@@ -36,8 +37,16 @@ HRESULT ToComArray(const std::uint8_t* pBytes, std::uint32_t count, VARIANT& out
     return S_OK;
 }
 
-HRESULT FromComArray(SAFEARRAY* psa, automation::Variant& out)
+} // namespace
+
+HRESULT ReadBytes(const VARIANT& value, std::vector<std::uint8_t>& bytes)
 {
+    bytes.clear();
+    if (value.vt != (VT_ARRAY | VT_UI1))
+    {
+        return S_FALSE;
+    }
+    SAFEARRAY* psa = value.parray;
     VARTYPE element = VT_EMPTY;
     if (psa == nullptr || SafeArrayGetDim(psa) != 1 || FAILED(SafeArrayGetVartype(psa, &element)) ||
         element != VT_UI1)
@@ -50,30 +59,47 @@ HRESULT FromComArray(SAFEARRAY* psa, automation::Variant& out)
     {
         return DISP_E_TYPEMISMATCH;
     }
-    const auto count = static_cast<std::uint32_t>(upper - lower + 1);
-    const automation::SafeArrayBound bound{count, 0};
-    automation::SafeArray* pCopy = automation::SafeArrayCreate(automation::VT_UI1, 1, &bound);
-    if (pCopy == nullptr)
+    const auto count = static_cast<std::size_t>(std::int64_t(upper) - lower + 1);
+    if (count == 0)
     {
+        return S_OK;
+    }
+    void* pData = nullptr;
+    if (const HRESULT hr = SafeArrayAccessData(psa, &pData); FAILED(hr))
+    {
+        return hr;
+    }
+    try
+    {
+        const auto* pBytes = static_cast<const std::uint8_t*>(pData);
+        bytes.assign(pBytes, pBytes + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        SafeArrayUnaccessData(psa);
         return E_OUTOFMEMORY;
     }
-    if (count > 0)
-    {
-        void* pData = nullptr;
-        if (const HRESULT hr = SafeArrayAccessData(psa, &pData); FAILED(hr))
-        {
-            automation::SafeArrayDestroy(pCopy);
-            return hr;
-        }
-        std::memcpy(pCopy->pvData, pData, count);
-        SafeArrayUnaccessData(psa);
-    }
-    out.vt = automation::VT_BYTE_ARRAY;
-    out.parray = pCopy;
+    SafeArrayUnaccessData(psa);
     return S_OK;
 }
 
-} // namespace
+HRESULT ToProgramBytes(std::span<const std::uint8_t> bytes, automation::Variant& out)
+{
+    automation::VariantInit(&out);
+    const automation::SafeArrayBound bound{static_cast<std::uint32_t>(bytes.size()), 0};
+    automation::SafeArray* psa = automation::SafeArrayCreate(automation::VT_UI1, 1, &bound);
+    if (psa == nullptr)
+    {
+        return E_OUTOFMEMORY;
+    }
+    if (!bytes.empty())
+    {
+        std::memcpy(psa->pvData, bytes.data(), bytes.size());
+    }
+    out.vt = automation::VT_BYTE_ARRAY;
+    out.parray = psa;
+    return S_OK;
+}
 
 BSTR ToBstr(std::string_view text)
 {
@@ -144,7 +170,11 @@ HRESULT FromCom(const VARIANT& value, automation::Variant& out)
         out.vt = automation::VT_BSTR;
         return S_OK;
     case VT_ARRAY | VT_UI1:
-        return FromComArray(value.parray, out);
+    {
+        std::vector<std::uint8_t> bytes;
+        const HRESULT hr = ReadBytes(value, bytes);
+        return FAILED(hr) ? hr : ToProgramBytes(bytes, out);
+    }
     case VT_BYREF | VT_VARIANT:
         return value.pvarVal != nullptr ? FromCom(*value.pvarVal, out) : S_OK;
     default:

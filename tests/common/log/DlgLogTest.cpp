@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -126,7 +128,10 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
             list->setFocus();
 
             // Input as the window system delivers it, where modality would
-            // block it: the wheel, the scroll bar, keys, the close box.
+            // block it: keys, the wheel, the scroll bar, the close box. The view
+            // followed the lines to the bottom; Home takes it to the top.
+            QTest::keyClick(handle, Qt::Key_Home);
+            ASSERT_EQ(list->TopRow(), 0u);
             const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
             QWindowSystemInterface::handleWheelEvent(handle, inList, handle->mapToGlobal(inList),
                                                      QPoint(), QPoint(0, -120));
@@ -283,6 +288,9 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
                 window->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(window));
                 list->setFocus();
+                // The view followed the lines to the bottom; Home takes it to the top.
+                QTest::keyClick(handle, Qt::Key_Home);
+                ASSERT_EQ(list->TopRow(), 0u);
 
                 const QPoint inList = list->viewport()->mapTo(window, QPoint(20, 20));
                 QWindowSystemInterface::handleWheelEvent(
@@ -323,6 +331,77 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
         QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         EXPECT_EQ(clicks, 1);
+    }
+}
+
+// A click into the log while a box is open takes the keys there; once the box is
+// answered they are back in the owner's control that had them, also when the window
+// manager then hands the activation to the window clicked last, so the port typed
+// next lands in its field.
+TEST(DlgLogOwned, KeysReturnToTheOwnersControlAfterABox)
+{
+    for (const bool bFallBackToTheLog : {false, true})
+    {
+        SCOPED_TRACE(bFallBackToTheLog ? "window manager falls back to the log" : "box closes");
+        QDialog owner;
+        owner.resize(400, 300);
+        auto* port = new QLineEdit(&owner);
+        port->setGeometry(20, 20, 120, 24);
+        auto* other = new QLineEdit(&owner);
+        other->setGeometry(20, 60, 120, 24);
+        CDlgLog log(TessalyLogTestTemplate());
+        ASSERT_TRUE(log.Create(&owner));
+        PostLogLine(&log, "服务器启动失败");
+        const auto ownerActive = [&]
+        { return QGuiApplication::focusWindow() == owner.windowHandle(); };
+
+        bool bChecked = false;
+        QTimer::singleShot(0, &owner,
+                           [&]
+                           {
+                               log.ShowWindow(true);
+                               port->setFocus();
+                               ShowMessageBox(&owner, "服务器启动失败");
+                               WaitUntil(ownerActive);
+                               if (bFallBackToTheLog)
+                               {
+                                   QWindowSystemInterface::handleWindowActivated<
+                                       QWindowSystemInterface::SynchronousDelivery>(
+                                       log.Window()->windowHandle(), Qt::ActiveWindowFocusReason);
+                                   WaitUntil(ownerActive);
+                               }
+                               // The operator types the port next, into whatever has the keys once
+                               // the windows settled.
+                               if (QWidget* keys = QApplication::focusWidget())
+                                   QTest::keyClicks(keys, "60010");
+                               owner.done(0);
+                           });
+        QTimer::singleShot(
+            0, &owner,
+            [&]
+            {
+                QDialog* box = nullptr;
+                ASSERT_TRUE(WaitUntil([&] { return (box = OpenPrompt(&owner)) != nullptr; }));
+                QDialog* window = log.Window();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  log.List()->viewport()->mapTo(window, QPoint(10, 5)));
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == log.List(); }));
+
+                box->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                auto* ok = qobject_cast<QMessageBox*>(box)->buttons().value(0);
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                bChecked = true;
+            });
+        owner.exec();
+        ASSERT_TRUE(bChecked);
+        EXPECT_EQ(port->text(), QStringLiteral("60010"));
+        EXPECT_TRUE(other->text().isEmpty());
+        EXPECT_EQ(log.LineCount(), 1u) << "no key reached the log";
     }
 }
 
@@ -422,30 +501,59 @@ TEST_F(DlgLogTest, TakesTheMessageWithItsLineToo)
     EXPECT_EQ(m_log.Line(3), "marker");
 }
 
-TEST_F(DlgLogTest, NewLinesMoveNeitherTheViewNorTheSelection)
+// The last line of a view at the bottom is shown whole: the top row is as far down
+// as the scroll range goes.
+bool LastLineInView(const CLogListView& list)
+{
+    const std::size_t fullRows =
+        static_cast<std::size_t>(list.viewport()->height() / list.RowHeight());
+    return list.Count() > fullRows && list.TopRow() == list.Count() - fullRows &&
+           list.viewport()->rect().contains(list.RowRect(list.Count() - 1));
+}
+
+// New lines keep the last line in view while the view is at the bottom, from the
+// first overflow on; a view scrolled up stays until the operator returns to the
+// bottom. The selection never moves.
+TEST_F(DlgLogTest, NewLinesFollowABottomViewAndLeaveAScrolledOne)
 {
     ShowAndExpose();
     CLogListView* list = m_log.List();
+    QScrollBar* bar = list->verticalScrollBar();
     PostNumbered(3);
-    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
-    PostNumbered(300);
-    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
     EXPECT_EQ(list->TopRow(), 0u);
-
-    list->SetCurrentRow(5);
-    list->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
     PostNumbered(300);
-    EXPECT_EQ(list->CurrentRow(), 5);
-    EXPECT_EQ(list->TopRow(), 40u);
-    const std::size_t fullRows =
-        static_cast<std::size_t>(list->viewport()->height() / list->RowHeight());
-    EXPECT_EQ(static_cast<std::size_t>(list->verticalScrollBar()->maximum()),
-              m_log.LineCount() - fullRows);
+    EXPECT_EQ(list->CurrentRow(), CLogListView::kNoRow);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
 
-    // The new lines can be reached all the same.
+    // Scrolled up by the wheel: the view stays, line after line.
+    list->SetCurrentRow(5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 1));
+    const std::size_t clicked = static_cast<std::size_t>(list->CurrentRow());
+    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    const std::size_t scrolledTop = list->TopRow();
+    ASSERT_LT(scrolledTop, static_cast<std::size_t>(bar->maximum()));
+    for (int i = 0; i < 3; ++i)
+    {
+        PostNumbered(100);
+        EXPECT_EQ(list->TopRow(), scrolledTop);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), clicked);
+
+    // Back at the bottom, the view follows again.
     QTest::keyClick(list, Qt::Key_End);
     EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), m_log.LineCount() - 1);
-    EXPECT_EQ(list->TopRow(), m_log.LineCount() - fullRows);
+    PostNumbered(50);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
+    EXPECT_EQ(static_cast<std::size_t>(list->CurrentRow()), m_log.LineCount() - 51);
+
+    // A window made smaller at the bottom stays at the bottom.
+    m_log.Window()->resize(m_log.Window()->width(), m_log.Window()->height() - 40);
+    ASSERT_TRUE(WaitUntil([&] { return LastLineInView(*list); })) << list->TopRow();
+    PostNumbered(5);
+    EXPECT_TRUE(LastLineInView(*list)) << "top row " << list->TopRow();
 }
 
 TEST_F(DlgLogTest, KeysAndClicksMoveTheSelectionIntoView)
@@ -453,6 +561,8 @@ TEST_F(DlgLogTest, KeysAndClicksMoveTheSelectionIntoView)
     ShowAndExpose();
     CLogListView* list = m_log.List();
     PostNumbered(200);
+    // The view followed the lines to the bottom; the clicks start from the top.
+    list->verticalScrollBar()->setValue(0);
     const int rowHeight = list->RowHeight();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 2 * rowHeight + 1));
     EXPECT_EQ(list->CurrentRow(), 2);

@@ -15,6 +15,7 @@ struct PlacementCase
     QSize log;
     QRect expected;
     bool beside = true; // clear of the owner
+    QRect moved{};      // where the owner goes first; none: it stays
 };
 
 std::string Text(const QRect& rect)
@@ -65,21 +66,43 @@ TEST(LogPlacement, BesideTheOwnerWhereTheScreenHasRoom)
          {0, 27, 1000, 741},
          {300, 500},
          {1000, 27, 300, 500}},
-        {"the side with the most room, shrunk to it",
+        {"the side with the most room, shrunk to it, never below a job line",
+         kScreen,
+         {0, 0, 900, 700},
+         {516, 300},
+         {900, 0, 466, 300}},
+        {"the owner moves aside for a window a job line wide",
          kScreen,
          {246, 50, 874, 668},
          {580, 400},
-         {1120, 50, 246, 400}},
-        {"a narrow side rather than a low one too small to use",
+         {874, 50, 492, 400},
+         true,
+         {0, 50, 874, 668}},
+        {"Corvane on a 1366 px screen: moved left, its log beside it",
          kScreen,
          {230, 25, 886, 639},
          {516, 195},
-         {1116, 25, 250, 195}},
-        {"a corner when no side has a useful room",
+         {886, 25, 480, 195},
+         true,
+         {0, 25, 886, 639}},
+        {"the owner moves up when only below it can be room",
+         kScreen,
+         {30, 100, 1320, 560},
+         {400, 300},
+         {30, 560, 400, 208},
+         true,
+         {30, 0, 1320, 560}},
+        {"a corner at the smallest useful size when no side can have room",
          kScreen,
          {10, 10, 1346, 748},
          {400, 300},
-         {966, 468, 400, 300},
+         {966, 648, 400, 120},
+         false},
+        {"Corvane on a 1024 x 768 screen",
+         {0, 0, 1024, 768},
+         {67, 51, 890, 665},
+         {516, 213},
+         {599, 648, 425, 120},
          false},
         {"an owner off the screen: the screen's corner",
          kScreen,
@@ -90,12 +113,14 @@ TEST(LogPlacement, BesideTheOwnerWhereTheScreenHasRoom)
     for (const PlacementCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const QRect place = PlaceLogWindow(c.screen, c.owner, c.log);
+        const QRect owner = MakeRoomForLog(c.screen, c.owner, c.log);
+        EXPECT_EQ(Text(owner), Text(c.moved.isNull() ? c.owner : c.moved));
+        const QRect place = PlaceLogWindow(c.screen, owner, c.log);
         EXPECT_EQ(Text(place), Text(c.expected));
         EXPECT_TRUE(c.screen.contains(place)) << Text(place);
         if (c.beside)
         {
-            EXPECT_FALSE(place.intersects(c.owner)) << Text(place);
+            EXPECT_FALSE(place.intersects(owner)) << Text(place);
         }
     }
 }

@@ -389,4 +389,36 @@ TEST_F(LogToolsTest, FindFieldIsReadByItsLabel)
     EXPECT_EQ(m_log.List()->CurrentRow(), CLogListView::kNoRow);
 }
 
+// Made as narrow as the window allows, the find bar still shows its field and
+// its buttons side by side, none over another, all inside the window.
+TEST_F(LogToolsTest, TheFindBarStaysUsableAtTheNarrowestWidth)
+{
+    ShowAndExpose();
+    PostAll({"alpha"});
+    QTest::keyClick(m_log.List(), Qt::Key_F, Qt::ControlModifier);
+    CLogFindBar* bar = m_window->FindBar();
+    ASSERT_NE(bar, nullptr);
+    m_window->resize(1, m_window->height());
+    ASSERT_GT(m_window->width(), 1);
+    EXPECT_EQ(m_window->width(), m_window->minimumWidth());
+    QList<QWidget*> parts{bar->Field()};
+    for (QPushButton* button : bar->findChildren<QPushButton*>())
+        parts << button;
+    ASSERT_EQ(parts.size(), 4);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+    {
+        const QRect part(parts[i]->mapTo(m_window, QPoint(0, 0)), parts[i]->size());
+        EXPECT_TRUE(m_window->rect().contains(part)) << i;
+        EXPECT_GE(parts[i]->width(), parts[i]->minimumSizeHint().width()) << i;
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+        {
+            const QRect other(parts[j]->mapTo(m_window, QPoint(0, 0)), parts[j]->size());
+            EXPECT_FALSE(part.intersects(other)) << i << " and " << j;
+        }
+    }
+    QTest::keyClicks(bar->Field(), QStringLiteral("alpha"));
+    QTest::keyClick(bar->Field(), Qt::Key_Return);
+    EXPECT_EQ(m_log.List()->CurrentRow(), 0);
+}
+
 } // namespace

@@ -56,6 +56,20 @@ template <typename Ask> auto WithPicker(Ask ask, const std::function<void(QFileD
     return answer;
 }
 
+// Runs `answer` on the next box that `owner` shows, from within the box's wait.
+void OnNextBox(QWidget& owner, const std::function<void(QMessageBox&)>& answer)
+{
+    QTimer::singleShot(
+        0,
+        [&owner, answer]
+        {
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (box = FindShownWindow<QMessageBox>(&owner)) != nullptr; }, kWaitMs));
+            answer(*box);
+        });
+}
+
 QString Canonical(const QString& folder)
 {
     return QDir(folder).canonicalPath();
@@ -218,32 +232,27 @@ TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
             [&](QFileDialog& picker)
             {
                 // Answered from the question's own wait, which accepting enters.
-                QTimer::singleShot(
-                    0,
-                    [&]
-                    {
-                        QMessageBox* box = nullptr;
-                        ASSERT_TRUE(QTest::qWaitFor(
-                            [&]
-                            { return (box = FindShownWindow<QMessageBox>(&picker)) != nullptr; },
-                            kWaitMs));
-                        question = box->text();
-                        EXPECT_EQ(box->windowModality(), Qt::NonModal);
+                OnNextBox(picker,
+                          [&](QMessageBox& box)
+                          {
+                              question = box.text();
+                              EXPECT_EQ(box.windowModality(), Qt::NonModal);
 
-                        bystander.activateWindow();
-                        ASSERT_TRUE(QTest::qWaitForWindowActive(&bystander));
-                        QTest::keyClick(bystander.windowHandle(), Qt::Key_A);
-                        QTest::keyClick(bystander.windowHandle(), Qt::Key_B);
-                        EXPECT_EQ(bystander.text(), QStringLiteral("ab"));
+                              bystander.activateWindow();
+                              ASSERT_TRUE(QTest::qWaitForWindowActive(&bystander));
+                              QTest::keyClick(bystander.windowHandle(), Qt::Key_A);
+                              QTest::keyClick(bystander.windowHandle(), Qt::Key_B);
+                              EXPECT_EQ(bystander.text(), QStringLiteral("ab"));
 
-                        box->activateWindow();
-                        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-                        // To the box itself: a key through the window runs the event
-                        // loop once more after the box has quit its wait; on Windows
-                        // that clears the quit's wake-up, and the wait sleeps on until
-                        // the next message comes (half a minute later).
-                        QTest::keyClick(box, bReplace ? Qt::Key_Return : Qt::Key_Escape);
-                    });
+                              box.activateWindow();
+                              ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+                              // To the box itself: a key through the window runs the
+                              // event loop once more after the box has quit its wait; on
+                              // Windows that clears the quit's wake-up, and the wait
+                              // sleeps on until the next message comes (half a minute
+                              // later).
+                              QTest::keyClick(&box, bReplace ? Qt::Key_Return : Qt::Key_Escape);
+                          });
                 picker.selectFile(existing);
                 QMetaObject::invokeMethod(&picker, "accept");
                 bPickerOpenAfterCancel = picker.isVisible();
@@ -260,5 +269,59 @@ TEST(Picker, AsksBeforeReplacingWithOnlyThePickerWaiting)
             EXPECT_TRUE(bPickerOpenAfterCancel);
             EXPECT_FALSE(answer.has_value());
         }
+    }
+}
+
+// A name whose folder does not exist is refused in the picker with a message, as
+// the system's pickers do, and the picker stays open for another name; it is not
+// taken as a cancel.
+TEST(Picker, RefusesANameWhoseFolderDoesNotExist)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("没有的文件夹"));
+    const QString chosen = missing + QStringLiteral("/任务.vzt");
+    const std::string message = "文件夹“" + QDir::toNativeSeparators(missing).toStdString() +
+                                "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。";
+    QWidget owner;
+    owner.show();
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<std::string>()> pick;
+    };
+    const Case cases[] = {
+        {"save", [&] { return PickSaveFile(&owner, "任务(*.vzt)|*.vzt||", "vzt", true); }},
+        {"open a new name", [&] { return PickOpenFile(&owner, "任务(*.vzt)|*.vzt||", {}, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QString refusal;
+        bool bPickerOpen = false;
+        const std::optional<std::string> answer =
+            WithPicker(c.pick,
+                       [&](QFileDialog& picker)
+                       {
+                           OnNextBox(picker,
+                                     [&](QMessageBox& box)
+                                     {
+                                         refusal = box.text();
+                                         QTest::keyClick(&box, Qt::Key_Return);
+                                     });
+                           // Typed into the name field (as the input method commits it), then
+                           // Enter.
+                           auto* name =
+                               picker.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                           ASSERT_NE(name, nullptr);
+                           name->setFocus();
+                           name->setText(chosen);
+                           QTest::keyClick(name, Qt::Key_Return);
+                           bPickerOpen = picker.isVisible();
+                       });
+        EXPECT_EQ(refusal.toStdString(), message);
+        EXPECT_TRUE(bPickerOpen);
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_FALSE(QFileInfo::exists(missing));
     }
 }

@@ -33,14 +33,14 @@ TEST_F(PrivateProfileTest, NamesMatchWithoutRegardToCase)
     EXPECT_EQ(ReadProfileString("config", "SERVERPATH", "", 260, Path()), "/opt/orvanta");
 
     ASSERT_TRUE(WriteProfileString("CONFIG", "serverpath", "/srv", Path()));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"[Config]", "ServerPath=/srv"}));
+    EXPECT_EQ(ReadRaw(), "[Config]\r\nServerPath=/srv\r\n");
 }
 
 TEST_F(PrivateProfileTest, WriteCreatesTheFileWithKeyEqualsValueLines)
 {
-    ASSERT_TRUE(WriteProfileString("Config", "ServerPath", "/opt/orvanta", Path()));
-    ASSERT_TRUE(WriteProfileString("Config", "FuncMode", "3", Path()));
-    ASSERT_TRUE(WriteProfileString("Config", "Empty", "", Path()));
+    ASSERT_TRUE(WriteProfileString("Config", "ServerPath", "/opt/orvanta", Path(), LineEnd::Lf));
+    ASSERT_TRUE(WriteProfileString("Config", "FuncMode", "3", Path(), LineEnd::Lf));
+    ASSERT_TRUE(WriteProfileString("Config", "Empty", "", Path(), LineEnd::Lf));
     EXPECT_EQ(ReadRaw(), "[Config]\nServerPath=/opt/orvanta\nFuncMode=3\nEmpty=\n");
     EXPECT_EQ(ReadProfileString("Config", "Empty", "default", 260, Path()), "");
 }
@@ -70,9 +70,42 @@ TEST_F(PrivateProfileTest, WriteKeepsOtherSectionsKeysAndComments)
 TEST_F(PrivateProfileTest, ChineseValueIsStoredAsCodePage936)
 {
     const std::string value = "D:\\服务器路径\\Orvanta";
-    ASSERT_TRUE(WriteProfileString("Config", "ServerPath", value, Path()));
+    ASSERT_TRUE(WriteProfileString("Config", "ServerPath", value, Path(), LineEnd::Lf));
     EXPECT_EQ(ReadRaw(), "[Config]\nServerPath=" + Utf8ToCp936(value).text + "\n");
     EXPECT_EQ(ReadProfileString("Config", "ServerPath", "", 260, Path()), value);
+}
+
+// A new file's lines end as asked; an existing file keeps its own line ends and
+// the code page 936 bytes of the lines not written, whatever was asked.
+TEST_F(PrivateProfileTest, WriteKeepsTheLineEndsOfTheFile)
+{
+    const std::string chinese = Utf8ToCp936("服务器").text;
+    struct Case
+    {
+        const char* name;
+        std::string before; // empty: no file
+        LineEnd asked;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new, LF", "", LineEnd::Lf, "[Config]\nLotNum=5\n"},
+        {"new, CRLF", "", LineEnd::CrLf, "[Config]\r\nLotNum=5\r\n"},
+        {"LF stays LF", "[Config]\nName=" + chinese + "\nLotNum=1\n", LineEnd::CrLf,
+         "[Config]\nName=" + chinese + "\nLotNum=5\n"},
+        {"CRLF stays CRLF", "[Config]\r\nLotNum=1\r\nName=" + chinese + "\r\n", LineEnd::Lf,
+         "[Config]\r\nLotNum=5\r\nName=" + chinese + "\r\n"},
+        {"no line end yet", "[Config]", LineEnd::CrLf, "[Config]\r\nLotNum=5\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(Path().c_str());
+        if (!c.before.empty())
+            WriteRaw(c.before);
+        ASSERT_TRUE(WriteProfileStrings("Config", {{"LotNum", "5"}}, Path(), c.asked));
+        EXPECT_EQ(ReadRaw(), c.after);
+        EXPECT_EQ(ReadProfileInt("Config", "LotNum", 0, Path()), 5);
+    }
 }
 
 TEST_F(PrivateProfileTest, ReadTakesAtMostBufferSizeMinusOneBytesAndNoHalfCharacter)

@@ -1,5 +1,6 @@
 #include "common/log/DlgLog.h"
 #include "common/platform/DialogBuilder.h"
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
@@ -79,7 +80,7 @@ TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
         }
         CCorvaneDlg dlg(nullptr, ConfigPath());
         EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
-                  c.serverPath ? c.serverPath : "");
+                  NativePath(c.serverPath ? c.serverPath : ""));
         for (const char* id : {"1007", "1011", "1039", "1042", "1069"})
         {
             EXPECT_TRUE(Find<QLineEdit>(dlg, id)->text().isEmpty()) << id;
@@ -178,8 +179,8 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         ASSERT_EQ(lines.size(), c.logLines);
         if (c.logLines > 0)
         {
-            EXPECT_NE(lines[0].find("服务器1启动失败"), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("服务器1：启动失败"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(NativePath(c.path)), std::string::npos) << lines[0];
         }
     }
 }
@@ -209,11 +210,12 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
         ASSERT_TRUE(WriteProfileString("Config", key, value, ConfigPath()));
     }
     CCorvaneDlg dlg(nullptr, ConfigPath());
-    const std::pair<const char*, const char*> fields[] = {
-        {"1000", "/opt/服务器/orvanta-sim"},
-        {"1007", "/p/一.vzp"},
+    // The paths in the system's form, as read from the file.
+    const std::pair<const char*, std::string> fields[] = {
+        {"1000", NativePath("/opt/服务器/orvanta-sim")},
+        {"1007", NativePath("/p/一.vzp")},
         {"1039", "S1|S2|"},
-        {"1011", "/p/二.vzp"},
+        {"1011", NativePath("/p/二.vzp")},
         {"1042", "B1|"},
         {"1049", "60000"},
         {"1050", "60005"},
@@ -230,10 +232,10 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
     m_prompts.Accept("/p/新.vzp");
     Click(dlg, "1012");
     EXPECT_EQ(Find<QLineEdit>(dlg, "1011")->text().toStdString(), "/p/新.vzp");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), "/typed/only.vzp");
-    const std::pair<const char*, const char*> written[] = {
-        {"ServerPath", "/opt/服务器/orvanta-sim"},
-        {"Svc1ProjPath", "/p/一.vzp"},
+    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), NativePath("/typed/only.vzp"));
+    const std::pair<const char*, std::string> written[] = {
+        {"ServerPath", NativePath("/opt/服务器/orvanta-sim")},
+        {"Svc1ProjPath", NativePath("/p/一.vzp")},
         {"Svc1SitesToConnect", "S1|S2|"},
         {"Svc2ProjPath", "/p/新.vzp"},
         {"Svc2SitesToConnect", "B1|"},
@@ -246,7 +248,7 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, PromptKind::OpenFile);
     EXPECT_EQ(requests[0].filter, "Veltrix Project(*.vzp)|*.vzp||");
-    EXPECT_EQ(requests[0].initialDir, "/p/二.vzp");
+    EXPECT_EQ(requests[0].initialDir, NativePath("/p/二.vzp"));
 }
 
 TEST_F(CorvaneDlgTest, BrowsingForTheServerOffersAllFilesAndStoresThePath)
@@ -446,6 +448,43 @@ TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosi
     ASSERT_EQ(after.size(), calls + 1) << "no button was pressed, no disconnect sent";
     EXPECT_EQ(after.back(), "call StopServer");
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"服务器启动成功"}));
+}
+
+// Paths typed into the fields, never picked with "...", are kept by closing
+// (Escape or the close box), under the keys the buttons write.
+TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
+{
+    for (const bool escape : {true, false})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        std::remove(ConfigPath().c_str());
+        CCorvaneDlg dlg(nullptr, ConfigPath());
+        dlg.show();
+        const std::pair<const char*, const char*> typed[] = {
+            {"1000", "/opt/服务器/orvanta-sim"},
+            {"1007", "/p/一.vzp"},
+            {"1039", "S1|S2|"},
+            {"1011", "/p/二.vzp"},
+            {"1042", "B1|"},
+        };
+        for (const auto& [id, text] : typed)
+            Type(dlg, id, text);
+        if (escape)
+            QTest::keyClick(Find(dlg, "1000"), Qt::Key_Escape);
+        else
+            dlg.close();
+        ASSERT_FALSE(dlg.isVisible());
+        const std::pair<const char*, const char*> written[] = {
+            {"ServerPath", "/opt/服务器/orvanta-sim"},
+            {"Svc1ProjPath", "/p/一.vzp"},
+            {"Svc1SitesToConnect", "S1|S2|"},
+            {"Svc2ProjPath", "/p/二.vzp"},
+            {"Svc2SitesToConnect", "B1|"},
+        };
+        for (const auto& [key, value] : written)
+            EXPECT_EQ(ReadProfileString("Config", key, "?", 260, ConfigPath()), value) << key;
+    }
+    EXPECT_EQ(m_prompts.Count(), 0u);
 }
 
 TEST_F(CorvaneDlgTest, ClosingWithBothServersStartedStopsBoth)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/app/CorvaneDlg.h"
+#include "corvane/control/VariantBytes.h"
 #include "corvane/payload/Serial.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/support/scripted_server/ServerScript.h"
@@ -96,4 +97,19 @@ inline std::string ConnectScript(const std::vector<std::string>& aliases,
 {
     return "on Command SiteScanAndConnect\n return " + std::to_string(aliases.size()) + " " +
            SitesReply(aliases, model) + "\n";
+}
+
+// Raises a ServiceEvent of server `nServer` of `dlg` with these payload fields, as
+// its control does; the event handler's result.
+template <typename... T>
+std::int32_t Raise(CCorvaneDlg& dlg, int nServer, const char* pszEvent, const T&... fields)
+{
+    CSerial payload;
+    (payload << ... << fields);
+    automation::Variant data;
+    EXPECT_EQ(BytesToVariant(payload, data), 0);
+    std::int32_t result = 7;
+    dlg.Dispatch(nServer).OnServiceEvent(pszEvent, &data, &result);
+    automation::VariantClear(&data);
+    return result;
 }

@@ -215,13 +215,13 @@ TEST_F(EventDispatchTest, StatusChangeLogsWhatItCanRead)
     const Case cases[] = {
         {"complete",
          R"({"SiteSN":"SN01","SKTStatus":[{"SKT":1,"Status":"Pass"},{"SKT":-2,"Status":"Fail"}]})",
-         {"SN01 StatusChange", "SKT1 : Pass", "SKT-2 : Fail"}},
+         {"服务器1：SN01 StatusChange", "服务器1：SKT1 : Pass", "服务器1：SKT-2 : Fail"}},
         {"not JSON", "{SiteSN", {}},
-        {"no sockets", R"({"SiteSN":"SN01"})", {"SN01 StatusChange"}},
+        {"no sockets", R"({"SiteSN":"SN01"})", {"服务器1：SN01 StatusChange"}},
         {"members of other types",
          R"({"SiteSN":7,"SKTStatus":[{"SKT":"1","Status":"Pass"},3,{"SKT":2,"Status":0}]})",
-         {"7 StatusChange", "SKT2 : 0"}},
-        {"sockets not an array", R"({"SKTStatus":{"SKT":1}})", {" StatusChange"}},
+         {"服务器1：7 StatusChange", "服务器1：SKT2 : 0"}},
+        {"sockets not an array", R"({"SKTStatus":{"SKT":1}})", {"服务器1： StatusChange"}},
         {"not an object", "[1,2]", {}},
         {"nested too deep", std::string(100000, '['), {}},
     };
@@ -265,7 +265,30 @@ TEST_F(EventDispatchTest, OutputGoesToTheLogWindow)
 {
     CLogCapture capture(m_log);
     EXPECT_EQ(Raise("Output", Fields(std::uint8_t{2}, "unused", "\xB9\xA4\xB3\xCC ready")), 0);
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>({"工程 ready"}));
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>({"服务器1：工程 ready"}));
+}
+
+// Both servers can have a "Site01" with the same serial: each line says which
+// server it is about, and the server's own text follows unchanged.
+TEST_F(EventDispatchTest, LinesOfBothServersNameTheirServer)
+{
+    CServerPanel server2(Server2Traits(), m_svc, nullptr, &m_log, m_config, std::string());
+    CServiceEventDispatch dispatch2(server2, m_target.Handle());
+    CLogCapture capture(m_log);
+    const std::string job = "\xD5\xBE\xB5\xE3Site01\xB5\xC4Verify\xD7\xF7\xD2\xB5\xD2\xD1"
+                            "\xBD\xE1\xCA\xF8\xA3\xAC\xBD\xE1\xB9\xFB\xCE\xAA"
+                            "0x00000000\xA1\xA3";
+    EXPECT_EQ(Raise("Output", Fields(std::uint8_t{0}, "", job)), 0);
+    CSerial payload;
+    payload << std::uint8_t{0} << "" << job.c_str();
+    Variant data;
+    ASSERT_EQ(BytesToVariant(payload, data), 0);
+    std::int32_t result = 7;
+    dispatch2.OnServiceEvent("Output", &data, &result);
+    VariantClear(&data);
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>(
+                                   {"服务器1：站点Site01的Verify作业已结束，结果为0x00000000。",
+                                    "服务器2：站点Site01的Verify作业已结束，结果为0x00000000。"}));
 }
 
 TEST_F(EventDispatchTest, CustomResultsOfTheTwoTagsGoToTheDialog)
@@ -298,6 +321,7 @@ TEST_F(EventDispatchTest, CustomResultsOfTheTwoTagsGoToTheDialog)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].message, c.message);
         EXPECT_EQ(messages[0].wParam, c.block.size());
+        EXPECT_EQ(messages[0].lParam, 1) << "the server, whose number the report lines carry";
         EXPECT_EQ(std::string(messages[0].payload.begin(), messages[0].payload.end()), c.block);
     }
 }

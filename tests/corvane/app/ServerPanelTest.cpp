@@ -1,3 +1,4 @@
+#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
 #include "corvane/sites/DlgSite.h"
 #include "tests/corvane/app/DialogFixture.h"
@@ -14,6 +15,11 @@
 
 namespace
 {
+
+// Paths typed into the fields go out in the system's form; in the JSON of the serial
+// number strategy a backslash is escaped.
+const std::string kSeparator = NativePath("/");
+const std::string kJsonSeparator = kSeparator == "/" ? "/" : "\\\\";
 
 std::string Text(const std::string& text)
 {
@@ -178,8 +184,8 @@ TEST_F(CorvaneDlgTest, TheProjectLoadedFlagSurvivesARestart)
     Click(dlg, "1009");
     EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, 1);
     EXPECT_EQ(LogLinesStartingWith(script, "call Command LoadProject").back(),
-              "call Command LoadProject input=bytes:" + Text("/\xB9\xA4\xB3\xCC/p.vzp") +
-                  " want=0");
+              "call Command LoadProject input=bytes:" +
+                  Text(kSeparator + "\xB9\xA4\xB3\xCC" + kSeparator + "p.vzp") + " want=0");
     Click(dlg, "1002");
     Click(dlg, "1002");
     ASSERT_EQ(dlg.Server(1).m_bStarted, 1);
@@ -260,8 +266,9 @@ TEST_F(CorvaneDlgTest, GetProjectInfoLogsSixLinesAndLeavesNoPanels)
     EXPECT_TRUE(dlg.Server(1).m_sites.empty());
     EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
     EXPECT_EQ(capture.Lines(),
-              std::vector<std::string>({"CheckSum=0x1A2B", "DevName=W25Q64", "AdpName=SOP8",
-                                        "ICManu=Winbond", "Type=SPI NOR", "Package=封装"}));
+              std::vector<std::string>({"服务器1：CheckSum=0x1A2B", "服务器1：DevName=W25Q64",
+                                        "服务器1：AdpName=SOP8", "服务器1：ICManu=Winbond",
+                                        "服务器1：Type=SPI NOR", "服务器1：Package=封装"}));
 }
 
 TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)
@@ -269,7 +276,9 @@ TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)
     const std::string json = "{\n"
                              "   \"ProgramIndex\" : 1,\n"
                              "   \"ReInitIndex\" : 1,\n"
-                             "   \"SNCPath\" : \"/sn/\xD0\xF2\xC1\xD0.snc\",\n"
+                             "   \"SNCPath\" : \"" +
+                             kJsonSeparator + "sn" + kJsonSeparator +
+                             "\xD0\xF2\xC1\xD0.snc\",\n"
                              "   \"StartIndex\" : 1,\n"
                              "   \"TotalNum\" : 99999\n"
                              "}\n";
@@ -414,20 +423,6 @@ TEST_F(CorvaneDlgTest, TheMonitorButtonSwitchesAndSaysWhatItWillDo)
     EXPECT_EQ(LogLinesStartingWith(script, "call SetMonitor"),
               std::vector<std::string>({"call SetMonitor on=1", "call SetMonitor on=0"}));
     EXPECT_EQ(Find<QAbstractButton>(dlg, "1004")->text(), "打开服务器监测");
-}
-
-// Raises a ServiceEvent of server `nServer` with these payload fields.
-template <typename... T>
-std::int32_t Raise(CCorvaneDlg& dlg, int nServer, const char* pszEvent, const T&... fields)
-{
-    CSerial payload;
-    (payload << ... << fields);
-    automation::Variant data;
-    EXPECT_EQ(BytesToVariant(payload, data), 0);
-    std::int32_t result = 7;
-    dlg.Dispatch(nServer).OnServiceEvent(pszEvent, &data, &result);
-    automation::VariantClear(&data);
-    return result;
 }
 
 TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)

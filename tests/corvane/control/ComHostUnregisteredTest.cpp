@@ -57,7 +57,7 @@ TEST(ComHostUnregisteredTest, TheDialogSaysSoInTheLogAndAtTheStart)
     ASSERT_GE(lines.size(), 3u);
     EXPECT_THAT(lines[0], HasSubstr(std::string("服务器1：") + kNotRegistered));
     EXPECT_THAT(lines[1], HasSubstr(std::string("服务器2：") + kNotRegistered));
-    EXPECT_THAT(lines.back(), HasSubstr(std::string("服务器1启动失败")));
+    EXPECT_THAT(lines.back(), HasSubstr(std::string("服务器1：启动失败")));
     EXPECT_THAT(lines.back(), HasSubstr(kNotRegistered));
     dlg.reject();
 }

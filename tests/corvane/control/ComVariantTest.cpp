@@ -171,4 +171,52 @@ TEST(ComVariantTest, OtherKindsAreRefusedAndLeaveTheOutputEmpty)
     EXPECT_EQ(out.vt, VT_EMPTY);
 }
 
+// Exactly a byte array gives its bytes; any other kind, a reference to one
+// included, gives none and S_FALSE; an array that is not one dimension of bytes
+// cannot be read.
+TEST(ComVariantTest, OnlyAByteArrayHasBytesToRead)
+{
+    VARIANT bytes = SystemBytes({7, 8}, 3);
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+    reference.pparray = &bytes.parray;
+    VARIANT null;
+    VariantInit(&null);
+    null.vt = VT_NULL;
+    VARIANT number;
+    VariantInit(&number);
+    number.vt = VT_I2;
+    number.iVal = 2;
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    VARIANT square;
+    VariantInit(&square);
+    square.vt = VT_ARRAY | VT_UI1;
+    square.parray = SafeArrayCreate(VT_UI1, 2, bounds);
+
+    struct Case
+    {
+        const char* name;
+        const VARIANT* value;
+        HRESULT expected;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a byte array", &bytes, S_OK, {7, 8}},
+        {"a byte array by reference", &reference, S_FALSE, {}},
+        {"a null", &null, S_FALSE, {}},
+        {"a short", &number, S_FALSE, {}},
+        {"two dimensions", &square, DISP_E_TYPEMISMATCH, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes read{0xEE};
+        EXPECT_EQ(comvariant::ReadBytes(*c.value, read), c.expected);
+        EXPECT_EQ(read, c.bytes);
+    }
+    VariantClear(&bytes);
+    VariantClear(&square);
+}
+
 } // namespace

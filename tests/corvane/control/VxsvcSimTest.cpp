@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,27 @@ TEST_F(VxsvcSimTest, AKilledServerFailsTheCallsUntilTheNextStart)
     ASSERT_EQ(m_driver.Start(program, CServerScript::FreePort(), 1), 0);
     EXPECT_EQ(m_driver.Command("SiteScanAndConnect", nullptr, &reply), 4);
     EXPECT_EQ(m_driver.Stop(), 0);
+}
+
+// A second copy of the program starting a server on the port that the first
+// copy's server holds is refused, and the first server goes on.
+TEST_F(VxsvcSimTest, APortThatAnotherProgramsServerHoldsIsRefused)
+{
+    const quint16 port = CServerScript::FreePort();
+    QProcess first;
+    first.start(SERVER_OWNER_PATH, {QString::fromStdString(Program("{}")), QString::number(port)});
+    ASSERT_TRUE(first.waitForReadyRead(20000));
+    const qint64 firstServer = first.readLine().trimmed().toLongLong();
+    ASSERT_NE(firstServer, 0);
+
+    EXPECT_EQ(m_driver.Start(ORVANTA_SIM_PATH, port, 1), -1);
+    EXPECT_NE(m_svc.LastStartError().find("端口" + std::to_string(port)), std::string::npos)
+        << m_svc.LastStartError();
+    EXPECT_EQ(m_svc.ServerProcessId(), 0);
+    EXPECT_FALSE(CServerScript::ProcessEnded(firstServer));
+    first.kill();
+    first.waitForFinished();
+    EXPECT_TRUE(CServerScript::WaitForProcessEnd(firstServer));
 }
 
 } // namespace

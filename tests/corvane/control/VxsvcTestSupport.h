@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,7 +80,8 @@ public:
     }
 
     std::vector<Event> m_events;
-    std::string m_strFailEvent; // the handler stores -1 for this event
+    std::vector<std::thread::id> m_threads; // each event's handler ran on
+    std::string m_strFailEvent;             // the handler stores -1 for this event
     // Runs inside the handler, after the event is recorded.
     std::function<void(const Event&)> m_onEvent;
     int m_nMaxDepth = 0; // of handlers running inside handlers
@@ -116,6 +118,7 @@ private:
                               pData->parray->pvData + pData->parray->cElements);
         }
         self->m_events.push_back(event);
+        self->m_threads.push_back(std::this_thread::get_id());
         *pResult = event.name == self->m_strFailEvent ? -1 : 0;
         self->m_nMaxDepth = std::max(self->m_nMaxDepth, ++self->m_nDepth);
         if (self->m_onEvent)

@@ -109,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JobCase{
             "EverySite", {}, {"Site01 job result: 0x00000000", "Site02 job result: 0x00000000"}},
-        // Each "|" ends an alias; what follows the last one is none.
-        JobCase{"ChosenSite", {"--sites", "Site02|Site01"}, {"Site02 job result: 0x00000000"}},
+        JobCase{"ChosenSite", {"--sites", "Site02|"}, {"Site02 job result: 0x00000000"}},
+        // A last alias without its "|" is one all the same, not a list of none that
+        // would connect every site.
+        JobCase{"LastAliasWithoutBar", {"--sites", "Site01"}, {"Site01 job result: 0x00000000"}},
         JobCase{"OtherFunction",
                 {"--function", "Verify", "--sites", "Site01|"},
                 {"Site01 job result: 0x00000000"}}),
@@ -204,6 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--timeout", "3"},
                     "The time limit of 3 s ran out while waiting for"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The control's own line on a failed start is Chinese and names the Chinese path
+// given; it reaches standard error as the UTF-8 text that the runner's lines are, not
+// in the system's narrow code page ("?" for every Chinese character where that is not
+// code page 936), and the path as given, not as the narrow arguments hold it.
+TEST_F(CorvaneRunTest, AFailedStartIsToldInChineseOnStandardError)
+{
+    const QString missing = m_dir.filePath("没有的服务器.exe");
+    ASSERT_EQ(m_run.Run({"--server", missing, "--project", EXAMPLE_PROJECT, "--port",
+                         QString::number(m_port)}),
+              1);
+    EXPECT_THAT(m_run.Err(), HasSubstr("服务器程序无法执行"));
+    EXPECT_THAT(m_run.Err(), HasSubstr(QDir::toNativeSeparators(missing).toStdString()));
+    EXPECT_THAT(m_run.Err(), HasSubstr("服务器启动失败"));
+}
 
 struct BoundCase
 {
@@ -393,7 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       "Unexpected argument \"Site01\""},
-        ArgumentsCase{"PortWithoutValue", {"--server", "SERVER", "--port"}, 2, "", "port"}),
+        ArgumentsCase{"PortWithoutValue", {"--server", "SERVER", "--port"}, 2, "", "port"},
+        ArgumentsCase{"ProbeWithAJobsOptions",
+                      {"--probe", "--server", "SERVER", "--project", "PROJECT"},
+                      2,
+                      "",
+                      "--probe takes no other option than --json"}),
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
 
 TEST_F(CorvaneRunTest, JsonLinesCarryTimeSourceAndText)

@@ -19,7 +19,8 @@ namespace
 
 using SB = CScrollDialog;
 
-// A dialog with content above and far below its visible area.
+// A dialog with content above and far below its visible area: its lowest row is
+// 755 px below the dialog's, 151 positions of 5 px.
 struct CScrolledContent
 {
     CScrolledContent()
@@ -28,13 +29,13 @@ struct CScrolledContent
         m_top = new QLabel("top", &m_dlg);
         m_top->move(10, 10);
         m_bottom = new QLabel("bottom", &m_dlg);
-        m_bottom->move(10, 700);
+        m_bottom->setGeometry(10, 1035, 60, 20);
     }
 
     // How far the content moved down since the start (negative: up).
     int Moved() const
     {
-        EXPECT_EQ(m_bottom->y() - 700, m_top->y() - 10) << "all content moves together";
+        EXPECT_EQ(m_bottom->y() - 1035, m_top->y() - 10) << "all content moves together";
         return m_top->y() - 10;
     }
 
@@ -83,7 +84,7 @@ TEST_F(ScrollDialogTest, InitScrollBarsSetsTheRangePageAndPosition)
     EXPECT_EQ(m_dlg.m_nScrollBars & 1, 1);
     EXPECT_TRUE(Bar().isVisible());
     EXPECT_EQ(Bar().minimum(), 0);
-    // Range 0 to 200 with a page of 50: the highest position is 151.
+    // The highest position shows the content's lowest row.
     EXPECT_EQ(Bar().maximum(), 151);
     EXPECT_EQ(Bar().pageStep(), 50);
     EXPECT_EQ(Bar().value(), 0);
@@ -200,30 +201,74 @@ TEST_F(ScrollDialogTest, APageClickInTheTroughNearTheBottomReachesTheEnd)
     EXPECT_EQ(Moved(), -755);
 }
 
-TEST_F(ScrollDialogTest, AddingPanelsKeepsTheRangeAndTheBarOnTop)
+TEST_F(ScrollDialogTest, TheRangeFollowsPanelsAddedAndRemovedAndKeepsTheBarOnTop)
 {
     m_dlg.show();
     m_dlg.InitScrollBars();
     m_dlg.OnVScroll(SB::SB_THUMBTRACK, 30);
     std::vector<QLabel*> panels;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 30; ++i)
     {
         auto* panel = new QLabel("panel", &m_dlg);
         panel->setGeometry(0, 60 * i, m_dlg.width(), 60);
         panel->show();
         panels.push_back(panel);
     }
+    // Added while scrolled by 150 px: the lowest ends 1800 - 150 + 150 px below
+    // the top of the content.
     EXPECT_EQ(Bar().minimum(), 0);
-    EXPECT_EQ(Bar().maximum(), 151);
+    EXPECT_EQ(Bar().maximum(), (1800 + 150 - 300) / 5);
     EXPECT_EQ(Bar().pageStep(), 50);
     EXPECT_EQ(Bar().value(), 30);
     EXPECT_EQ(m_dlg.childAt(Bar().geometry().center()), &Bar());
 
-    // Panels added while scrolled move with the rest from then on.
-    m_dlg.OnVScroll(SB::SB_TOP, 0);
-    EXPECT_EQ(panels[0]->y(), 150);
-    EXPECT_EQ(Moved(), 0);
+    // The bottom code now shows the last panel whole.
+    m_dlg.OnVScroll(SB::SB_BOTTOM, 0);
+    EXPECT_EQ(panels.back()->geometry().bottom(), m_dlg.height() - 1);
+
+    // Panels that go take their part of the range, and a position beyond the
+    // new end moves the content back with it.
+    for (QLabel* panel : panels)
+        delete panel;
+    EXPECT_EQ(Bar().maximum(), 151);
+    EXPECT_EQ(Bar().value(), 151);
+    EXPECT_EQ(Moved(), -755);
     EXPECT_EQ(Bar().y(), 0) << "the bar itself never moves";
+
+    // Panels added while scrolled move with the rest from then on.
+    auto* added = new QLabel("added", &m_dlg);
+    added->setGeometry(0, 0, 100, 20);
+    added->show();
+    m_dlg.OnVScroll(SB::SB_TOP, 0);
+    EXPECT_EQ(added->y(), 755);
+    EXPECT_EQ(Moved(), 0);
+}
+
+TEST_F(ScrollDialogTest, TheRangeFollowsTheDialogsHeightAndContentThatFitsNeedsNoBar)
+{
+    m_dlg.show();
+    m_dlg.InitScrollBars();
+    m_dlg.OnVScroll(SB::SB_BOTTOM, 0);
+    ASSERT_EQ(Bar().value(), 151);
+    struct Case
+    {
+        int height;
+        int highest;
+    };
+    // Taller: less to scroll, and the content comes down with the position.
+    for (const Case c : {Case{500, 111}, Case{1055, 0}, Case{1200, 0}, Case{302, 151}})
+    {
+        SCOPED_TRACE(c.height);
+        m_dlg.setFixedHeight(c.height);
+        EXPECT_EQ(Bar().maximum(), c.highest);
+        EXPECT_EQ(Bar().isEnabled(), c.highest > 0);
+        EXPECT_EQ(Moved(), -5 * Bar().value());
+    }
+    // A hidden control is no content.
+    m_dlg.setFixedHeight(300);
+    m_bottom->hide();
+    EXPECT_EQ(Bar().maximum(), 0);
+    EXPECT_EQ(Moved(), 0);
 }
 
 TEST_F(ScrollDialogTest, TheMouseAndTheWheelScrollThroughTheSameRules)

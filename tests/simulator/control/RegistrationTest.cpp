@@ -16,6 +16,9 @@ namespace
 const std::wstring kClassKey = L"CLSID\\{A17F16FB-7C7F-41FB-9BCA-D6C9C504509C}";
 const std::wstring kServerKey = kClassKey + L"\\InprocServer32";
 constexpr const wchar_t* kMakersFile = L"C:\\Program Files\\Maker\\vxsvc.ocx";
+// The stand-in's type library and the event interface it describes.
+const std::wstring kTypeLibKey = L"TypeLib\\{CBFA0C32-0C60-45E2-B303-0CEEF1181D3C}";
+const std::wstring kEventsKey = L"Interface\\{3ADDCC45-26AD-48F4-8CF8-A0951FCB6EFE}";
 
 bool KeyExists(const std::wstring& key)
 {
@@ -96,6 +99,9 @@ TEST_F(RegistrationTest, RegistersAndRemovesExactlyItsOwnEntries)
     EXPECT_EQ(Server(), m_ownPath);
     EXPECT_TRUE(KeyExists(kClassKey + L"\\Control"));
     EXPECT_TRUE(KeyExists(L"Orvanta.ServiceControl.Sim\\CLSID"));
+    EXPECT_TRUE(KeyExists(kClassKey + L"\\TypeLib"));
+    EXPECT_TRUE(KeyExists(kTypeLibKey + L"\\1.0"));
+    EXPECT_TRUE(KeyExists(kEventsKey));
     EXPECT_EQ(Create(), S_OK);
     // Again over its own entries.
     EXPECT_EQ(m_register(), S_OK);
@@ -103,6 +109,8 @@ TEST_F(RegistrationTest, RegistersAndRemovesExactlyItsOwnEntries)
     ASSERT_EQ(m_unregister(), S_OK);
     EXPECT_FALSE(KeyExists(kClassKey));
     EXPECT_FALSE(KeyExists(L"Orvanta.ServiceControl.Sim"));
+    EXPECT_FALSE(KeyExists(kTypeLibKey));
+    EXPECT_FALSE(KeyExists(kEventsKey));
     EXPECT_EQ(Create(), REGDB_E_CLASSNOTREG);
 }
 
@@ -131,6 +139,7 @@ TEST_F(RegistrationTest, LeavesTheMakersControlUnlessToldToReplaceIt)
         {
             EXPECT_FALSE(KeyExists(kClassKey + L"\\Control"));
             EXPECT_FALSE(KeyExists(L"Orvanta.ServiceControl.Sim"));
+            EXPECT_FALSE(KeyExists(kTypeLibKey));
             // Nor does it remove what is not its own.
             EXPECT_EQ(m_unregister(), SELFREG_E_CLASS);
             EXPECT_EQ(Server(), kMakersFile);

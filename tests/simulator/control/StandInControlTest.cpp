@@ -575,4 +575,45 @@ TEST_F(StandInControlTest, OffersItsEventAndKeepsItsState)
     pObject->Release();
 }
 
+// Its factory is a licensed class's: told that its licence is required, it makes a
+// control only for the key that a licensed machine hands out.
+TEST_F(StandInControlTest, MakesALicensedControlOnlyWithItsKey)
+{
+    IClassFactory2* pFactory = nullptr;
+    ASSERT_EQ(CoGetClassObject(kClassId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory2,
+                               reinterpret_cast<void**>(&pFactory)),
+              S_OK);
+    LICINFO info{};
+    EXPECT_EQ(pFactory->GetLicInfo(&info), S_OK);
+    EXPECT_TRUE(info.fLicVerified);
+    BSTR key = nullptr;
+    ASSERT_EQ(pFactory->RequestLicKey(0, &key), S_OK);
+
+    SetEnvironmentVariableA("ORVANTA_CONTROL_FAULT", "licence required");
+    IDispatch* pControl = nullptr;
+    EXPECT_EQ(pFactory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&pControl)),
+              CLASS_E_NOTLICENSED);
+    EXPECT_EQ(pControl, nullptr);
+    EXPECT_EQ(pFactory->GetLicInfo(&info), S_OK);
+    EXPECT_FALSE(info.fLicVerified);
+    BSTR noKey = nullptr;
+    EXPECT_EQ(pFactory->RequestLicKey(0, &noKey), CLASS_E_NOTLICENSED);
+    BSTR wrongKey = SysAllocString(L"no licence");
+    EXPECT_EQ(pFactory->CreateInstanceLic(nullptr, nullptr, IID_IDispatch, wrongKey,
+                                          reinterpret_cast<void**>(&pControl)),
+              CLASS_E_NOTLICENSED);
+    ASSERT_EQ(pFactory->CreateInstanceLic(nullptr, nullptr, IID_IDispatch, key,
+                                          reinterpret_cast<void**>(&pControl)),
+              S_OK);
+    SetEnvironmentVariableA("ORVANTA_CONTROL_FAULT", nullptr);
+    auto* pName = const_cast<LPOLESTR>(L"Command");
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(pControl->GetIDsOfNames(IID_NULL, &pName, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+    EXPECT_EQ(id, DISPID_COMMAND);
+    pControl->Release();
+    SysFreeString(wrongKey);
+    SysFreeString(key);
+    pFactory->Release();
+}
+
 } // namespace

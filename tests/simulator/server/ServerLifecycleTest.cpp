@@ -63,6 +63,16 @@ TEST_F(ServerLifecycleTest, SecondClientIsTurnedAwayWhileTheFirstIsServed)
     ConnectAll();
 }
 
+TEST_F(ServerLifecycleTest, ThePortStaysHeldWhileTheClientIsServed)
+{
+    StartServer();
+    ConnectAll();
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, m_client.Port()))
+        << "a second server could take the port";
+    ConnectAll();
+}
+
 TEST_F(ServerLifecycleTest, TwoServersOnTwoPortsKeepTheirOwnState)
 {
     StartServer();

@@ -3,6 +3,7 @@
 #include "tests/support/scripted_server/PortLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
@@ -84,6 +85,12 @@ quint16 CServerScript::FreePort()
     static std::vector<std::unique_ptr<CPortLock>> heldLocks;
     const QString folder = QDir::temp().filePath("orvanta-test-ports");
     QDir().mkpath(folder);
+    // Shared by every user's tests: one that made it first must let the others
+    // put their locks there too (root's run before a plain user's).
+    QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     for (int attempt = 0; attempt < kPortAttempts; ++attempt)
     {
         QTcpServer probe;

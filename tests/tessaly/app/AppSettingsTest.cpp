@@ -1,5 +1,7 @@
 #include "tessaly/app/AppSettings.h"
 
+#include "common/platform/NativePath.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,7 +73,8 @@ TEST_F(AppSettingsTest, WrittenValuesReadBackInTheFileOrder)
 
     AppSettings read;
     read.ReadSettings(m_path);
-    EXPECT_EQ(read.strServerPath, written.strServerPath);
+    // Read in the system's form.
+    EXPECT_EQ(read.strServerPath, NativePath(written.strServerPath));
     EXPECT_EQ(read.nFuncMode, 0);
     EXPECT_EQ(read.nLotNum, -5);
     EXPECT_EQ(read.bLoadDirect, 1);
@@ -114,7 +117,7 @@ TEST_F(AppSettingsTest, BadFilesGiveTheDefaultsAndLimits)
         WriteRaw(c.bytes);
         AppSettings settings;
         settings.ReadSettings(m_path);
-        EXPECT_EQ(settings.strServerPath, c.serverPath);
+        EXPECT_EQ(settings.strServerPath, NativePath(c.serverPath));
         EXPECT_EQ(settings.nFuncMode, c.funcMode);
         EXPECT_EQ(settings.nLotNum, c.lotNum);
         EXPECT_EQ(settings.bLoadDirect, c.loadDirect);

@@ -1,11 +1,13 @@
 #include "tessaly/app/TessalyDlg.h"
 
+#include "common/platform/NativePath.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/ui/DlgAutoCtrl.h"
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/DoubleClick.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/brenlow/RecordingLibrary.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -425,7 +429,9 @@ TEST(TessalyDlgStartTest, SettingsFileGivesTheStartValues)
         EXPECT_EQ(dlg.findChild<QComboBox*>("1009")->currentIndex(), c.modeIndex);
         EXPECT_EQ(dlg.Workflow().m_task.nFuncMode, c.taskFuncMode);
         EXPECT_EQ(dlg.findChild<QLineEdit*>("1010")->text().toStdString(), c.taskCount);
-        EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(), c.serverPath);
+        // Shown in the system's form, as every path read from the file.
+        EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(),
+                  NativePath(c.serverPath));
         EXPECT_EQ(dlg.findChild<QCheckBox*>("1028")->isChecked(), c.loadDirect);
         EXPECT_EQ(dlg.findChild<QCheckBox*>("1019")->isChecked(), !c.loadDirect);
         EXPECT_EQ(dlg.findChild<QWidget*>("1023")->isEnabled(), !c.loadDirect);
@@ -731,7 +737,7 @@ TEST_F(TessalyDlgTest, OneClickSavesTheSettingsAndRunsOnTheWorker)
     EXPECT_EQ(m_capture.Lines(), (Lines{"启动服务器...", "启动服务器成功", "关闭服务器"}));
     AppSettings saved;
     saved.ReadSettings(m_settingsPath);
-    EXPECT_EQ(saved.strServerPath, kBrenlowFullFolder);
+    EXPECT_EQ(saved.strServerPath, NativePath(kBrenlowFullFolder));
     EXPECT_EQ(saved.nFuncMode, 2);
     EXPECT_EQ(saved.nLotNum, 5);
     EXPECT_EQ(saved.bLoadDirect, 0);
@@ -791,8 +797,9 @@ TEST_F(TessalyDlgTest, EmmcPromptsAreAskedFromTheWorker)
     const Lines lines = m_capture.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "eMMC母片拷贝操作被取消");
-    EXPECT_EQ(
-        CallCount("VX_CreateProject(" + Text("1001") + ",{W25Q64}{SOP8},/data/image.bin,5,3)"), 1u)
+    EXPECT_EQ(CallCount("VX_CreateProject(" + NativePath(Text("1001")) + ",{W25Q64}{SOP8}," +
+                        NativePath("/data/image.bin") + ",5,3)"),
+              1u)
         << testing::PrintToString(m_full.Calls());
     EXPECT_EQ(m_full.Calls().back(), "VX_StopService()");
 }
@@ -976,11 +983,11 @@ TEST_F(TessalyDlgTest, SavedTaskLoadsBackIntoTheControls)
     EXPECT_EQ(Messages(), (Lines{"保存任务文件成功", "加载任务文件成功"}));
     EXPECT_EQ(LastOf(PromptKind::OpenFile).initialDir, path + ".vzt");
     EXPECT_EQ(LastOf(PromptKind::OpenFile).filter, "Veltrix Task File(*.vzt)|*.vzt||");
-    EXPECT_EQ(Text("1003"), kBrenlowFullFolder);
+    EXPECT_EQ(Text("1003"), NativePath(kBrenlowFullFolder));
     EXPECT_EQ(Text("1004"), "W25Q64");
     EXPECT_EQ(Text("1005"), "SOP8");
-    EXPECT_EQ(Text("1007"), "/data/image.bin");
-    EXPECT_EQ(Text("1014"), "/data/table.mbn");
+    EXPECT_EQ(Text("1007"), NativePath("/data/image.bin"));
+    EXPECT_EQ(Text("1014"), NativePath("/data/table.mbn"));
     EXPECT_EQ(Text("1010"), "5");
     EXPECT_EQ(Text("1001"), saved.strProjectFile);
     EXPECT_EQ(Find<QComboBox>("1009")->currentIndex(), 4);
@@ -1009,7 +1016,7 @@ TEST_F(TessalyDlgTest, SavingUsesTheTaskAsHeld)
 
     TaskConfig read;
     ASSERT_EQ(LoadTaskConfig(path, read, nullptr), 0);
-    EXPECT_EQ(read.strDataFile, "/data/image.bin");
+    EXPECT_EQ(read.strDataFile, NativePath("/data/image.bin"));
 }
 
 struct TaskFileFailureCase
@@ -1083,6 +1090,45 @@ TEST_F(TessalyDlgTest, EnterLeavesTheDialogOpen)
     EXPECT_TRUE(m_full.Calls().empty());
 }
 
+// Enter on a focused button presses it, as Space does; a held key presses once.
+TEST_F(TessalyDlgTest, EnterOnAFocusedButtonPressesIt)
+{
+    auto* logButton = Find<QAbstractButton>("1018");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+    {
+        SCOPED_TRACE(key);
+        logButton->setFocus();
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "关闭日志窗口");
+        EXPECT_TRUE(m_dlg.Log().IsWindowVisible());
+        QTest::keyClick(logButton, key);
+        EXPECT_EQ(logButton->text(), "显示日志窗口");
+    }
+
+    auto* addRow = Find<QAbstractButton>("1016");
+    addRow->setFocus();
+    const int rows = m_dlg.Params().GetItemCount();
+    QTest::keyClick(addRow, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(addRow, &repeat);
+    QTest::keyRelease(addRow, Qt::Key_Return);
+    EXPECT_EQ(m_dlg.Params().GetItemCount(), rows + 1);
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Count(), 0u);
+}
+
+// The second click of a double click on a step button is no second command: the
+// server starts once, and is not stopped and started again.
+TEST_F(TessalyDlgTest, ADoubleClickRunsAStepButtonOnce)
+{
+    FillTask();
+    DoubleClick(Find("1022"));
+    EXPECT_EQ(m_full.Calls(), Lines{"VX_StartService()"});
+
+    DoubleClick(Find("1033"));
+    EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_StopService()"}));
+}
+
 TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
 {
     Find<QLineEdit>("1003")->setText(QString::fromStdString(kBrenlowFullFolder));
@@ -1094,6 +1140,53 @@ TEST_F(TessalyDlgTest, EscapeStopsTheServerAndCloses)
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_dlg.result(), QDialog::Rejected);
     EXPECT_EQ(m_full.Calls(), (Lines{"VX_StartService()", "VX_StopService()"}));
+    EXPECT_EQ(m_prompts.Count(), 0u) << "nothing ran, nothing was asked";
+}
+
+// What the operator typed is kept by closing too, not only by the buttons that
+// save; a task count that is no number keeps the one saved before, and closing
+// asks nothing.
+TEST_F(TessalyDlgTest, ClosingSavesTheSettingsAsTheFieldsHoldThem)
+{
+    struct Case
+    {
+        const char* name;
+        const char* count;
+        bool loadDirect;
+        int mode;
+        std::int32_t savedCount;
+    };
+    const Case cases[] = {
+        {"typed values", "250", true, 2, 250},
+        {"a count that is no number", "25x", false, 4, 77},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("TessalyCfg.ini").toStdString();
+        AppSettings before;
+        before.nLotNum = 77;
+        ASSERT_EQ(before.WriteSettings(path), 0);
+        CScriptedPrompts prompts;
+        CTessalyDlg dlg(nullptr, path);
+        dlg.show();
+        const std::string folder = "/typed/服务器/" + std::string(c.name);
+        dlg.findChild<QLineEdit*>("1003")->setText(QString::fromStdString(folder));
+        dlg.findChild<QLineEdit*>("1010")->setText(c.count);
+        dlg.findChild<QComboBox*>("1009")->setCurrentIndex(c.mode - 1);
+        dlg.findChild<QAbstractButton*>("1028")->setChecked(c.loadDirect);
+
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        ASSERT_FALSE(dlg.isVisible());
+        EXPECT_EQ(prompts.Count(), 0u);
+        AppSettings saved;
+        saved.ReadSettings(path);
+        EXPECT_EQ(saved.strServerPath, folder);
+        EXPECT_EQ(saved.nFuncMode, c.mode);
+        EXPECT_EQ(saved.nLotNum, c.savedCount);
+        EXPECT_EQ(saved.bLoadDirect, c.loadDirect ? 1 : 0);
+    }
 }
 
 // Closing ends the run before the server is stopped.
@@ -1141,6 +1234,62 @@ TEST_F(TessalyDlgTest, ClosingDuringAStepWaitsForIt)
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_full.Calls().back(), "VX_StopService()");
     EXPECT_EQ(CallCount("VX_GetResult(64)"), 2u);
+}
+
+constexpr const char* kQuitQuestion = "任务正在进行，确定要退出吗？";
+
+// While a run goes on, Escape and the close box ask first, modal to the dialog;
+// "Cancel" changes nothing, OK closes as before.
+TEST_F(TessalyDlgTest, ClosingWhileARunGoesOnAsksFirst)
+{
+    HoldWorkerInARun();
+    const std::size_t before = m_prompts.Count();
+    const std::function<void()> closes[] = {
+        [this] { QTest::keyClick(Find("1004"), Qt::Key_Escape); },
+        [this] { m_dlg.close(); },
+    };
+    for (const auto& close : closes)
+    {
+        m_prompts.Cancel();
+        close();
+        EXPECT_TRUE(m_dlg.isVisible());
+        EXPECT_TRUE(m_dlg.Workflow().IsWorkerBusy());
+    }
+    EXPECT_EQ(CallCount("VX_StopProject()"), 0u);
+    EXPECT_EQ(CallCount("VX_StopService()"), 0u);
+    const std::vector<PromptRequest> asked = m_prompts.Requests();
+    ASSERT_EQ(asked.size(), before + 2);
+    for (std::size_t i = before; i < asked.size(); ++i)
+    {
+        EXPECT_EQ(asked[i].kind, PromptKind::Question);
+        EXPECT_EQ(asked[i].text, kQuitQuestion);
+        EXPECT_EQ(asked[i].owner, &m_dlg);
+    }
+
+    m_prompts.Accept();
+    QTest::keyClick(Find("1004"), Qt::Key_Escape);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_FALSE(m_dlg.Workflow().IsWorkerBusy());
+    EXPECT_EQ(CallCount("VX_StopService()"), 1u);
+    EXPECT_EQ(m_prompts.Count(), before + 3);
+}
+
+// The same during a step that the dialog waits for: "Cancel" lets the step end and
+// leaves the dialog open.
+TEST_F(TessalyDlgTest, ClosingDuringAStepAsksFirst)
+{
+    FillTask();
+    m_full.SetOutput("VX_GetResult", "BUSY");
+    m_full.PushOutput("VX_GetResult", "OK");
+    Click("1022");
+    m_prompts.Cancel();
+    QTimer::singleShot(0, &m_dlg, [&] { m_dlg.close(); });
+    Click("1024");
+
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_prompts.Texts(), Lines{kQuitQuestion});
+    EXPECT_EQ(CallCount("VX_StopService()"), 0u);
+    EXPECT_TRUE(Find("1024")->isEnabled());
 }
 
 TEST_F(TessalyDlgTest, ToolTipsShowTheirTextSoon)
@@ -1417,7 +1566,8 @@ TEST(TessalyDlgSettingsTest, SettingsFileGivesTheServerFolderToStartFrom)
     CTessalyDlg dlg{nullptr, settingsPath};
     dlg.show();
 
-    EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(), kBrenlowFullFolder);
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("1003")->text().toStdString(),
+              NativePath(kBrenlowFullFolder));
     QTest::mouseClick(dlg.findChild<QAbstractButton*>("1022"), Qt::LeftButton);
     EXPECT_EQ(full.Calls(), (Lines{"VX_StartService()"}));
     EXPECT_EQ(prompts.Count(), 0u);

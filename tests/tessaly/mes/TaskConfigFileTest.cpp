@@ -1,5 +1,6 @@
 #include "tessaly/mes/TaskConfigFile.h"
 
+#include "common/platform/NativePath.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 
@@ -22,22 +23,23 @@ namespace
 
 using TaskConfigFileTest = CScratchFolderTest;
 
+// Paths in the system's form, as a task file read gives them.
 TaskConfig ChineseTask()
 {
     TaskConfig task;
-    task.strServerPath = "/srv/服务器";
+    task.strServerPath = NativePath("/srv/服务器");
     task.strChipName = "芯片";
     task.strAdapterName = "适配板";
-    task.strDataFile = "/data/数据.bin";
+    task.strDataFile = NativePath("/data/数据.bin");
     task.nTaskCount = 8;
     task.nFuncMode = 2;
     task.params = {{"电压", "电压=3.3"}, {"B", "B=1"}, {"A", "A=2"}};
     task.nParamCount = 3;
-    task.strProjectFile = "/data/工程.vzp";
-    task.strPartitionTable = "/data/p.mbn";
+    task.strProjectFile = NativePath("/data/工程.vzp");
+    task.strPartitionTable = NativePath("/data/p.mbn");
     task.bLoadDirect = 1;
     task.bCreateWithJson = 0;
-    task.strJsonFile = "/data/描述.json";
+    task.strJsonFile = NativePath("/data/描述.json");
     return task;
 }
 
@@ -96,7 +98,7 @@ TEST_F(TaskConfigFileTest, BytesThatAreNotCodePage936AreDamagedData)
     WriteBytes(path, bytes);
     TaskConfig read;
     EXPECT_EQ(LoadTaskConfig(path.string(), read, nullptr), -1);
-    EXPECT_EQ(read.strServerPath, "/srv") << "the texts before the bad one are kept";
+    EXPECT_EQ(read.strServerPath, NativePath("/srv")) << "the texts before the bad one are kept";
     EXPECT_EQ(prompts.Count(), 0u);
 }
 

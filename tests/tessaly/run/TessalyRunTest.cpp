@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -236,6 +237,15 @@ TEST_P(TessalyRunArgumentsTest, GivesItsExitCode)
     {
         EXPECT_TRUE(m_run.Out().isEmpty()) << m_run.Out().toStdString();
     }
+}
+
+// The help names the library file that a server folder of this system holds.
+TEST_F(TessalyRunTest, HelpNamesTheLibraryOfThisSystem)
+{
+    ASSERT_EQ(m_run.Run({"--help"}), 0);
+    const QString library = QFileInfo(MesLibraryIn(".")).fileName();
+    EXPECT_THAT(m_run.Out().toStdString(),
+                HasSubstr("the server folder (holding " + library.toStdString() + ")"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -361,15 +361,37 @@ TEST_F(TaskFileTest, APathThatIsAFolderIsNotReplaced)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(TaskFileTest, AReadOnlyFolderKeepsTheEarlierFile)
+// A folder that takes no new files gets the task written in place, where the
+// file itself may be written; a read-only file there keeps its earlier bytes.
+TEST_F(TaskFileTest, AReadOnlyFolderTakesTheTaskInPlaceOrKeepsAReadOnlyFile)
 {
-    const fs::path path = m_dir / "task.vzt";
-    WriteBytes(path, "earlier");
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(m_dir / "probe"))
-        GTEST_SKIP() << "This user writes into read-only folders.";
-    EXPECT_EQ(WriteTaskFile(path.string(), SampleTask()), -2);
-    EXPECT_EQ(ReadBytes(path), "earlier");
+    struct Case
+    {
+        const char* name;
+        fs::perms file;
+        int result;
+    };
+    const Case cases[] = {
+        {"writable file", fs::perms::owner_read | fs::perms::owner_write, 0},
+        {"read-only file", fs::perms::owner_read, -2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_dir / c.name;
+        fs::create_directory(folder);
+        const fs::path path = folder / "task.vzt";
+        WriteBytes(path, "earlier");
+        fs::permissions(path, c.file);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        if (std::ofstream(folder / "probe"))
+            GTEST_SKIP() << "This user writes into read-only folders and files.";
+        EXPECT_EQ(WriteTaskFile(path.string(), SampleTask()), c.result);
+        EXPECT_EQ(ReadBytes(path), c.result == 0 ? SampleParts().All() : "earlier");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "no temporary file left";
+        fs::permissions(folder, fs::perms::owner_all);
+    }
 }
 
 } // namespace

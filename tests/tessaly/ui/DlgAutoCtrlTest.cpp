@@ -1,19 +1,23 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 
 #include "tests/support/DialogLayout.h"
+#include "tests/support/ShownWindows.h"
 #include "tests/support/prompts/ScriptedPrompts.h"
 #include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -429,6 +433,70 @@ TEST_F(DlgAutoCtrlTest, SaveReportsSuccessEvenWhenCancelledAndFailureWhenUnwrita
     EXPECT_EQ(texts[3], "保存设置失败");
     EXPECT_EQ(texts[5], "保存设置失败");
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+}
+
+// A picker that hands over a name at all hands over one to write: an empty one is
+// not written, so it is no success.
+TEST_F(DlgAutoCtrlTest, SaveThatWritesNothingIsNoSuccess)
+{
+    m_prompts.Accept("");
+    Click("1012");
+    EXPECT_EQ(m_prompts.Texts().back(), "保存设置失败");
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+}
+
+// The toolkit's own picker: a name in a folder that does not exist is refused in
+// the picker, which stays open, instead of closing it as if cancelled.
+TEST(DlgAutoCtrlPickerTest, SaveIntoAMissingFolderIsRefusedByThePicker)
+{
+    constexpr int kWaitMs = 10000;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CDlgAutoCtrl dlg;
+    dlg.show();
+    // Every box is read and answered with Enter as soon as it is shown.
+    Texts boxes;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* box = FindShownWindow<QMessageBox>())
+                         {
+                             boxes.push_back(box->text().toStdString());
+                             QTest::keyClick(box, Qt::Key_Return);
+                         }
+                     });
+    answerer.start(10);
+    bool bPickerOpenAfterEnter = false;
+    QTimer::singleShot(
+        0,
+        [&]
+        {
+            QFileDialog* picker = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (picker = FindShownWindow<QFileDialog>(&dlg)) != nullptr; }, kWaitMs));
+            auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // The name as the input method commits it, then Enter.
+            name->setFocus();
+            name->setText(dir.filePath(QStringLiteral("没有的文件夹/task.htask")));
+            QTest::keyClick(name, Qt::Key_Return);
+            bPickerOpenAfterEnter = picker->isVisible();
+            picker->reject();
+        });
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1012")), Qt::LeftButton);
+    answerer.stop();
+
+    EXPECT_TRUE(bPickerOpenAfterEnter);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(
+        boxes[0],
+        "文件夹“" +
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有的文件夹"))).toStdString() +
+            "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。");
+    // Then cancelled: reported as kept, as a cancel always is.
+    EXPECT_EQ(boxes[1], "保持设置成功");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 // A bad file, a missing one or one whose names are no code page 936 changes no

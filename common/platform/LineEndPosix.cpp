@@ -1,0 +1,6 @@
+#include "common/platform/LineEnd.h"
+
+LineEnd SystemLineEnd()
+{
+    return LineEnd::Lf;
+}
