@@ -474,11 +474,12 @@ TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
         else
             dlg.close();
         ASSERT_FALSE(dlg.isVisible());
-        const std::pair<const char*, const char*> written[] = {
-            {"ServerPath", "/opt/服务器/orvanta-sim"},
-            {"Svc1ProjPath", "/p/一.vzp"},
+        // Paths are kept in the system's form.
+        const std::pair<const char*, std::string> written[] = {
+            {"ServerPath", NativePath("/opt/服务器/orvanta-sim")},
+            {"Svc1ProjPath", NativePath("/p/一.vzp")},
             {"Svc1SitesToConnect", "S1|S2|"},
-            {"Svc2ProjPath", "/p/二.vzp"},
+            {"Svc2ProjPath", NativePath("/p/二.vzp")},
             {"Svc2SitesToConnect", "B1|"},
         };
         for (const auto& [key, value] : written)

@@ -1182,7 +1182,7 @@ TEST_F(TessalyDlgTest, ClosingSavesTheSettingsAsTheFieldsHoldThem)
         EXPECT_EQ(prompts.Count(), 0u);
         AppSettings saved;
         saved.ReadSettings(path);
-        EXPECT_EQ(saved.strServerPath, folder);
+        EXPECT_EQ(saved.strServerPath, NativePath(folder));
         EXPECT_EQ(saved.nFuncMode, c.mode);
         EXPECT_EQ(saved.nLotNum, c.savedCount);
         EXPECT_EQ(saved.bLoadDirect, c.loadDirect ? 1 : 0);
