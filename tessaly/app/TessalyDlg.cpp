@@ -321,7 +321,7 @@ void CTessalyDlg::SaveSettings()
 void CTessalyDlg::SaveSettingsOnClose()
 {
     // Read here rather than through m_task, which a running worker reads.
-    m_settings.strServerPath = FieldText(1003);
+    ExchangePath(Control(1003), m_settings.strServerPath, true);
     m_settings.nFuncMode = m_comboFuncMode->currentIndex() + 1;
     if (const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010)))
     {
