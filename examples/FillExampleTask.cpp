@@ -3,7 +3,7 @@
 // The template is a task file whose paths begin with @EXAMPLES_DIR@, @SERVER_DIR@
 // or @OUTPUT_DIR@. The paths are written in the system's form (backslashes on
 // Windows), as a picker there gives them.
-#include "common/platform/NativePath.h"
+#include "common/toolkit/NativePath.h"
 #include "tessaly/mes/TaskConfigFile.h"
 
 #include <cstdio>

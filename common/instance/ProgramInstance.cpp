@@ -1,6 +1,6 @@
 #include "common/instance/ProgramInstance.h"
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>

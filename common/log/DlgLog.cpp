@@ -6,7 +6,7 @@
 #include "common/log/LogQueue.h"
 #include "common/log/LogWindow.h"
 
-#include "common/platform/DialogBuilder.h"
+#include "common/toolkit/DialogBuilder.h"
 
 #include <QTimer>
 

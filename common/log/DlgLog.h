@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/platform/DialogTemplate.h"
-#include "common/platform/WindowMessage.h"
+#include "common/toolkit/DialogTemplate.h"
+#include "common/toolkit/WindowMessage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "common/log/LogListView.h"
 #include "common/log/LogSearch.h"
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/WindowMessage.h"
+#include "common/toolkit/WindowMessage.h"
 
 #include <array>
 #include <atomic>

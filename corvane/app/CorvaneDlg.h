@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/log/DlgLog.h"
-#include "common/platform/WindowMessage.h"
+#include "common/toolkit/WindowMessage.h"
 #include "corvane/app/DemoConfig.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/ServiceEventDispatch.h"

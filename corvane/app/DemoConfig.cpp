@@ -1,8 +1,8 @@
 #include "corvane/app/DemoConfig.h"
 
-#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
-#include "common/platform/SettingsLocation.h"
+#include "common/toolkit/NativePath.h"
+#include "common/toolkit/SettingsLocation.h"
 
 namespace
 {

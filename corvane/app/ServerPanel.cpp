@@ -1,7 +1,7 @@
 #include "corvane/app/ServerPanel.h"
 
 #include "common/log/DlgLog.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/app/SitePlacement.h"
 #include "corvane/app/WireText.h"
 #include "corvane/control/CommandCall.h"

@@ -2,7 +2,7 @@
 
 #include "common/json/JsonText.h"
 #include "common/log/DlgLog.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/WireText.h"
 #include "corvane/control/CommandCall.h"

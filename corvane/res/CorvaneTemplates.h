@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/DialogTemplate.h"
+#include "common/toolkit/DialogTemplate.h"
 
 // Corvane's dialog layouts.
 const DialogTemplate& CorvaneMainTemplate();  // 102

@@ -1,7 +1,7 @@
 #include "corvane/run/JobOptions.h"
 
 #include "common/console/CommandLine.h"
-#include "common/platform/NativePath.h"
+#include "common/toolkit/NativePath.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

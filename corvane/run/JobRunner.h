@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/app/DemoConfig.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/ServiceEventDispatch.h"

@@ -1,7 +1,7 @@
 #include "corvane/sites/CustomReports.h"
 
 #include "common/log/DlgLog.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 

@@ -1,6 +1,6 @@
 #include "corvane/sites/DlgInfo.h"
 
-#include "common/platform/DialogBuilder.h"
+#include "common/toolkit/DialogBuilder.h"
 #include "corvane/res/CorvaneTemplates.h"
 
 #include <QPlainTextEdit>

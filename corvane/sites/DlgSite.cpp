@@ -1,9 +1,9 @@
 #include "corvane/sites/DlgSite.h"
 
-#include "common/platform/DataExchange.h"
-#include "common/platform/DialogBuilder.h"
-#include "common/platform/OwnerModal.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/DataExchange.h"
+#include "common/toolkit/DialogBuilder.h"
+#include "common/toolkit/OwnerModal.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/control/VxsvcContract.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/WindowMessage.h"
+#include "common/toolkit/WindowMessage.h"
 #include "corvane/sites/SiteInfo.h"
 
 #include <QFrame>

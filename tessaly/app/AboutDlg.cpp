@@ -1,7 +1,7 @@
 #include "tessaly/app/AboutDlg.h"
 
-#include "common/platform/DialogBuilder.h"
-#include "common/platform/ProgramIcon.h"
+#include "common/toolkit/DialogBuilder.h"
+#include "common/toolkit/ProgramIcon.h"
 #include "tessaly/res/TessalyTemplates.h"
 
 #include <QPushButton>

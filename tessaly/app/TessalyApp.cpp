@@ -1,8 +1,8 @@
 #include "tessaly/app/TessalyApp.h"
 
 #include "common/instance/ProgramInstance.h"
-#include "common/platform/ProgramIcon.h"
-#include "common/platform/ToolkitTranslation.h"
+#include "common/toolkit/ProgramIcon.h"
+#include "common/toolkit/ToolkitTranslation.h"
 #include "tessaly/app/TessalyDlg.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "tessaly/mes/BrenlowApi.h"
 
 #include "common/log/DlgLog.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 
 #include <iterator>
 #include <string>

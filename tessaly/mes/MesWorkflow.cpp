@@ -1,8 +1,8 @@
 #include "tessaly/mes/MesWorkflow.h"
 
 #include "common/log/DlgLog.h"
-#include "common/platform/Prompt.h"
 #include "common/platform/SharedLibrary.h"
+#include "common/toolkit/Prompt.h"
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/OneClickSequence.h"

@@ -1,6 +1,6 @@
 #include "tessaly/mes/OneClickSequence.h"
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/mes/ProductionRun.h"
 #include "tessaly/mes/ProjectSteps.h"

@@ -1,6 +1,6 @@
 #include "tessaly/mes/ProjectSteps.h"
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/MesWorkflow.h"
 

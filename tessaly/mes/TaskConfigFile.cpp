@@ -1,8 +1,8 @@
 #include "tessaly/mes/TaskConfigFile.h"
 
 #include "common/platform/Cp936Codec.h"
-#include "common/platform/NativePath.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/NativePath.h"
+#include "common/toolkit/Prompt.h"
 #include "tessaly/taskfile/TaskFile.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/DialogTemplate.h"
+#include "common/toolkit/DialogTemplate.h"
 
 // Tessaly's dialog layouts.
 const DialogTemplate& TessalyAboutTemplate();    // 100, the about box

@@ -2,8 +2,8 @@
 
 #include "common/console/CommandLine.h"
 #include "common/platform/ForeignCall.h"
-#include "common/platform/NativePath.h"
 #include "common/platform/SharedLibrary.h"
+#include "common/toolkit/NativePath.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/run/RunOptions.h"
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 
 class CRunOutput;
 

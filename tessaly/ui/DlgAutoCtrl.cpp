@@ -1,10 +1,10 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 
 #include "common/platform/Cp936Codec.h"
-#include "common/platform/DataExchange.h"
-#include "common/platform/DialogBuilder.h"
-#include "common/platform/Prompt.h"
 #include "common/platform/Utf8Path.h"
+#include "common/toolkit/DataExchange.h"
+#include "common/toolkit/DialogBuilder.h"
+#include "common/toolkit/Prompt.h"
 #include "tessaly/res/TessalyTemplates.h"
 #include "tessaly/taskfile/HandlerTaskFile.h"
 

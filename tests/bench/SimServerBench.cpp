@@ -1,5 +1,5 @@
-#include "tests/support/simclient/PayloadWriter.h"
-#include "tests/support/simclient/SimClient.h"
+#include "tests/support/doubles/simclient/PayloadWriter.h"
+#include "tests/support/doubles/simclient/SimClient.h"
 
 #include <QCoreApplication>
 

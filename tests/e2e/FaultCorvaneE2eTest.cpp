@@ -1,9 +1,9 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/sites/DlgSite.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/output/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

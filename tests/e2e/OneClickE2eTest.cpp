@@ -4,8 +4,8 @@
 #include "tessaly/res/TessalyTemplates.h"
 #include "tests/e2e/OneClickTask.h"
 #include "tests/e2e/SimServerFolder.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>

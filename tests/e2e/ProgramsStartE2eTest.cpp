@@ -2,9 +2,9 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "tessaly/app/AppSettings.h"
 #include "tessaly/app/TessalyDlg.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/output/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "tessaly/mes/ProjectSteps.h"
 #include "tessaly/res/TessalyTemplates.h"
 #include "tests/e2e/SimServerFolder.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // chooses the name (the known ones, one in other letter case, an unknown one); the
 // rest is the payload. Message boxes are answered at once.
 
-#include "common/platform/Prompt.h"
-#include "common/platform/WindowMessage.h"
+#include "common/toolkit/Prompt.h"
+#include "common/toolkit/WindowMessage.h"
 #include "corvane/app/DemoConfig.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/ServerTraits.h"

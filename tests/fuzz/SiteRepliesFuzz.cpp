@@ -3,7 +3,7 @@
 // test): any bytes give a text, a report or a clean CVXException, never a crash, a
 // read outside the reply, or an allocation the reply's numbers ask for.
 
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/sites/CustomReports.h"

@@ -1,5 +1,5 @@
-#include "tests/support/RunProcess.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/system/RunProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

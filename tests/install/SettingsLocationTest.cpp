@@ -1,6 +1,6 @@
-#include "common/platform/SettingsLocation.h"
+#include "common/toolkit/SettingsLocation.h"
 #include "common/platform/PrivateProfile.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/system/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/MesLibraryFile.h"
+#include "tests/support/doubles/MesLibraryFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

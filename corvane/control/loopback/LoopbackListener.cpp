@@ -1,6 +1,6 @@
 #include "corvane/control/loopback/LoopbackListener.h"
 
-#include "common/platform/SocketOwners.h"
+#include "common/process/SocketOwners.h"
 
 #include <algorithm>
 #include <map>

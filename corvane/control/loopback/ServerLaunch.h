@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/ServerProcess.h"
+#include "common/process/ServerProcess.h"
 #include "corvane/control/ControlTransport.h"
 
 #include <QtGlobal>

@@ -5,7 +5,7 @@
 //   program_instance_probe SETTINGS_PATH
 
 #include "common/instance/ProgramInstance.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/Prompt.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "common/log/DlgLog.h"
 #include "common/log/LogListView.h"
 #include "tests/common/log/LogTestTemplates.h"
-#include "tests/support/ShownWindows.h"
+#include "tests/support/widgets/ShownWindows.h"
 
-#include "common/platform/DialogBuilder.h"
-#include "common/platform/Prompt.h"
+#include "common/toolkit/DialogBuilder.h"
+#include "common/toolkit/Prompt.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/DialogTemplate.h"
+#include "common/toolkit/DialogTemplate.h"
 
 // The two programs' log window templates, as tests and benchmarks need them
 // (the programs keep their own in their res folders).

@@ -3,8 +3,8 @@
 #include "common/log/LogListView.h"
 #include "common/log/LogWindow.h"
 #include "tests/common/log/LogTestTemplates.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/system/FileSizeLimit.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "common/platform/FileReplacement.h"
 #include "common/platform/FileSizeSignal.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/WriteFaults.h"
+#include "tests/support/system/ChildProcess.h"
+#include "tests/support/system/FileSizeLimit.h"
+#include "tests/support/system/WriteFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/platform/FileReplacement.h"
 #include "common/platform/Utf8Path.h"
-#include "tests/support/WriteFaults.h"
+#include "tests/support/system/WriteFaults.h"
 
 #include <QTemporaryDir>
 

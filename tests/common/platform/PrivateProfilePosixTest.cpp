@@ -1,6 +1,6 @@
 #include "common/platform/PrivateProfile.h"
 #include "tests/common/platform/PrivateProfileFixture.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/system/ChildProcess.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "common/platform/PrivateProfile.h"
 #include "common/platform/Cp936Codec.h"
 #include "tests/common/platform/PrivateProfileFixture.h"
-#include "tests/support/NamedPipe.h"
+#include "tests/support/system/NamedPipe.h"
 
 #include <gtest/gtest.h>
 

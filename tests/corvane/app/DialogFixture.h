@@ -3,8 +3,8 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/VariantBytes.h"
 #include "corvane/payload/Serial.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
 
 #include <QAbstractButton>
 #include <QByteArray>

@@ -8,9 +8,9 @@
 #include "corvane/payload/Serial.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/SiteMessages.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/MessageBoxes.h"
 
 #include <QTest>
 

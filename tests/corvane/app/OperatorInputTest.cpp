@@ -1,6 +1,6 @@
 #include "corvane/sites/DlgSite.h"
 #include "tests/corvane/app/DialogFixture.h"
-#include "tests/support/DoubleClick.h"
+#include "tests/support/widgets/DoubleClick.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "common/platform/NativePath.h"
 #include "common/platform/PrivateProfile.h"
+#include "common/toolkit/NativePath.h"
 #include "corvane/sites/DlgSite.h"
 #include "tests/corvane/app/DialogFixture.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/MessageBoxes.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/MessageBoxes.h"
 
 #include "corvane/control/SafeArray.h"
 #include "corvane/control/VariantBytes.h"

@@ -3,8 +3,8 @@
 
 #include "corvane/control/Vxsvc.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/WindowDesktop.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/system/WindowDesktop.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/Vxsvc.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

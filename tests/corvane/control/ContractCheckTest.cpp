@@ -1,5 +1,5 @@
 #include "corvane/control/probe/ContractCheck.h"
-#include "tests/support/DescribedControl.h"
+#include "tests/support/doubles/DescribedControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

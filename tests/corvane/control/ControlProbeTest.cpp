@@ -4,7 +4,7 @@
 #include "corvane/control/probe/ControlProbe.h"
 #include "corvane/control/VxsvcContract.h"
 #include "corvane/control/probe/ContractCheck.h"
-#include "tests/support/probe_double/ProbeDoubleIds.h"
+#include "tests/support/doubles/probe_double/ProbeDoubleIds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "corvane/control/Vxsvc.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
 #include "corvane/control/loopback/LoopbackControl.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
 
 #include <QHostAddress>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/Processes.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/system/Processes.h"
 
 #include <QFile>
 #include <QFileInfo>

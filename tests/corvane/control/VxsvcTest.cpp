@@ -1,6 +1,6 @@
 #include "corvane/control/Vxsvc.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "tests/support/JsonOutputLines.h"
-#include "tests/support/ProcessInterrupt.h"
-#include "tests/support/Processes.h"
-#include "tests/support/RunProcess.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/output/JsonOutputLines.h"
+#include "tests/support/system/ProcessInterrupt.h"
+#include "tests/support/system/Processes.h"
+#include "tests/support/system/RunProcess.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 // What corvane-run --probe prints and ends with, for described controls.
 #include "corvane/run/ProbeReport.h"
-#include "tests/support/DescribedControl.h"
+#include "tests/support/doubles/DescribedControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "corvane/sites/CustomReports.h"
 #include "common/log/DlgLog.h"
 #include "corvane/res/CorvaneTemplates.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/MessageBoxes.h"
 
 #include <QWidget>
 

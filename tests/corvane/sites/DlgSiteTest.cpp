@@ -1,14 +1,14 @@
 #include "corvane/sites/DlgSite.h"
-#include "common/platform/DialogBuilder.h"
+#include "common/toolkit/DialogBuilder.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/DlgInfo.h"
 #include "corvane/sites/SiteMessages.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/ShownWindows.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
-#include "tests/support/scripted_server/ServerScript.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/scripted_server/ServerScript.h"
+#include "tests/support/widgets/MessageBoxes.h"
+#include "tests/support/widgets/ShownWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

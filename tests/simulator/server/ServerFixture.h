@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/simclient/PayloadReader.h"
-#include "tests/support/simclient/PayloadWriter.h"
-#include "tests/support/simclient/SimClient.h"
+#include "tests/support/doubles/simclient/PayloadReader.h"
+#include "tests/support/doubles/simclient/PayloadWriter.h"
+#include "tests/support/doubles/simclient/SimClient.h"
 
 #include <QFile>
 #include <QTemporaryDir>

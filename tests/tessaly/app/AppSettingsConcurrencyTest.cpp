@@ -1,5 +1,5 @@
 #include "tessaly/app/AppSettings.h"
-#include "tests/support/ConcurrentSaves.h"
+#include "tests/support/system/ConcurrentSaves.h"
 
 #include <QTemporaryDir>
 

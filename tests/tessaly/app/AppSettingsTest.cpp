@@ -1,6 +1,6 @@
 #include "tessaly/app/AppSettings.h"
 
-#include "common/platform/NativePath.h"
+#include "common/toolkit/NativePath.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "tessaly/app/TessalyDlg.h"
-#include "tests/support/MesLibraryFile.h"
+#include "tests/support/doubles/MesLibraryFile.h"
 
 #include "common/log/LogListView.h"
 #include "tessaly/ui/ListCtrlST.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

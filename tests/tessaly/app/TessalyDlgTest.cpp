@@ -1,16 +1,16 @@
 #include "tessaly/app/TessalyDlg.h"
 
-#include "common/platform/NativePath.h"
+#include "common/toolkit/NativePath.h"
 #include "tessaly/app/AboutDlg.h"
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tessaly/ui/DlgAutoCtrl.h"
 #include "tessaly/ui/ListCtrlST.h"
 #include "tessaly/ui/ListEditST.h"
-#include "tests/support/DialogLayout.h"
-#include "tests/support/DoubleClick.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/DialogLayout.h"
+#include "tests/support/widgets/DoubleClick.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "common/platform/Cp936Codec.h"
 #include "tessaly/app/TessalyDlg.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "tessaly/mes/BrenlowApi.h"
 #include "common/platform/SharedLibrary.h"
 
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/widgets/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 #include "tests/tessaly/mes/ExportCases.h"
 

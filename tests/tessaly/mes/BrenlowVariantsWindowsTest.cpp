@@ -5,11 +5,11 @@
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/res/TessalyTemplates.h"
 
-#include "tests/support/LogCapture.h"
-#include "tests/support/MesLibraryFile.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/MesLibraryFile.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/MessageBoxes.h"
 #include "tests/tessaly/mes/ExportCases.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "common/log/DlgLog.h"
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/res/TessalyTemplates.h"
-#include "tests/support/MesLibraryFile.h"
+#include "tests/support/doubles/MesLibraryFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 
 #include "common/log/DlgLog.h"
 #include "tessaly/res/TessalyTemplates.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
+#include "tests/support/widgets/MessageBoxes.h"
 #include "tests/tessaly/ServerFolder.h"
 
 #include <QTemporaryDir>

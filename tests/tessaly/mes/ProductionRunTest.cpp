@@ -1,6 +1,6 @@
 #include "tessaly/mes/ProductionRun.h"
 
-#include "tests/support/FileSizeLimit.h"
+#include "tests/support/system/FileSizeLimit.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
 #include <QDir>

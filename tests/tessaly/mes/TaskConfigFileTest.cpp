@@ -1,8 +1,8 @@
 #include "tessaly/mes/TaskConfigFile.h"
 
-#include "common/platform/NativePath.h"
-#include "tests/support/MessageBoxes.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "common/toolkit/NativePath.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/widgets/MessageBoxes.h"
 
 #include "tests/tessaly/taskfile/TaskFileTesting.h"
 

@@ -1,6 +1,6 @@
 #include "tessaly/mes/MesWorkflow.h"
 
-#include "tests/support/MessageBoxes.h"
+#include "tests/support/widgets/MessageBoxes.h"
 #include "tests/tessaly/mes/WorkflowFixture.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "common/log/DlgLog.h"
 #include "tessaly/mes/MesWorkflow.h"
 #include "tessaly/res/TessalyTemplates.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/output/LogCapture.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/json/JsonText.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/system/RunProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

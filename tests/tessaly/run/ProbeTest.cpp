@@ -1,8 +1,8 @@
 // tessaly-run --probe against the simulator's library and recording libraries that
 // lack a name or are no library at all.
 #include "common/platform/ForeignCall.h"
-#include "tests/support/MesLibraryFile.h"
-#include "tests/support/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/MesLibraryFile.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
 #include "tests/tessaly/run/ProbeRun.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // tessaly-run --probe against libraries as a maker's may be: the simulator's in
 // stdcall, stdcall with decorated names, and one that imports an absent library.
-#include "tests/support/brenlow/RecordingLibrary.h"
+#include "tests/support/doubles/brenlow/RecordingLibrary.h"
 #include "tests/tessaly/run/ProbeRun.h"
 
 namespace

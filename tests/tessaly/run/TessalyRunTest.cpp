@@ -1,8 +1,8 @@
 #include "tessaly/mes/TaskConfigFile.h"
 #include "tests/e2e/SimServerFolder.h"
-#include "tests/support/JsonOutputLines.h"
-#include "tests/support/MesLibraryFile.h"
-#include "tests/support/RunProcess.h"
+#include "tests/support/doubles/MesLibraryFile.h"
+#include "tests/support/output/JsonOutputLines.h"
+#include "tests/support/system/RunProcess.h"
 
 #include <QDateTime>
 #include <QDir>

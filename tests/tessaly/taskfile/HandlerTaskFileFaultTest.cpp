@@ -1,6 +1,6 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
-#include "tests/support/WriteFaults.h"
+#include "tests/support/system/WriteFaults.h"
 
 #include <gtest/gtest.h>
 

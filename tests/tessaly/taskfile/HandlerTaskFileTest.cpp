@@ -1,8 +1,8 @@
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
-#include "tests/support/NamedPipe.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/SparseFile.h"
+#include "tests/support/system/NamedPipe.h"
+#include "tests/support/system/ScratchFolder.h"
+#include "tests/support/system/SparseFile.h"
 #include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <gtest/gtest.h>

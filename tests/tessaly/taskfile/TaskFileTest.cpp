@@ -3,8 +3,8 @@
 
 #include "common/platform/Utf8Path.h"
 
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/SparseFile.h"
+#include "tests/support/system/FileSizeLimit.h"
+#include "tests/support/system/SparseFile.h"
 #include "tests/tessaly/taskfile/TaskFileTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

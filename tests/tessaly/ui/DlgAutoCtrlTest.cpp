@@ -1,8 +1,8 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 
-#include "tests/support/DialogLayout.h"
-#include "tests/support/ShownWindows.h"
-#include "tests/support/prompts/ScriptedPrompts.h"
+#include "tests/support/doubles/prompts/ScriptedPrompts.h"
+#include "tests/support/widgets/DialogLayout.h"
+#include "tests/support/widgets/ShownWindows.h"
 #include "tests/tessaly/taskfile/DefaultHandlerTaskFile.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,0 @@
-#include "common/platform/NativePath.h"
-
-std::string NativePath(const std::string& path)
-{
-    return path;
-}

@@ -1,9 +1,0 @@
-#include "common/platform/NativePath.h"
-
-#include <QDir>
-#include <QString>
-
-std::string NativePath(const std::string& path)
-{
-    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
-}

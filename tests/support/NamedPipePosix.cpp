@@ -1,8 +1,0 @@
-#include "tests/support/NamedPipe.h"
-
-#include <sys/stat.h>
-
-bool MakeNamedPipe(const std::string& path)
-{
-    return ::mkfifo(path.c_str(), 0600) == 0;
-}

@@ -1,6 +1,0 @@
-#include "tests/support/NamedPipe.h"
-
-bool MakeNamedPipe(const std::string&)
-{
-    return false;
-}

@@ -1,8 +1,0 @@
-#include "tests/support/scripted_server/StarterProcess.h"
-
-#include <unistd.h>
-
-qint64 StarterProcessId()
-{
-    return getpid();
-}

@@ -1,8 +1,0 @@
-#include "tests/support/scripted_server/StarterProcess.h"
-
-#include "common/platform/ParentProcess.h"
-
-qint64 StarterProcessId()
-{
-    return ParentProcessId();
-}

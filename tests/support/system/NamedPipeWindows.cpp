@@ -1,0 +1,6 @@
+#include "tests/support/system/NamedPipe.h"
+
+bool MakeNamedPipe(const std::string&)
+{
+    return false;
+}
