@@ -5,9 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sim
-{
-
 bool CAppendFile::Open(const std::string& path)
 {
     Close();
@@ -26,5 +23,3 @@ bool CAppendFile::Append(std::string_view bytes)
 {
     return IsOpen() && WriteWhole(m_file, bytes);
 }
-
-} // namespace sim

@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
-
 bool CAppendFile::Open(const std::string& path)
 {
     Close();
@@ -31,5 +28,3 @@ bool CAppendFile::Append(std::string_view bytes)
 {
     return IsOpen() && WriteWhole(m_file, bytes);
 }
-
-} // namespace sim

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace sim::detail
-{
 namespace
 {
 
@@ -43,14 +41,12 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 } // namespace
 
-std::optional<std::string> SystemCp936ToUtf8(std::string_view cp936)
+std::optional<std::string> SystemDecodeCp936(std::string_view cp936)
 {
     return Convert("UTF-8", "CP936", cp936);
 }
 
-std::optional<std::string> SystemUtf8ToCp936(std::string_view utf8)
+std::optional<std::string> SystemEncodeCp936(std::string_view utf8)
 {
     return Convert("CP936", "UTF-8", utf8);
 }
-
-} // namespace sim::detail

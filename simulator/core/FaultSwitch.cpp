@@ -4,9 +4,6 @@
 #include <array>
 #include <utility>
 
-namespace sim
-{
-
 std::optional<EMalformed> MalformedFromName(std::string_view name)
 {
     static constexpr std::array<std::pair<std::string_view, EMalformed>, 5> kNames{{
@@ -40,5 +37,3 @@ bool CFaultSwitch::EmptyData(std::string_view name) const
 {
     return std::find(m_emptyData.begin(), m_emptyData.end(), name) != m_emptyData.end();
 }
-
-} // namespace sim

@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace sim
-{
-
 CJournal::CJournal()
 {
     Json::StreamWriterBuilder builder;
@@ -55,5 +52,3 @@ std::string CJournal::Hex(std::string_view bytes)
     }
     return text;
 }
-
-} // namespace sim

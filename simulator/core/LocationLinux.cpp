@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sim
-{
-
 std::string FolderOfAddress(const void* address)
 {
     Dl_info info{};
@@ -28,5 +25,3 @@ std::string FolderOfExecutable()
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.parent_path().string();
 }
-
-} // namespace sim

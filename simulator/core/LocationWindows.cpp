@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -58,5 +56,3 @@ std::string FolderOfExecutable()
 {
     return FolderOfModule(nullptr);
 }
-
-} // namespace sim

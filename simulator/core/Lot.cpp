@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
-
 CLot::CLot(int taskCount, int cycleTimeMs, double failRate, std::uint64_t seed,
            Clock::time_point start)
     : m_nTaskCount(taskCount), m_nCycleTimeMs(std::max(cycleTimeMs, 0)), m_dFailRate(failRate),
@@ -71,5 +68,3 @@ CYield CLot::TakeYieldDelta()
     m_reported = m_counts;
     return delta;
 }
-
-} // namespace sim

@@ -11,8 +11,6 @@
 #include <iterator>
 #include <sstream>
 
-namespace sim
-{
 namespace
 {
 
@@ -256,5 +254,3 @@ std::optional<std::uint64_t> CProjectFile::DataChecksum(std::vector<CDataFile>& 
     }
     return check.Value();
 }
-
-} // namespace sim

@@ -1,8 +1,5 @@
 #include "simulator/core/RegularFile.h"
 
-namespace sim
-{
-
 bool CRegularFile::Refuse(std::string* error, std::string reason)
 {
     if (error)
@@ -38,5 +35,3 @@ std::optional<std::string> CRegularFile::ReadAll(const std::string& path, std::u
         }
     }
 }
-
-} // namespace sim

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sim
-{
-
 bool WriteWhole(std::intptr_t file, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -86,5 +83,3 @@ bool CRegularFile::IsRegular(const std::string& path)
     };
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
-
-} // namespace sim

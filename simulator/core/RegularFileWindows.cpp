@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -111,5 +109,3 @@ bool CRegularFile::IsRegular(const std::string& path)
     CloseHandle(handle);
     return regular;
 }
-
-} // namespace sim

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sim
-{
 namespace
 {
 
@@ -209,7 +207,7 @@ CScenario::CScenario() : m_sites(GeneratedSites(kDefaultSiteCount)) {}
 CScenario CScenario::FromText(std::string_view text, std::string* error, int port)
 {
     CScenario scenario;
-    const auto parsed = ParseJson(text);
+    const auto parsed = ParseJsonText(text);
     if (!parsed || !parsed->isObject())
     {
         if (error)
@@ -295,5 +293,3 @@ const CFaultSwitch* CScenario::Fault(std::string_view operation, int call,
             return &fault;
     return nullptr;
 }
-
-} // namespace sim

@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-namespace sim
-{
-
 CScenarioFile::CScenarioFile(std::string path, int port)
     : m_strPath(std::move(path)), m_nPort(port), m_stamp(Stamp()),
       m_scenario(CScenario::FromFile(m_strPath, port))
@@ -36,5 +33,3 @@ bool CScenarioFile::Refresh()
     m_scenario = std::move(scenario);
     return true;
 }
-
-} // namespace sim

@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 
-namespace sim
-{
-
 CScenarioFile::SStamp CScenarioFile::Stamp() const
 {
     struct stat status
@@ -20,5 +17,3 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     stamp.m_nNanoseconds = status.st_mtim.tv_nsec;
     return stamp;
 }
-
-} // namespace sim

@@ -4,9 +4,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
-
 CScenarioFile::SStamp CScenarioFile::Stamp() const
 {
     SStamp stamp;
@@ -37,5 +34,3 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     stamp.m_nNanoseconds = static_cast<long>(ticks % 10000000) * 100;
     return stamp;
 }
-
-} // namespace sim

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
 namespace
 {
 
@@ -133,5 +131,3 @@ bool CServerModel::Busy() const
                        [](const auto& entry)
                        { return entry.second.m_job && !entry.second.m_job->Done(); });
 }
-
-} // namespace sim

@@ -1,8 +1,5 @@
 #include "simulator/core/Site.h"
 
-namespace sim
-{
-
 std::uint32_t CSite::SocketMask() const
 {
     std::uint32_t mask = 0;
@@ -25,5 +22,3 @@ int CSite::EnabledCount() const
         count += socket.m_bEnabled ? 1 : 0;
     return count;
 }
-
-} // namespace sim

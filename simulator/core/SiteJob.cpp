@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
-
 CSiteJob::CSiteJob(std::string function, int cycleTimeMs, double failRate, Clock::time_point start)
     : m_strFunction(std::move(function)), m_nCycleTimeMs(std::max(cycleTimeMs, 0)),
       m_dFailRate(failRate), m_start(start)
@@ -43,5 +40,3 @@ bool CSiteJob::Advance(CSite& site, CRandom& random, Clock::time_point now)
         m_nResult = -1;
     return true;
 }
-
-} // namespace sim

@@ -3,9 +3,6 @@
 #include <climits>
 #include <windows.h>
 
-namespace sim
-{
-
 std::optional<std::wstring> ToUtf16(unsigned codePage, std::string_view bytes)
 {
     if (bytes.empty())
@@ -53,5 +50,3 @@ std::wstring WidePath(const std::string& utf8)
 {
     return ToUtf16(CP_UTF8, utf8).value_or(std::wstring());
 }
-
-} // namespace sim

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <vector>
 
-namespace sim
-{
 namespace
 {
 
@@ -57,5 +55,3 @@ std::optional<CAutomationTask> CAutomationTask::Parse(std::string_view text, std
     task.m_nYPos = *y;
     return task;
 }
-
-} // namespace sim

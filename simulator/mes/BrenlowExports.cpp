@@ -9,8 +9,6 @@
 
 // VX_EXPORT comes from the build: the platform's way to export a C function.
 
-using sim::CMesLibrary;
-
 namespace
 {
 
@@ -20,10 +18,10 @@ Json::Value Arg(const char* text)
 {
     if (!text)
         return Json::Value(Json::nullValue);
-    if (auto utf8 = sim::Cp936ToUtf8(text))
+    if (auto utf8 = DecodeCp936(text))
         return Json::Value(*utf8);
     Json::Value bytes(Json::objectValue);
-    bytes["hex"] = sim::CJournal::Hex(text);
+    bytes["hex"] = CJournal::Hex(text);
     return bytes;
 }
 

@@ -16,8 +16,6 @@
 
 #include <json/writer.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -27,12 +25,12 @@ std::optional<std::string> In(const char* cp936)
 {
     if (!cp936)
         return std::nullopt;
-    return Cp936ToUtf8(cp936);
+    return DecodeCp936(cp936);
 }
 
 std::string Out(const std::string& utf8)
 {
-    return Utf8ToCp936(utf8).value_or(utf8);
+    return EncodeCp936(utf8).value_or(utf8);
 }
 
 int Clamp32(std::int64_t value)
@@ -169,7 +167,7 @@ void CMesLibrary::PostYield(const CYield& delta)
     MalformMember(data, kind, "CurPass");
     if (fault)
         GiveOtherTypes(data, fault->m_wrongTypes);
-    Queue("YieldChange", Out(MalformText(RenderJson(data), kind)), fault);
+    Queue("YieldChange", Out(MalformText(RenderJsonText(data), kind)), fault);
 }
 
 int CMesLibrary::StartService(bool withProgrammers)
@@ -381,7 +379,7 @@ int CMesLibrary::LoadProjectWithLot(const char* project, const char* modeName, i
         return Refuse("the service is not started");
     if (!path || path->empty())
         return Refuse("no project file was named");
-    if (!mode || FuncModeFromName(*mode) == 0)
+    if (!mode || ProjectFuncModeFromName(*mode) == 0)
         return Refuse("the mode name is none of BlankCheck, Verify, Program, Erase, Secure");
     if (taskCount < 0)
         return Refuse("the task count is negative");
@@ -426,7 +424,7 @@ void CMesLibrary::RunCommand(CCommand command)
         if (project && command.m_nLotCount)
         {
             project->m_nTaskCount = *command.m_nLotCount;
-            project->m_nFuncMode = FuncModeFromName(command.m_strModeName);
+            project->m_nFuncMode = ProjectFuncModeFromName(command.m_strModeName);
         }
     }
 
@@ -523,7 +521,7 @@ int CMesLibrary::PutJson(char* buffer, int size, Json::Value document, const cha
     MalformMember(document, kind, key);
     if (fault)
         GiveOtherTypes(document, fault->m_wrongTypes);
-    if (PutText(buffer, size, Out(MalformText(RenderJson(document), kind))))
+    if (PutText(buffer, size, Out(MalformText(RenderJsonText(document), kind))))
         return 1;
     // A document that does not fit with indentation may fit without it.
     Json::StreamWriterBuilder compact;
@@ -635,7 +633,7 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
     report["Project"] = m_strProjectPath;
     report["Chip"] = project ? project->m_strChip : "";
     report["Adapter"] = project ? project->m_strAdapter : "";
-    report["FuncMode"] = project ? FuncModeName(project->m_nFuncMode) : "";
+    report["FuncMode"] = project ? ProjectFuncModeName(project->m_nFuncMode) : "";
     report["Checksum"] = Hex(project ? project->m_nChecksum : 0);
     report["TaskCount"] = project ? project->m_nTaskCount : 0;
     report["Total"] = Clamp32(counts.m_nTotal);
@@ -660,7 +658,7 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
         sites.append(entry);
     }
     MalformMember(report, kind, "Pass");
-    const std::string text = Out(MalformText(RenderJson(report), kind));
+    const std::string text = Out(MalformText(RenderJsonText(report), kind));
     *length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
     if (!PutText(buffer, size, text))
         return 0;
@@ -775,9 +773,9 @@ void CMesLibrary::Deliver()
             if (m_journal.IsOpen())
             {
                 Json::Value entry(Json::objectValue);
-                entry["callback"] = Cp936ToUtf8(message.m_strType).value_or(message.m_strType);
+                entry["callback"] = DecodeCp936(message.m_strType).value_or(message.m_strType);
                 entry["data"] =
-                    Cp936ToUtf8(message.m_strData).value_or(CJournal::Hex(message.m_strData));
+                    DecodeCp936(message.m_strData).value_or(CJournal::Hex(message.m_strData));
                 entry["result"] = result;
                 m_journal.Write(entry);
             }
@@ -788,5 +786,3 @@ void CMesLibrary::Deliver()
     }
     m_idle.notify_all();
 }
-
-} // namespace sim

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sim
-{
-
 bool PutText(char* buffer, int size, std::string_view text)
 {
     if (!buffer || size <= 0)
@@ -114,5 +111,3 @@ std::string MalformText(std::string text, EMalformed kind)
         text.resize(text.size() / 2);
     return text;
 }
-
-} // namespace sim

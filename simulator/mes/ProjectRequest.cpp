@@ -2,8 +2,6 @@
 
 #include "simulator/core/JsonText.h"
 
-namespace sim
-{
 namespace
 {
 
@@ -41,7 +39,7 @@ std::optional<std::vector<CDataFile>> CProjectRequest::DataFilesOf(std::string_v
     }
     if (data[first] != '{')
         return std::vector<CDataFile>{{std::string(data), 0}};
-    const auto root = ParseJson(data);
+    const auto root = ParseJsonText(data);
     if (!root)
     {
         Fail(error, "the data text is no valid JSON");
@@ -95,5 +93,3 @@ std::optional<CProject> CProjectRequest::Parse(std::string_view chipAndAdapter,
     project.m_nTaskCount = taskCount;
     return project;
 }
-
-} // namespace sim

@@ -11,8 +11,6 @@
 #include <array>
 #include <cstdio>
 
-namespace sim
-{
 namespace
 {
 
@@ -207,7 +205,7 @@ SCommandReply CCommandTable::LoadProject(CWireReader& input, const CFaultSwitch&
 SCommandReply CCommandTable::SetSNStrategy(CWireReader& input, const CFaultSwitch&)
 {
     const auto text = ReadText(input);
-    const auto root = text ? ParseJson(*text) : std::nullopt;
+    const auto root = text ? ParseJsonText(*text) : std::nullopt;
     if (!root || !root->isObject() || !(*root)["SNCPath"].isString())
         return Refused();
     for (const char* member : {"ReInitIndex", "StartIndex", "TotalNum", "ProgramIndex"})
@@ -487,5 +485,3 @@ SCommandReply CCommandTable::DoCustom(CWireReader& input, const CFaultSwitch& fa
     reply.m_after.push_back({"DoCustom", event.Take()});
     return reply;
 }
-
-} // namespace sim

@@ -3,9 +3,6 @@
 #include "simulator/server/WireReader.h"
 #include "simulator/server/WireWriter.h"
 
-namespace sim
-{
-
 CFrameSplitter::EResult CFrameSplitter::Next(std::uint8_t& kind, std::string& body)
 {
     CWireReader reader(std::string_view(m_strPending).substr(m_nPos));
@@ -40,5 +37,3 @@ std::string CFrameSplitter::Frame(std::uint8_t kind, std::string_view body)
     writer.U32(static_cast<std::uint32_t>(body.size() + 1)).U8(kind).Raw(body);
     return writer.Take();
 }
-
-} // namespace sim

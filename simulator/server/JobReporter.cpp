@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-namespace sim
-{
 namespace
 {
 
@@ -91,7 +89,7 @@ SServerEvent CJobReporter::StatusChange(const CSite& site, const CSiteJob& job, 
     if (kind == EMalformed::NotJson)
         data.Text("StatusChange of " + ToWire(site.m_strAlias) + ": no JSON here");
     else
-        data.Text(ToWire(RenderJson(root)));
+        data.Text(ToWire(RenderJsonText(root)));
     if (kind == EMalformed::Truncated || kind == EMalformed::FullBuffer)
         return {"StatusChange", CMalformer::Apply(kind, data.Bytes())};
     return {"StatusChange", data.Take()};
@@ -167,5 +165,3 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
     }
     return events;
 }
-
-} // namespace sim

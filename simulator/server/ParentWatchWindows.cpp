@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -49,5 +47,3 @@ bool CParentWatch::ParentAlive() const
     return m_parent != 0 &&
            WaitForSingleObject(reinterpret_cast<HANDLE>(m_parent), 0) == WAIT_TIMEOUT;
 }
-
-} // namespace sim

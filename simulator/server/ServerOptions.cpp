@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-namespace sim
-{
 namespace
 {
 
@@ -81,5 +79,3 @@ std::optional<CServerOptions> CServerOptions::Parse(const std::vector<std::strin
     }
     return options;
 }
-
-} // namespace sim

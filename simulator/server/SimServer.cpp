@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace sim
-{
 namespace
 {
 
@@ -441,5 +439,3 @@ void CSimServer::Finish(int exitCode)
         m_pClient->disconnectFromHost();
     QCoreApplication::exit(exitCode);
 }
-
-} // namespace sim

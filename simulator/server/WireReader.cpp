@@ -1,8 +1,5 @@
 #include "simulator/server/WireReader.h"
 
-namespace sim
-{
-
 bool CWireReader::U8(std::uint8_t& value)
 {
     if (Remaining() < 1)
@@ -91,5 +88,3 @@ bool CWireReader::Variant(std::optional<std::string>& value)
     m_nPos = start;
     return false;
 }
-
-} // namespace sim

@@ -1,8 +1,5 @@
 #include "simulator/server/WireWriter.h"
 
-namespace sim
-{
-
 CWireWriter& CWireWriter::U8(std::uint8_t value)
 {
     m_strBytes.push_back(static_cast<char>(value));
@@ -47,5 +44,3 @@ CWireWriter& CWireWriter::Variant(const std::optional<std::string>& bytes)
     U8(1);
     return Blob(*bytes);
 }
-
-} // namespace sim

@@ -11,7 +11,6 @@
 
 #include <fstream>
 
-using namespace sim;
 using std::chrono::milliseconds;
 
 namespace
@@ -94,13 +93,13 @@ TEST(SimScenario, ReadsSitesTimingAndFaults)
 TEST(SimCp936, RoundTripsAndRefusesBrokenBytes)
 {
     const std::string utf8 = "启动服务器 D:\\jobs\\a.vzp";
-    const auto cp936 = Utf8ToCp936(utf8);
+    const auto cp936 = EncodeCp936(utf8);
     ASSERT_TRUE(cp936.has_value());
     EXPECT_EQ(cp936->substr(0, 2), "\xC6\xF4");
-    EXPECT_EQ(Cp936ToUtf8(*cp936), utf8);
-    EXPECT_FALSE(Cp936ToUtf8("\x81").has_value());
-    EXPECT_FALSE(Utf8ToCp936("\xC3").has_value());
-    EXPECT_EQ(Cp936ToUtf8(""), "");
+    EXPECT_EQ(DecodeCp936(*cp936), utf8);
+    EXPECT_FALSE(DecodeCp936("\x81").has_value());
+    EXPECT_FALSE(EncodeCp936("\xC3").has_value());
+    EXPECT_EQ(DecodeCp936(""), "");
 }
 
 TEST(SimProjectFile, RoundTripsAndRefusesDamage)

@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-
 namespace
 {
 
@@ -122,7 +119,7 @@ TEST_F(ServerCommandsTest, ProjectInformationGivesSixTextsOfTheLoadedProject)
     ASSERT_EQ(ret.nResult, 0);
 
     std::string error;
-    const auto project = sim::CProjectFile::Read(m_dir.filePath("demo.vzp").toStdString(), &error);
+    const auto project = CProjectFile::Read(m_dir.filePath("demo.vzp").toStdString(), &error);
     ASSERT_TRUE(project.has_value()) << error;
     char checksum[24];
     std::snprintf(checksum, sizeof checksum, "%016llX",

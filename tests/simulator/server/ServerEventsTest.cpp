@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 namespace
 {
 

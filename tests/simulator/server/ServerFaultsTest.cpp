@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 namespace
 {
 
@@ -163,7 +159,7 @@ TEST_F(ServerFaultsTest, ExitMidJobEndsTheProgramAfterTheJobStarted)
 TEST_F(ServerFaultsTest, StartServerFailEndsTheProgramBeforeItListens)
 {
     WriteScenario(Scenario(R"("StartServer": {"Fail": true})"));
-    simtest::CSimClient::SStart start;
+    CSimClient::SStart start;
     start.bConnect = false;
     start.extraArgs = {"--scenario-dir", m_dir.path()};
     ASSERT_TRUE(m_client.Start(start));

@@ -12,9 +12,6 @@
 
 #include <fstream>
 
-using simtest::CPayloadReader;
-using simtest::CSimClient;
-
 namespace
 {
 

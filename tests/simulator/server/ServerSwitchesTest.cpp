@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 TEST_F(ServerSwitchesTest, JournalRecordsCallsEventsAndEventResults)
 {
     StartWith("");

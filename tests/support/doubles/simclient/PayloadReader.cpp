@@ -1,8 +1,5 @@
 #include "tests/support/doubles/simclient/PayloadReader.h"
 
-namespace simtest
-{
-
 std::uint8_t CPayloadReader::U8()
 {
     return static_cast<std::uint8_t>(Raw(1)[0]);
@@ -38,5 +35,3 @@ std::string CPayloadReader::Raw(std::size_t count)
     m_nPos += count;
     return bytes;
 }
-
-} // namespace simtest

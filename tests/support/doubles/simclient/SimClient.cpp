@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-namespace simtest
-{
 namespace
 {
 
@@ -311,5 +309,3 @@ std::optional<int> CSimClient::WaitForExit(int timeoutMs)
         return -1;
     return m_process->exitCode();
 }
-
-} // namespace simtest
