@@ -15,7 +15,9 @@ bool CAppendFile::Open(const std::string& path)
 void CAppendFile::Close()
 {
     if (IsOpen())
+    {
         ::close(static_cast<int>(m_file));
+    }
     m_file = -1;
 }
 

@@ -20,7 +20,9 @@ bool CAppendFile::Open(const std::string& path)
 void CAppendFile::Close()
 {
     if (IsOpen())
+    {
         CloseHandle(reinterpret_cast<HANDLE>(m_file));
+    }
     m_file = -1;
 }
 

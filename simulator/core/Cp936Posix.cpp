@@ -10,7 +10,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
+    {
         return std::nullopt;
+    }
     std::string out(text.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
@@ -23,7 +25,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
         const size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
         used = out.size() - outLeft;
         if (r != static_cast<size_t>(-1))
+        {
             continue;
+        }
         if (errno == E2BIG)
         {
             out.resize(out.size() * 2);
@@ -34,7 +38,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     }
     iconv_close(cd);
     if (!ok)
+    {
         return std::nullopt;
+    }
     out.resize(used);
     return out;
 }

@@ -14,8 +14,12 @@ std::optional<EMalformed> MalformedFromName(std::string_view name)
         {"WrongType", EMalformed::WrongType},
     }};
     for (const auto& [text, kind] : kNames)
+    {
         if (text == name)
+        {
             return kind;
+        }
+    }
     return std::nullopt;
 }
 
@@ -23,7 +27,9 @@ bool CFaultSwitch::AppliesTo(int call, std::string_view alias) const
 {
     if (!m_onCalls.empty() &&
         std::find(m_onCalls.begin(), m_onCalls.end(), call) == m_onCalls.end())
+    {
         return false;
+    }
     return m_strAlias.empty() || alias.empty() || alias == m_strAlias;
 }
 

@@ -23,7 +23,9 @@ std::optional<Json::Value> ParseJsonText(std::string_view text)
     try
     {
         if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+        {
             return std::nullopt;
+        }
     }
     catch (const Json::Exception&)
     {

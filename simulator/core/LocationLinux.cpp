@@ -8,7 +8,9 @@ std::string FolderOfAddress(const void* address)
 {
     Dl_info info{};
     if (dladdr(address, &info) == 0 || !info.dli_fname)
+    {
         return {};
+    }
     std::error_code error;
     const auto path = std::filesystem::canonical(info.dli_fname, error);
     return error ? std::string() : path.parent_path().string();

@@ -14,7 +14,9 @@ bool CScenarioFile::Refresh()
 {
     const SStamp stamp = Stamp();
     if (stamp == m_stamp)
+    {
         return false;
+    }
     m_stamp = stamp;
     if (!stamp.m_bExists)
     {

@@ -9,7 +9,9 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     };
     SStamp stamp;
     if (::stat(m_strPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    {
         return stamp;
+    }
     stamp.m_bExists = true;
     stamp.m_nIdentity = static_cast<std::uint64_t>(status.st_ino);
     stamp.m_nSize = static_cast<long long>(status.st_size);

@@ -8,11 +8,17 @@ CFrameSplitter::EResult CFrameSplitter::Next(std::uint8_t& kind, std::string& bo
     CWireReader reader(std::string_view(m_strPending).substr(m_nPos));
     std::uint32_t length = 0;
     if (!reader.U32(length))
+    {
         return EResult::Incomplete;
+    }
     if (length < 1 || length > MaxFrameLength)
+    {
         return EResult::Invalid;
+    }
     if (reader.Remaining() < length)
+    {
         return EResult::Incomplete;
+    }
     reader.U8(kind);
     reader.Raw(length - 1, body);
     m_nPos += 4 + length;

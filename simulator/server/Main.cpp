@@ -17,7 +17,9 @@ int main(int argc, char** argv)
     // The server must not outlive whoever started it.
     const CParentWatch parent;
     if (!parent.ParentAlive())
+    {
         return 0;
+    }
 
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -36,7 +38,9 @@ int main(int argc, char** argv)
     if (const CFaultSwitch* fault = scenario.Fault("StartServer"))
     {
         if (fault->m_nDelayMs > 0)
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->m_nDelayMs));
+        }
         if (fault->m_bFail || !fault->m_strErrorText.empty())
         {
             std::fprintf(stderr, "orvanta-sim: %s\n",

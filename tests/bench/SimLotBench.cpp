@@ -18,7 +18,9 @@ static void BM_SimLotToItsEnd(benchmark::State& state)
         model.SetProject(project);
         model.StartLot(Clock::now(), &error);
         while (model.Busy())
+        {
             model.Advance(Clock::now());
+        }
         benchmark::DoNotOptimize(model.Lot()->Counts().m_nPass);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -56,7 +56,9 @@ static void SmallCommandsPipelined(benchmark::State& state)
     {
         std::vector<std::uint32_t> sequences;
         for (int i = 0; i < kBatch; ++i)
+        {
             sequences.push_back(client.SendCall("Command", rest.Bytes()));
+        }
         for (const std::uint32_t seq : sequences)
         {
             const auto ret = client.WaitForReturn(seq);

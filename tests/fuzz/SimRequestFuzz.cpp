@@ -29,7 +29,9 @@ void HandleCall(CCommandTable& commands, const std::string& body)
     std::uint8_t want = 0;
     if (!reader.U32(seq) || !reader.Text(method) || method != "Command" || !reader.Text(name) ||
         !reader.Variant(input) || !reader.U8(want) || !commands.Knows(name))
+    {
         return;
+    }
     commands.SiteOf(name, input);
     commands.Run(name, input, CFaultSwitch{});
 }
@@ -48,9 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint8_t kind = 0;
         std::string body;
         if (frames.Next(kind, body) != CFrameSplitter::EResult::Frame)
+        {
             break;
+        }
         if (kind == kKindCall)
+        {
             HandleCall(commands, body);
+        }
     }
     return 0;
 }

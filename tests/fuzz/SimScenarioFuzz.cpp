@@ -14,8 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const CScenario scenario = CScenario::FromText(text, &error, 60005);
     if (scenario.Sites().size() > 4096)
+    {
         __builtin_trap();
+    }
     for (const char* operation : {"LoadProject", "DoJob", "VX_GetStatus_Json", "YieldChange"})
+    {
         scenario.Fault(operation);
+    }
     return 0;
 }

@@ -205,11 +205,17 @@ TEST(SimLot, SameSeedSameSequence)
         model.SetProject(ProjectOf(500));
         EXPECT_TRUE(model.StartLot(Clock::now(), nullptr));
         while (model.Busy())
+        {
             model.Advance(Clock::now());
+        }
         std::vector<int> fails;
         for (const CSite& site : model.Sites())
+        {
             for (const CSocket& socket : site.m_sockets)
+            {
                 fails.push_back(socket.m_nFail);
+            }
+        }
         EXPECT_EQ(model.Lot()->Counts().m_nPass, 500);
         EXPECT_EQ(model.Lot()->Counts().m_nTotal,
                   model.Lot()->Counts().m_nPass + model.Lot()->Counts().m_nFail);
@@ -267,7 +273,9 @@ TEST(SimSiteJob, ProgressesOverOneCycleAndReportsEachSocket)
         const bool enabled = i == 0 || i == 2;
         EXPECT_EQ(job->Outcomes()[i] != CSiteJob::EOutcome::Disabled, enabled) << i;
         if (job->Outcomes()[i] == CSiteJob::EOutcome::Fail)
+        {
             mask |= 1 << i;
+        }
         EXPECT_EQ(model.Sites()[1].m_sockets[i].m_nCurrent, enabled ? 1 : 0);
     }
     EXPECT_EQ(job->Result(), mask);

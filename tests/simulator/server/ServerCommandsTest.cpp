@@ -94,7 +94,9 @@ TEST_F(ServerCommandsTest, SocketCountersAndErrorCodesGiveEightSocketsMissingOne
     CPayloadReader codes(ret.output.value_or(""));
     ASSERT_EQ(codes.I32(), 8);
     for (int k = 0; k < 8; ++k)
+    {
         EXPECT_EQ(codes.I32(), 0);
+    }
     EXPECT_EQ(codes.Remaining(), 0u);
 }
 

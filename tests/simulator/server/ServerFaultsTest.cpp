@@ -111,11 +111,17 @@ TEST_P(ServerMalformedJobTest, StatusChangeTextOfAJobIsSpoilt)
     const bool bParses = json->parse(text.data(), text.data() + text.size(), &root, nullptr);
     ASSERT_EQ(bParses, c.bParses) << text;
     if (!bParses)
+    {
         return;
+    }
     if (c.missing)
+    {
         EXPECT_FALSE(root.isMember(c.missing)) << text;
+    }
     else
+    {
         EXPECT_FALSE(root["SKTStatus"][0]["SKT"].isInt()) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerMalformedJobTest,

@@ -21,7 +21,9 @@ std::string CPayloadReader::Text()
 {
     const std::size_t end = m_bytes.find('\0', m_nPos);
     if (end == std::string_view::npos)
+    {
         throw CShort("text without its zero byte");
+    }
     std::string text = m_bytes.substr(m_nPos, end - m_nPos);
     m_nPos = end + 1;
     return text;
@@ -30,7 +32,9 @@ std::string CPayloadReader::Text()
 std::string CPayloadReader::Raw(std::size_t count)
 {
     if (Remaining() < count)
+    {
         throw CShort("payload ends before the field");
+    }
     std::string bytes = m_bytes.substr(m_nPos, count);
     m_nPos += count;
     return bytes;
