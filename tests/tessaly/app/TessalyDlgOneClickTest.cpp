@@ -4,6 +4,7 @@
 #include "tessaly/ui/ListCtrlST.h"
 
 #include <QComboBox>
+#include <QThread>
 
 #include <gtest/gtest.h>
 

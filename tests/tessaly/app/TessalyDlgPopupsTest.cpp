@@ -4,6 +4,7 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 #include "tests/support/widgets/DialogLayout.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
