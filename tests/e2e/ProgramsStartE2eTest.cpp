@@ -2,6 +2,7 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "tessaly/app/AppSettings.h"
 #include "tessaly/app/TessalyDlg.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
 #include "tests/support/output/LogCapture.h"
@@ -24,9 +25,9 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-void Click(const QWidget& dlg, const char* id)
+void Click(const QWidget& dlg, const QString& name)
 {
-    QTest::mouseClick(dlg.findChild<QAbstractButton*>(id), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(name), Qt::LeftButton);
 }
 
 TEST(ProgramsStartE2eTest, TessalyStartsTheSimulatedServerOfItsSettings)
@@ -41,7 +42,7 @@ TEST(ProgramsStartE2eTest, TessalyStartsTheSimulatedServerOfItsSettings)
     CTessalyDlg dlg(nullptr, settingsPath);
     dlg.show();
     CLogCapture capture(dlg.Log());
-    Click(dlg, "1022");
+    Click(dlg, QString::number(IDC_BUTTON_START_SERVER));
     EXPECT_EQ(capture.Lines(), (Lines{"启动服务器同时连接和扫描编程器...", "启动服务器成功"}));
     EXPECT_EQ(prompts.Count(), 0u);
     dlg.reject();
