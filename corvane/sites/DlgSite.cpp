@@ -7,6 +7,7 @@
 #include "corvane/control/VxsvcContract.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomTags.h"
 #include "corvane/sites/DlgInfo.h"
@@ -28,8 +29,9 @@
 namespace
 {
 
-constexpr int kFirstSocketBox = 1027;
 constexpr int kSocketCount = 8;
+// Socket n's box is found as IDC_CHECK_SOCKET_1 + n - 1.
+static_assert(IDC_CHECK_SOCKET_1 + kSocketCount - 1 == IDC_CHECK_SOCKET_8);
 
 const char* const kFunctions[] = {"Program", "BlankCheck", "Erase",         "Verify",
                                   "Secure",  "AutoStart",  "InsertionCheck"};
@@ -59,27 +61,27 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
     m_controls = BuildDialog(this, CorvaneSiteTemplate());
     setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-    m_progress = qobject_cast<QProgressBar*>(Control(1011));
-    m_comboFunction = Combo(1026);
-    m_comboCustom = Combo(1063);
-    m_comboInterface = Combo(1065);
+    m_progress = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS_SITE));
+    m_comboFunction = Combo(IDC_COMBO_FUNCTION);
+    m_comboCustom = Combo(IDC_COMBO_CUSTOM);
+    m_comboInterface = Combo(IDC_COMBO_INTERFACE);
     FitDropDownsInFrame();
-    for (int id : {1017, 1018, 1024})
+    for (int id : {IDC_EDIT_SITE_STATUS, IDC_EDIT_SITE_TITLE, IDC_EDIT_SITE_RESULT})
         qobject_cast<QLineEdit*>(Control(id))->setReadOnly(true);
 
     // No button is a default button: Enter in the main dialog never runs a command.
     ClearDefaultButtons(this);
     ConnectClicks(m_controls, this,
                   {
-                      {1020, &CDlgSite::OnDoJob},
-                      {1023, &CDlgSite::OnGetAdapterEn},
-                      {1022, &CDlgSite::OnSetAdapterEn},
-                      {1035, &CDlgSite::OnSetSN},
-                      {1060, &CDlgSite::GetSktCounter},
-                      {1061, &CDlgSite::GetErrCode},
-                      {1062, &CDlgSite::OnGetUniqueID},
-                      {1064, &CDlgSite::OnCustomCommand},
-                      {1066, &CDlgSite::OnInterfaceCommand},
+                      {IDC_BUTTON_SITE_DO_JOB, &CDlgSite::OnDoJob},
+                      {IDC_BUTTON_GET_ADAPTER_EN, &CDlgSite::OnGetAdapterEn},
+                      {IDC_BUTTON_SET_ADAPTER_EN, &CDlgSite::OnSetAdapterEn},
+                      {IDC_BUTTON_SET_SN, &CDlgSite::OnSetSN},
+                      {IDC_BUTTON_GET_SKT_COUNTER, &CDlgSite::GetSktCounter},
+                      {IDC_BUTTON_GET_ERR_CODE, &CDlgSite::GetErrCode},
+                      {IDC_BUTTON_GET_UNIQUE_ID, &CDlgSite::OnGetUniqueID},
+                      {IDC_BUTTON_CUSTOM_COMMAND, &CDlgSite::OnCustomCommand},
+                      {IDC_BUTTON_INTERFACE_COMMAND, &CDlgSite::OnInterfaceCommand},
                   });
 
     OnInitDialog();
@@ -110,7 +112,7 @@ void CDlgSite::OnInitDialog()
         m_strTitle =
             SiteDisplayText(m_pSite->Alias + "(" + m_pSite->Detail + ")-" + m_pSite->Model);
         if (m_pSite->Model == "KV6000" || m_pSite->Model == "MR700")
-            qobject_cast<QAbstractButton*>(Control(kFirstSocketBox))->setChecked(true);
+            qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1))->setChecked(true);
     }
     for (const char* function : kFunctions)
         m_comboFunction->addItem(QString::fromLatin1(function));
@@ -124,9 +126,9 @@ void CDlgSite::OnInitDialog()
 
 void CDlgSite::DoDataExchange(bool bSaveAndValidate)
 {
-    ExchangeText(Control(1018), m_strTitle, bSaveAndValidate);
-    ExchangeText(Control(1017), m_strStatus, bSaveAndValidate);
-    ExchangeText(Control(1024), m_strResult, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_TITLE), m_strTitle, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_STATUS), m_strStatus, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_RESULT), m_strResult, bSaveAndValidate);
 }
 
 WindowHandle CDlgSite::Handle() const
@@ -207,7 +209,7 @@ int CDlgSite::OnSiteJobResult(std::uintptr_t, std::intptr_t result)
 void CDlgSite::SetJobRunning(bool bRunning)
 {
     m_bJobRunning = bRunning;
-    Control(1020)->setEnabled(!bRunning);
+    Control(IDC_BUTTON_SITE_DO_JOB)->setEnabled(!bRunning);
 }
 
 void CDlgSite::OnDoJob()
@@ -282,7 +284,7 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
     std::uint32_t mask = 0;
     for (int i = 0; i < kSocketCount; ++i)
     {
-        if (qobject_cast<QAbstractButton*>(Control(kFirstSocketBox + i))->isChecked())
+        if (qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))->isChecked())
             mask |= 1u << i;
     }
     return mask;
@@ -291,7 +293,7 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
 void CDlgSite::SocketMaskToBoxes(std::uint32_t mask)
 {
     for (int i = 0; i < kSocketCount; ++i)
-        qobject_cast<QAbstractButton*>(Control(kFirstSocketBox + i))
+        qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))
             ->setChecked((mask & (1u << i)) != 0);
 }
 
