@@ -367,14 +367,18 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
 void CCorvaneDlg::reject()
 {
     if (m_bAskingToQuit)
+    {
         return;
+    }
     if (!m_bClosed && (m_server1.IsJobRunning() || m_server2.IsJobRunning()))
     {
         m_bAskingToQuit = true;
         const bool bQuit = ConfirmQuitWhileBusy(this);
         m_bAskingToQuit = false;
         if (!bQuit)
+        {
             return;
+        }
     }
     if (!m_bClosed)
     {

@@ -67,7 +67,9 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
     m_comboInterface = Combo(IDC_COMBO_INTERFACE);
     FitDropDownsInFrame();
     for (int id : {IDC_EDIT_SITE_STATUS, IDC_EDIT_SITE_TITLE, IDC_EDIT_SITE_RESULT})
+    {
         qobject_cast<QLineEdit*>(Control(id))->setReadOnly(true);
+    }
 
     // No button is a default button: Enter in the main dialog never runs a command.
     ClearDefaultButtons(this);
@@ -100,7 +102,9 @@ void CDlgSite::FitDropDownsInFrame()
         QRect rect = combo->geometry();
         rect.setHeight(std::min(rect.height(), inside.height()));
         if (rect.bottom() > inside.bottom())
+        {
             rect.moveBottom(inside.bottom());
+        }
         combo->setGeometry(rect);
     }
 }
@@ -112,10 +116,14 @@ void CDlgSite::OnInitDialog()
         m_strTitle =
             SiteDisplayText(m_pSite->Alias + "(" + m_pSite->Detail + ")-" + m_pSite->Model);
         if (m_pSite->Model == "KV6000" || m_pSite->Model == "MR700")
+        {
             qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1))->setChecked(true);
+        }
     }
     for (const char* function : kFunctions)
+    {
         m_comboFunction->addItem(QString::fromLatin1(function));
+    }
     m_comboFunction->setCurrentIndex(0);
     m_comboCustom->addItem(QString::fromLatin1(kMarginTest));
     m_comboCustom->setCurrentIndex(0);
@@ -155,7 +163,9 @@ void CDlgSite::Message(const std::string& text)
 bool CDlgSite::HasSite()
 {
     if (m_pSite != nullptr && m_pSvc != nullptr)
+    {
         return true;
+    }
     Message(kParameterError);
     return false;
 }
@@ -224,7 +234,9 @@ std::int32_t CDlgSite::DoJob(const std::string& function)
 {
     m_strFunction = function;
     if (!HasSite())
+    {
         return 0;
+    }
     if (m_pSite->EnvReady != 1)
     {
         Message("站点工作环境还未初始化，请先初始化");
@@ -235,21 +247,27 @@ std::int32_t CDlgSite::DoJob(const std::string& function)
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::DoJob,
                                                    [&](CSerial& payload) { payload << function; });
     if (!sent.bSent || sent.nResult != 0)
+    {
         SetJobRunning(false);
+    }
     if (!sent.bSent)
     {
         Message(kCommandFailed);
         return -1;
     }
     if (sent.nResult != 0)
+    {
         Message(kCommandFailed);
+    }
     return sent.nResult;
 }
 
 void CDlgSite::OnGetAdapterEn()
 {
     if (!HasSite())
+    {
         return;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::GetAdapterEn, {}, &reply);
@@ -272,7 +290,9 @@ void CDlgSite::OnGetAdapterEn()
 void CDlgSite::OnSetAdapterEn()
 {
     if (!HasSite())
+    {
         return;
+    }
     const std::uint32_t mask = SocketMaskFromBoxes();
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::SetAdapterEn,
                                                    [mask](CSerial& payload) { payload << mask; });
@@ -285,7 +305,9 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
     for (int i = 0; i < kSocketCount; ++i)
     {
         if (qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))->isChecked())
+        {
             mask |= 1u << i;
+        }
     }
     return mask;
 }
@@ -293,21 +315,27 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
 void CDlgSite::SocketMaskToBoxes(std::uint32_t mask)
 {
     for (int i = 0; i < kSocketCount; ++i)
+    {
         qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))
             ->setChecked((mask & (1u << i)) != 0);
+    }
 }
 
 void CDlgSite::OnSetSN()
 {
     if (EnableSN() != 0)
+    {
         return;
+    }
     Message(SetSN() == 0 ? "SN设置成功" : "SN设置失败");
 }
 
 std::int32_t CDlgSite::EnableSN()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::EnableSN,
                         [](CSerial& payload) { payload << std::uint32_t{1}; });
@@ -317,7 +345,9 @@ std::int32_t CDlgSite::EnableSN()
 std::int32_t CDlgSite::SetSN()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::SetSN, AppendSnBlock);
     return sent.bSent ? sent.nResult : -1;
@@ -337,19 +367,25 @@ void CDlgSite::ShowSocketReport(const char* pszCommand, const char* pszFailure,
                                 std::string (*format)(CSerial&))
 {
     if (!HasSite())
+    {
         return;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, pszCommand, AppendSnBlock, &reply);
     if (!sent.bSent)
+    {
         return;
+    }
     if (sent.nResult != 0)
     {
         Message(pszFailure);
         return;
     }
     if (!sent.bReplyRead)
+    {
         return;
+    }
     std::string text;
     try
     {
@@ -366,25 +402,33 @@ void CDlgSite::ShowSocketReport(const char* pszCommand, const char* pszFailure,
 void CDlgSite::OnInterfaceCommand()
 {
     if (m_comboInterface->currentText() == QString::fromLatin1(vxsvc::command::GetSktInfoExt))
+    {
         GetSktInfoExt();
+    }
 }
 
 std::int32_t CDlgSite::GetSktInfoExt()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::GetSktInfoExt, {}, &reply);
     if (!sent.bSent)
+    {
         return -1;
+    }
     if (sent.nResult != 0)
     {
         Message("Get SktInfoExt Fail");
         return sent.nResult;
     }
     if (!sent.bReplyRead)
+    {
         return 0;
+    }
     std::string info;
     try
     {
@@ -404,7 +448,9 @@ std::int32_t CDlgSite::GetSktInfoExt()
 std::int32_t CDlgSite::DoCustom(std::int32_t tag, const void* data, std::uint32_t n)
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::DoCustom,
                                                    [&](CSerial& payload)
                                                    {
@@ -412,10 +458,14 @@ std::int32_t CDlgSite::DoCustom(std::int32_t tag, const void* data, std::uint32_
                                                        payload.AppendBuffer(data, n);
                                                    });
     if (!sent.bSent)
+    {
         return -1;
+    }
     if (sent.nResult != 0)
+    {
         Message(QString::asprintf("执行Custom命令错误TagID=0x%X", static_cast<std::uint32_t>(tag))
                     .toStdString());
+    }
     return sent.nResult;
 }
 
@@ -428,5 +478,7 @@ void CDlgSite::OnGetUniqueID()
 void CDlgSite::OnCustomCommand()
 {
     if (m_comboCustom->currentText() == QString::fromLatin1(kMarginTest))
+    {
         DoCustom(TAG_MARGINTEST, nullptr, 0);
+    }
 }

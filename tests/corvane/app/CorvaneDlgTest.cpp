@@ -472,11 +472,17 @@ TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
             {IDC_EDIT_SITES_2, "B1|"},
         };
         for (const auto& [id, text] : typed)
+        {
             Type(dlg, id, text);
+        }
         if (escape)
+        {
             QTest::keyClick(Find(dlg, IDC_EDIT_SERVER_PATH), Qt::Key_Escape);
+        }
         else
+        {
             dlg.close();
+        }
         ASSERT_FALSE(dlg.isVisible());
         // Paths are kept in the system's form.
         const std::pair<const char*, std::string> written[] = {
@@ -487,7 +493,9 @@ TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
             {"Svc2SitesToConnect", "B1|"},
         };
         for (const auto& [key, value] : written)
+        {
             EXPECT_EQ(ReadProfileString("Config", key, "?", 260, ConfigPath()), value) << key;
+        }
     }
     EXPECT_EQ(m_prompts.Count(), 0u);
 }
@@ -573,7 +581,9 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
                          {
                              texts << label->text();
                              if (!label->pixmap().isNull())
+                             {
                                  iconColour = label->pixmap().toImage().pixelColor(3, 6);
+                             }
                          }
                          QTest::mouseClick(modal->findChild<QAbstractButton*>("1"), Qt::LeftButton);
                      });

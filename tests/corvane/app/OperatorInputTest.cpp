@@ -23,7 +23,9 @@ CDlgSite* PanelOf(QWidget* widget)
     for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
     {
         if (auto* panel = qobject_cast<CDlgSite*>(w))
+        {
             return panel;
+        }
     }
     return nullptr;
 }
@@ -89,7 +91,9 @@ TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
     {
         auto* combo = qobject_cast<QComboBox*>(m_dlg.childAt(at));
         if (combo != nullptr)
+        {
             passed.push_back(combo);
+        }
         const int before = Bar().value();
         WheelDown(at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().value() > before; }, 5000))
@@ -100,7 +104,9 @@ TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
     for (CDlgSite* panel : m_panels)
     {
         for (const int id : {IDC_COMBO_FUNCTION, IDC_COMBO_CUSTOM, IDC_COMBO_INTERFACE})
+        {
             EXPECT_EQ(qobject_cast<QComboBox*>(panel->Control(id))->currentIndex(), 0) << id;
+        }
     }
     EXPECT_EQ(QApplication::focusWidget() == nullptr ||
                   qobject_cast<QComboBox*>(QApplication::focusWidget()) == nullptr,
@@ -134,7 +140,9 @@ TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
         CDlgSite* panel = PanelOf(focus);
         ASSERT_NE(panel, nullptr) << focus->objectName().toStdString();
         if (entered.empty() || entered.back() != panel)
+        {
             entered.push_back(panel);
+        }
         EXPECT_TRUE(Visible(*panel)) << "panel " << m_panels.indexOf(panel);
         ExpectContentInStepWithTheBar();
     }
@@ -161,7 +169,9 @@ TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
     for (CDlgSite* panel : m_panels)
     {
         if (panel->y() < m_dlg.height() && panel->geometry().bottom() >= m_dlg.height())
+        {
             cut = panel;
+        }
     }
     ASSERT_NE(cut, nullptr);
     QWidget* title = cut->Control(IDC_EDIT_SITE_TITLE);
@@ -201,7 +211,9 @@ TEST_F(OperatorInputTest, EnterOnAFocusedButtonPressesIt)
 TEST_F(OperatorInputTest, ASitesJobButtonWaitsForTheJobsResult)
 {
     for (SiteInfo& site : m_dlg.Server(1).m_sites)
+    {
         site.EnvReady = 1;
+    }
     CDlgSite* panel = m_panels.front();
     QWidget* doJob = panel->Control(IDC_BUTTON_SITE_DO_JOB);
     const auto jobsSent = [this]
@@ -275,7 +287,9 @@ TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
         {
             std::vector<std::string> names;
             for (int i = 1; i <= count; ++i)
+            {
                 names.push_back("S" + std::to_string(i));
+            }
             return names;
         };
         const CServerScript script1(ConnectScript(aliases(c.sites1)));
@@ -324,9 +338,13 @@ TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             if (CDlgSite* panel = PanelOf(focus))
+            {
                 EXPECT_TRUE(InView(dlg, *panel)) << focus->objectName().toStdString();
+            }
             else
+            {
                 EXPECT_TRUE(InView(dlg, *focus)) << focus->objectName().toStdString();
+            }
         }
         EXPECT_EQ(PanelOf(QApplication::focusWidget()), last2);
         EXPECT_TRUE(inStep());

@@ -49,7 +49,9 @@ TEST(DlgInfoTest, ALongTextScrollsWithTheKeyboard)
 {
     CDlgInfo dlg;
     for (int i = 1; i <= 300; ++i)
+    {
         dlg.m_strInfo += "SKT" + std::to_string(i) + " info\n";
+    }
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* bar = dlg.InfoField()->verticalScrollBar();

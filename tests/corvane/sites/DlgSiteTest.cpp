@@ -59,7 +59,9 @@ protected:
     {
         m_panel.reset();
         if (m_svc.IsConnected())
+        {
             m_driver.Stop();
+        }
         m_script = std::make_unique<CServerScript>(script);
         EXPECT_EQ(m_driver.Start(m_script->Program(), CServerScript::FreePort()), 0);
         m_panel = std::make_unique<CDlgSite>(&m_site, &m_svc, nullptr);
@@ -73,7 +75,9 @@ protected:
         for (const std::string& line : m_script->LogLines())
         {
             if (line.starts_with("call Command "))
+            {
                 commands.push_back(line);
+            }
         }
         return commands;
     }
@@ -87,7 +91,9 @@ protected:
         {
             if (qobject_cast<QAbstractButton*>(m_panel->Control(IDC_CHECK_SOCKET_1 + socket - 1))
                     ->isChecked())
+            {
                 ticked.insert(socket);
+            }
         }
         return ticked;
     }
@@ -95,8 +101,10 @@ protected:
     void Tick(const std::set<int>& sockets)
     {
         for (int socket = 1; socket <= 8; ++socket)
+        {
             qobject_cast<QAbstractButton*>(m_panel->Control(IDC_CHECK_SOCKET_1 + socket - 1))
                 ->setChecked(sockets.count(socket) != 0);
+        }
     }
 
     std::string Text(int id) const
@@ -163,7 +171,9 @@ TEST_F(DlgSiteTest, EveryButtonSendsItsPayloadAfterTheAlias)
         EXPECT_EQ(Commands(), c.commands);
         ExpectMessageBoxes(prompts, c.boxes, m_panel.get());
         for (const PromptRequest& request : prompts.Requests())
+        {
             EXPECT_EQ(request.caption, "") << "the program's name is the caption";
+        }
     }
 }
 
@@ -339,10 +349,12 @@ TEST_F(DlgSiteTest, TitleAndSocketOneFollowTheSite)
             qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_TITLE))->text().toStdString(),
             c.title);
         for (int socket = 1; socket <= 8; ++socket)
+        {
             EXPECT_EQ(qobject_cast<QAbstractButton*>(panel.Control(IDC_CHECK_SOCKET_1 + socket - 1))
                           ->isChecked(),
                       socket == 1 && c.bSocket1)
                 << socket;
+        }
     }
 }
 
@@ -367,7 +379,9 @@ TEST_F(DlgSiteTest, CombosHoldTheirEntriesWithTheFirstSelected)
         ASSERT_NE(combo, nullptr);
         QStringList entries;
         for (int i = 0; i < combo->count(); ++i)
+        {
             entries << combo->itemText(i);
+        }
         EXPECT_EQ(entries, c.entries);
         EXPECT_EQ(combo->currentIndex(), 0);
         EXPECT_FALSE(combo->isEditable());
@@ -386,7 +400,9 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
     for (const ControlTemplate& ctl : tmpl.controls)
     {
         if (ctl.id == IDC_STATIC)
+        {
             continue;
+        }
         SCOPED_TRACE(ctl.id);
         const QWidget* control = panel.Control(ctl.id);
         ASSERT_NE(control, nullptr);
@@ -415,7 +431,9 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
         }
     }
     for (int id : {IDC_EDIT_SITE_STATUS, IDC_EDIT_SITE_TITLE, IDC_EDIT_SITE_RESULT})
+    {
         EXPECT_TRUE(qobject_cast<QLineEdit*>(panel.Control(id))->isReadOnly()) << id;
+    }
 }
 
 TEST_F(DlgSiteTest, APanelThatIsGoneReceivesNothing)
@@ -560,7 +578,9 @@ private:
     {
         auto* dlg = FindShownWindow<CDlgInfo>();
         if (dlg == nullptr || m_text)
+        {
             return;
+        }
         m_text = dlg->InfoField()->toPlainText();
         m_title = dlg->windowTitle();
         m_bReadOnly = dlg->InfoField()->isReadOnly();
