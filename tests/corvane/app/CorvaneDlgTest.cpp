@@ -585,7 +585,8 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
                                  iconColour = label->pixmap().toImage().pixelColor(3, 6);
                              }
                          }
-                         QTest::mouseClick(modal->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+                         QTest::mouseClick(Find<QAbstractButton>(*modal, IDC_BUTTON_ABOUT_OK),
+                                           Qt::LeftButton);
                      });
     timer.start();
     (*about)->trigger();
