@@ -58,11 +58,18 @@ TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
     CCorvaneDlg dlg(nullptr, configPath);
     dlg.show();
     // The dialog's own ports may be taken on a test machine; free ones behave alike.
-    dlg.findChild<QLineEdit*>("1049")->setText(QString::number(CServerScript::FreePort()));
-    dlg.findChild<QLineEdit*>("1050")->setText(QString::number(CServerScript::FreePort()));
+    // This file also holds Tessaly's test, whose ids share names with Corvane's:
+    // the fields and buttons come from each server's traits.
+    const ServerTraits& server1 = Server1Traits();
+    const ServerTraits& server2 = Server2Traits();
+    for (const ServerTraits* traits : {&server1, &server2})
+    {
+        dlg.findChild<QLineEdit*>(QString::number(traits->idPort))
+            ->setText(QString::number(CServerScript::FreePort()));
+    }
 
-    Click(dlg, "1002");
-    Click(dlg, "1005");
+    Click(dlg, QString::number(server1.idStartStop));
+    Click(dlg, QString::number(server2.idStartStop));
     ASSERT_EQ(prompts.Texts(), (Lines{"服务器启动成功", "服务器启动成功"}));
     const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
     const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
@@ -77,8 +84,8 @@ TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
         EXPECT_TRUE(dlg.grab().save(QDir(folder).filePath("corvane-main.png")));
     }
 
-    Click(dlg, "1002");
-    Click(dlg, "1005");
+    Click(dlg, QString::number(server1.idStartStop));
+    Click(dlg, QString::number(server2.idStartStop));
     EXPECT_EQ(prompts.Texts(),
               (Lines{"服务器启动成功", "服务器启动成功", "服务器关闭成功", "服务器关闭成功"}));
     EXPECT_TRUE(CServerScript::ProcessEnded(pid1));
