@@ -2,6 +2,7 @@
 
 #include "common/log/LogCommands.h"
 #include "common/log/LogLineStore.h"
+#include "common/log/LogListAccessible.h"
 #include "common/log/LogListView.h"
 #include "common/log/LogQueue.h"
 #include "common/log/LogWindow.h"
@@ -62,19 +63,32 @@ public:
 bool CDlgLog::CImpl::Create(QWidget* pOwner)
 {
     if (m_window)
+    {
         return false;
+    }
     m_store = std::make_unique<CLogLineStore>();
     m_window = std::make_unique<CLogWindow>();
     if (pOwner)
+    {
         m_window->setParent(pOwner, m_window->windowFlags() | Qt::Window);
+    }
     BuildDialog(m_window.get(), m_tmpl);
+    // The list is read by screen readers through its accessible object, which the
+    // list itself does not know.
+    CLogListAccessible::Install();
     m_listLog = new CLogListView(*m_store, m_window.get());
     if (const ControlTemplate* ctl = FindControlTemplate(m_tmpl, IDC_LIST_LOG))
+    {
         PlaceControl(m_listLog, *ctl, CDialogUnits(m_window->font()), &m_tmpl);
+    }
     else
+    {
         m_listLog->setGeometry(m_window->rect());
+    }
     if (m_listLog->accessibleName().isEmpty())
+    {
         m_listLog->setAccessibleName(m_window->windowTitle());
+    }
     m_commands = std::make_unique<CLogCommands>(*m_store, *m_listLog);
     m_window->SetList(m_listLog, m_commands.get());
     m_timerIntake = new QTimer(m_window.get());
@@ -91,7 +105,9 @@ bool CDlgLog::CImpl::Create(QWidget* pOwner)
 void CDlgLog::CImpl::DestroyWindow()
 {
     if (!m_window)
+    {
         return;
+    }
     m_queue.Close();
     m_hWnd.store(0);
     m_target = nullptr;
@@ -105,7 +121,9 @@ void CDlgLog::CImpl::DestroyWindow()
 void CDlgLog::CImpl::OnAddLog(WindowMessage& message)
 {
     if (message.message != WM_ADDLOG || !m_store)
+    {
         return;
+    }
     if (message.payload.empty())
     {
         // Taken in from the timer, like every later pass, so that the lines are
@@ -143,7 +161,9 @@ void CDlgLog::CImpl::TakeInQueuedLines()
         break;
     }
     if (m_store->Count() != oldCount)
+    {
         m_listLog->LinesAppended(oldCount);
+    }
 }
 
 CDlgLog::CDlgLog(const DialogTemplate& tmpl) : m_impl(std::make_unique<CImpl>(tmpl)) {}
@@ -181,7 +201,9 @@ CLogListView* CDlgLog::List() const
 void CDlgLog::ShowWindow(bool show)
 {
     if (m_impl->m_window)
+    {
         m_impl->m_window->setVisible(show);
+    }
 }
 
 bool CDlgLog::IsWindowVisible() const
@@ -197,7 +219,9 @@ std::size_t CDlgLog::LineCount() const
 std::string CDlgLog::Line(std::size_t index) const
 {
     if (index >= LineCount())
+    {
         return {};
+    }
     return std::string(m_impl->m_store->Line(index));
 }
 
@@ -209,7 +233,9 @@ void CDlgLog::Post(std::string_view text)
 void PostLogLine(CDlgLog* pLog, std::string_view text)
 {
     if (pLog)
+    {
         pLog->Post(text);
+    }
 }
 
 void PostLogLine(CDlgLog* pLog, std::uint8_t, std::string_view text)

@@ -1,7 +1,6 @@
 #include "common/log/LogListView.h"
 
 #include "common/log/LogLineStore.h"
-#include "common/log/LogListAccessible.h"
 #include "common/log/LogScrollBar.h"
 
 #include <QAccessible>
@@ -36,7 +35,6 @@ int ClampToInt(std::size_t value)
 CLogListView::CLogListView(const CLogLineStore& store, QWidget* parent)
     : QAbstractScrollArea(parent), m_store(store)
 {
-    CLogListAccessible::Install();
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBar(new CLogScrollBar(this));
@@ -54,7 +52,9 @@ std::size_t CLogListView::Count() const
 QString CLogListView::LineText(std::size_t row) const
 {
     if (row >= Count())
+    {
         return {};
+    }
     const std::string_view line = m_store.Line(row);
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
@@ -85,7 +85,9 @@ QRect CLogListView::RowRect(std::size_t row) const
 std::ptrdiff_t CLogListView::RowAt(QPoint pos) const
 {
     if (pos.y() < 0 || pos.x() < 0 || pos.x() >= viewport()->width())
+    {
         return kNoRow;
+    }
     const std::size_t row = TopRow() + static_cast<std::size_t>(pos.y() / RowHeight());
     return row < Count() ? static_cast<std::ptrdiff_t>(row) : kNoRow;
 }
@@ -158,15 +160,21 @@ void CLogListView::LinesCleared()
 void CLogListView::UpdateRow(std::ptrdiff_t row)
 {
     if (row != kNoRow)
+    {
         viewport()->update(RowRect(static_cast<std::size_t>(row)));
+    }
 }
 
 void CLogListView::SetCurrentRow(std::ptrdiff_t row)
 {
     if (row < kNoRow || (row != kNoRow && static_cast<std::size_t>(row) >= Count()))
+    {
         row = kNoRow;
+    }
     if (row == m_nCurrentRow)
+    {
         return;
+    }
     UpdateRow(m_nCurrentRow);
     m_nCurrentRow = row;
     UpdateRow(m_nCurrentRow);
@@ -183,9 +191,13 @@ void CLogListView::EnsureVisible(std::size_t row)
     const std::size_t top = TopRow();
     const std::size_t fullRows = std::max<std::size_t>(1, FullRowsInView());
     if (row < top)
+    {
         verticalScrollBar()->setValue(ClampToInt(row));
+    }
     else if (row >= top + fullRows)
+    {
         verticalScrollBar()->setValue(ClampToInt(row - fullRows + 1));
+    }
 }
 
 void CLogListView::paintEvent(QPaintEvent* event)
@@ -207,7 +219,9 @@ void CLogListView::paintEvent(QPaintEvent* event)
         const QRect rowRect = RowRect(row);
         const bool selected = static_cast<std::ptrdiff_t>(row) == m_nCurrentRow;
         if (selected)
+        {
             painter.fillRect(rowRect, palette().brush(group, QPalette::Highlight));
+        }
         painter.setPen(
             palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         const std::string_view line = m_store.Line(row);
@@ -245,14 +259,18 @@ void CLogListView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollRanges();
     if (bAtBottom)
+    {
         vbar->setValue(vbar->maximum());
+    }
 }
 
 void CLogListView::mousePressEvent(QMouseEvent* event)
 {
     const std::ptrdiff_t row = RowAt(event->position().toPoint());
     if (row != kNoRow)
+    {
         SetCurrentRow(row);
+    }
     event->accept();
 }
 
@@ -291,7 +309,9 @@ void CLogListView::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     if (count == 0)
+    {
         return;
+    }
     target = std::min(target, count - 1);
     SetCurrentRow(static_cast<std::ptrdiff_t>(target));
     EnsureVisible(target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 // Keeps standard output for the program's own lines: returns a stream to it and
@@ -35,6 +36,7 @@ public:
     CUtf8ConsoleOutput& operator=(const CUtf8ConsoleOutput&) = delete;
 
 private:
-    // The code page to give back; 0 where none was changed.
-    unsigned int m_previousCodePage = 0;
+    // What the system's half changed and gives back at the end; defined there.
+    struct State;
+    std::unique_ptr<State> m_state;
 };

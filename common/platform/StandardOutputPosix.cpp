@@ -6,7 +6,9 @@ std::FILE* SetStandardOutputAside()
 {
     const int outFd = dup(STDOUT_FILENO);
     if (outFd < 0)
+    {
         return stdout;
+    }
     std::FILE* stream = fdopen(outFd, "w");
     if (!stream)
     {
@@ -19,6 +21,11 @@ std::FILE* SetStandardOutputAside()
 }
 
 void ShowOutputInStartingConsole() {}
+
+// Nothing is changed here, so there is nothing to give back.
+struct CUtf8ConsoleOutput::State
+{
+};
 
 CUtf8ConsoleOutput::CUtf8ConsoleOutput() = default;
 

@@ -19,7 +19,9 @@ std::FILE* SetStandardOutputAside()
 {
     const int outFd = _dup(_fileno(stdout));
     if (outFd < 0)
+    {
         return stdout;
+    }
     std::FILE* stream = _fdopen(outFd, "w");
     if (!stream)
     {
@@ -35,9 +37,13 @@ void ShowOutputInStartingConsole()
 {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out != nullptr && out != INVALID_HANDLE_VALUE)
+    {
         return;
+    }
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
+    {
         return;
+    }
     // Both streams, each reopened on the console; a failure leaves it going nowhere.
     std::FILE* ignored = nullptr;
     (void)freopen_s(&ignored, "CONOUT$", "w", stdout);
@@ -59,19 +65,31 @@ void WriteText(std::FILE* stream, std::string_view text)
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-CUtf8ConsoleOutput::CUtf8ConsoleOutput()
+struct CUtf8ConsoleOutput::State
+{
+    // The code page to give back; 0 where none was changed.
+    UINT previousCodePage = 0;
+};
+
+CUtf8ConsoleOutput::CUtf8ConsoleOutput() : m_state(std::make_unique<State>())
 {
     if (!IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && !IsConsole(GetStdHandle(STD_ERROR_HANDLE)))
+    {
         return;
+    }
     const UINT previous = GetConsoleOutputCP();
     if (previous != 0 && previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
-        m_previousCodePage = previous;
+    {
+        m_state->previousCodePage = previous;
+    }
 }
 
 CUtf8ConsoleOutput::~CUtf8ConsoleOutput()
 {
     // The console outlives the program: the shell that started it reads the code page
     // it had.
-    if (m_previousCodePage != 0)
-        SetConsoleOutputCP(m_previousCodePage);
+    if (m_state->previousCodePage != 0)
+    {
+        SetConsoleOutputCP(m_state->previousCodePage);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <memory>
+
 // Ties the server program that the service control starts, as a child of this one,
 // to this program: it never outlives this program, also when this one is killed,
 // and a kill reaches whatever the server started too.
@@ -31,5 +33,7 @@ public:
 
 private:
     QProcess& m_process;
-    void* m_hJob = nullptr; // the job object on Windows
+    // What the system's half keeps of the tie (the job object on Windows); defined there.
+    struct State;
+    std::unique_ptr<State> m_state;
 };

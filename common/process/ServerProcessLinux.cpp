@@ -30,6 +30,11 @@ void ResetSignals()
 
 } // namespace
 
+// The child's own settings and the death signal tie it; nothing is kept.
+struct CServerTie::State
+{
+};
+
 CServerTie::CServerTie(QProcess& process) : m_process(process)
 {
     const pid_t parent = getpid();

@@ -89,12 +89,17 @@ struct JobStart
 
 } // namespace
 
-CServerTie::CServerTie(QProcess& process) : m_process(process)
+struct CServerTie::State
+{
+    HANDLE job = nullptr;
+};
+
+CServerTie::CServerTie(QProcess& process) : m_process(process), m_state(std::make_unique<State>())
 {
     // Not inheritable: a handle in the child would keep the job, and so the child,
     // alive after this program.
-    m_hJob = CreateJobObjectW(nullptr, nullptr);
-    if (m_hJob == nullptr)
+    m_state->job = CreateJobObjectW(nullptr, nullptr);
+    if (m_state->job == nullptr)
     {
         qWarning("Server process: no job object (error %lu); the server may outlive this "
                  "program.",
@@ -104,7 +109,7 @@ CServerTie::CServerTie(QProcess& process) : m_process(process)
     {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(m_hJob, JobObjectExtendedLimitInformation, &limits,
+        if (!SetInformationJobObject(m_state->job, JobObjectExtendedLimitInformation, &limits,
                                      sizeof limits))
         {
             qWarning("Server process: the job does not end its processes with this program "
@@ -117,7 +122,7 @@ CServerTie::CServerTie(QProcess& process) : m_process(process)
     // a kill of this program before Started() does not leave it waiting for good.
     auto start = std::make_shared<JobStart>();
     process.setCreateProcessArgumentsModifier(
-        [start, job = m_hJob](QProcess::CreateProcessArguments* arguments)
+        [start, job = m_state->job](QProcess::CreateProcessArguments* arguments)
         {
             arguments->flags |= CREATE_SUSPENDED;
             if (job != nullptr && start->Prepare(job, *arguments->startupInfo))
@@ -130,22 +135,22 @@ CServerTie::CServerTie(QProcess& process) : m_process(process)
 
 CServerTie::~CServerTie()
 {
-    if (m_hJob != nullptr)
+    if (m_state->job != nullptr)
     {
-        CloseHandle(m_hJob);
+        CloseHandle(m_state->job);
     }
 }
 
 void CServerTie::Started()
 {
     const auto pid = static_cast<DWORD>(m_process.processId());
-    if (m_hJob != nullptr)
+    if (m_state->job != nullptr)
     {
         const HANDLE hProcess = OpenProcess(
             PROCESS_SET_QUOTA | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         BOOL bInJob = FALSE;
-        if (hProcess == nullptr || (!(IsProcessInJob(hProcess, m_hJob, &bInJob) && bInJob) &&
-                                    !AssignProcessToJobObject(m_hJob, hProcess)))
+        if (hProcess == nullptr || (!(IsProcessInJob(hProcess, m_state->job, &bInJob) && bInJob) &&
+                                    !AssignProcessToJobObject(m_state->job, hProcess)))
         {
             qWarning("Server process: the server is not in the job (error %lu); it may outlive "
                      "this program.",
@@ -166,8 +171,8 @@ void CServerTie::Started()
 
 void CServerTie::KillAll()
 {
-    if (m_hJob != nullptr)
+    if (m_state->job != nullptr)
     {
-        TerminateJobObject(m_hJob, 1);
+        TerminateJobObject(m_state->job, 1);
     }
 }

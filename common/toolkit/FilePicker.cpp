@@ -2,16 +2,17 @@
 
 #include "common/toolkit/NativePath.h"
 #include "common/toolkit/PickerColumns.h"
-#include "common/toolkit/Prompt.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeView>
 
-CFilePicker::CFilePicker(QWidget* owner, const QString& caption, const QString& folder,
+#include <utility>
+
+CFilePicker::CFilePicker(QWidget* owner, Ask ask, const QString& caption, const QString& folder,
                          const QString& filter)
-    : QFileDialog(owner, caption, folder, filter)
+    : QFileDialog(owner, caption, folder, filter), m_ask(std::move(ask))
 {
     setOption(QFileDialog::DontConfirmOverwrite, true);
     // The filter texts stand in the combo box as the program gives them ("Data
@@ -22,7 +23,9 @@ CFilePicker::CFilePicker(QWidget* owner, const QString& caption, const QString& 
     if (auto* view = findChild<QTreeView*>())
     {
         for (int column = 1; column < view->header()->count(); ++column)
+        {
             view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
     }
 }
 
@@ -36,18 +39,28 @@ void CFilePicker::accept()
         const QFileInfo chosen(files.constFirst());
         if (!chosen.isDir() && !chosen.absoluteDir().exists())
         {
-            ShowMessageBox(this, "文件夹“" + NativePath(chosen.absolutePath().toStdString()) +
-                                     "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。");
+            PromptRequest refusal;
+            refusal.text = "文件夹“" + NativePath(chosen.absolutePath().toStdString()) +
+                           "”不存在。\n请检查路径是否正确，或选择一个已有的文件夹。";
+            refusal.owner = this;
+            m_ask(refusal);
             return;
         }
     }
     if (m_bConfirmOverwrite && acceptMode() == QFileDialog::AcceptSave && !files.isEmpty())
     {
         const QFileInfo chosen(files.constFirst());
-        if (chosen.exists() && !chosen.isDir() &&
-            !AskOkCancel(this, "“" + chosen.fileName().toStdString() + "”已存在。\n要替换它吗？",
-                         {}))
-            return;
+        if (chosen.exists() && !chosen.isDir())
+        {
+            PromptRequest question;
+            question.kind = PromptKind::Question;
+            question.text = "“" + chosen.fileName().toStdString() + "”已存在。\n要替换它吗？";
+            question.owner = this;
+            if (!m_ask(question).accepted)
+            {
+                return;
+            }
+        }
     }
     QFileDialog::accept();
 }

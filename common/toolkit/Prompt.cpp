@@ -4,6 +4,7 @@
 #include "common/toolkit/FilePicker.h"
 #include "common/toolkit/NativePath.h"
 #include "common/toolkit/OwnerModal.h"
+#include "common/toolkit/PickerFilter.h"
 #include "common/toolkit/SystemPicker.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
-#include <vector>
 
 namespace
 {
@@ -42,29 +41,12 @@ HandlerSlot& TheHandlerSlot()
     return slot;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 PromptAnswer Chosen(const QString& path)
 {
     if (path.isEmpty())
+    {
         return {};
+    }
     return {true, path.toStdString()};
 }
 
@@ -75,7 +57,9 @@ void WidenForCaption(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
+    {
         return;
+    }
     QFont titleFont = box.font();
     titleFont.setBold(true);
     const int button =
@@ -106,7 +90,9 @@ QString ExistingFolder(QString folder)
     {
         const QString parent = QFileInfo(folder).path();
         if (parent == folder)
+        {
             return {};
+        }
         folder = parent;
     }
     return folder;
@@ -123,10 +109,14 @@ QString StartFolder(const std::string& initialDir)
         const QString folder =
             ExistingFolder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
         if (!folder.isEmpty())
+        {
             return folder;
+        }
     }
     if (!LastPickerFolder().isEmpty() && QFileInfo(LastPickerFolder()).isDir())
+    {
         return LastPickerFolder();
+    }
     return QString::fromStdString(ProgramFolder());
 }
 
@@ -134,25 +124,29 @@ QString StartFolder(const std::string& initialDir)
 PromptAnswer ChosenAndRemembered(const QString& path, bool folder)
 {
     if (!path.isEmpty())
+    {
         LastPickerFolder() = folder ? path : QFileInfo(path).absolutePath();
+    }
     return Chosen(QString::fromStdString(NativePath(path.toStdString())));
 }
 
 PromptAnswer ShowFolderPicker(const PromptRequest& request)
 {
-    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
+    CFilePicker dialog(request.owner, &AskPrompt, QString::fromStdString(request.text),
                        StartFolder(request.initialDir));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    {
         return {};
+    }
     return ChosenAndRemembered(dialog.selectedFiles().constFirst(), true);
 }
 
 // The open and save pickers; they refuse a name whose folder does not exist.
 PromptAnswer ShowFilePicker(const PromptRequest& request)
 {
-    CFilePicker dialog(request.owner, QString::fromStdString(request.text),
+    CFilePicker dialog(request.owner, &AskPrompt, QString::fromStdString(request.text),
                        StartFolder(request.initialDir),
                        QString::fromStdString(PickerFilterToQt(request.filter)));
     if (request.kind == PromptKind::SaveFile)
@@ -161,7 +155,9 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
         dialog.setFileMode(QFileDialog::AnyFile);
         QString extension = QString::fromStdString(request.defaultExtension);
         if (extension.startsWith('.'))
+        {
             extension.remove(0, 1);
+        }
         // The dialog adds the extension before the picker checks for an existing
         // file, so the overwrite question is about the name that will be used.
         dialog.setDefaultSuffix(extension);
@@ -174,7 +170,9 @@ PromptAnswer ShowFilePicker(const PromptRequest& request)
                                                  : QFileDialog::AnyFile);
     }
     if (ExecOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    {
         return {};
+    }
     return ChosenAndRemembered(dialog.selectedFiles().constFirst(), false);
 }
 
@@ -184,8 +182,10 @@ PromptAnswer ShowPicker(const PromptRequest& request)
     const bool folder = request.kind == PromptKind::Folder;
     if (const std::optional<PromptAnswer> answer =
             ShowSystemPicker(request, StartFolder(request.initialDir).toStdString()))
+    {
         return answer->accepted ? ChosenAndRemembered(QString::fromStdString(answer->path), folder)
                                 : PromptAnswer{};
+    }
     return folder ? ShowFolderPicker(request) : ShowFilePicker(request);
 }
 
@@ -230,7 +230,9 @@ bool ApplicationGoneOrClosing(const QCoreApplication* app)
 std::optional<std::string> PathIfAccepted(const PromptAnswer& answer)
 {
     if (!answer.accepted)
+    {
         return std::nullopt;
+    }
     return answer.path;
 }
 
@@ -260,7 +262,9 @@ PromptAnswer AskPrompt(const PromptRequest& request)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
+    {
         return CallHandler(request);
+    }
 
     // Carried to the user-interface thread; the promise travels with the queued
     // call, so a call that is dropped unrun breaks it instead of leaving us waiting.
@@ -290,13 +294,17 @@ PromptAnswer AskPrompt(const PromptRequest& request)
     handOverLock.unlock();
     promise.reset();
     if (!queued)
+    {
         return {};
+    }
 
     using namespace std::chrono_literals;
     while (answer.wait_for(100ms) != std::future_status::ready)
     {
         if (ApplicationGoneOrClosing(app))
+        {
             return {};
+        }
     }
     try
     {
@@ -364,42 +372,4 @@ std::optional<std::string> PickFolder(QWidget* owner, const std::string& title,
     request.initialDir = initialDir;
     request.owner = owner;
     return PathIfAccepted(AskPrompt(request));
-}
-
-std::vector<PickerFilterEntry> PickerFilterEntries(const std::string& filter)
-{
-    const std::vector<std::string> parts = Split(filter, '|');
-    std::vector<PickerFilterEntry> entries;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-    {
-        if (!parts[i].empty() || !parts[i + 1].empty())
-            entries.push_back({parts[i], parts[i + 1]});
-    }
-    return entries;
-}
-
-std::string PickerFilterToQt(const std::string& filter)
-{
-    std::string result;
-    for (const auto& [name, entryPatterns] : PickerFilterEntries(filter))
-    {
-        std::string patterns;
-        for (const std::string& piece : Split(entryPatterns, ';'))
-        {
-            std::string pattern = Trimmed(piece);
-            if (pattern.empty())
-                continue;
-            if (pattern == "*.*")
-                pattern = "*";
-            if (!patterns.empty())
-                patterns += ' ';
-            patterns += pattern;
-        }
-        if (patterns.empty())
-            continue;
-        if (!result.empty())
-            result += ";;";
-        result += name + " (" + patterns + ")";
-    }
-    return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/toolkit/Prompt.h"
+#include "common/toolkit/PromptRequest.h"
 
 #include <optional>
 #include <string>

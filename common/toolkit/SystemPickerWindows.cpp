@@ -2,6 +2,7 @@
 
 #include "common/platform/WideText.h"
 #include "common/toolkit/NativePath.h"
+#include "common/toolkit/PickerFilter.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -25,7 +26,9 @@ public:
     ~CComRef()
     {
         if (m_p)
+        {
             m_p->Release();
+        }
     }
     CComRef(const CComRef&) = delete;
     CComRef& operator=(const CComRef&) = delete;
@@ -47,7 +50,9 @@ public:
     ~CComApartment()
     {
         if (SUCCEEDED(m_hr))
+        {
             CoUninitialize();
+        }
     }
     CComApartment(const CComApartment&) = delete;
     CComApartment& operator=(const CComApartment&) = delete;
@@ -63,7 +68,9 @@ std::vector<std::pair<std::wstring, std::wstring>> FilterPairs(const std::string
     for (const auto& [name, patterns] : PickerFilterEntries(filter))
     {
         if (!patterns.empty())
+        {
             pairs.emplace_back(WideFromUtf8(name), WideFromUtf8(patterns));
+        }
     }
     return pairs;
 }
@@ -78,15 +85,23 @@ FILEOPENDIALOGOPTIONS Options(const PromptRequest& request, FILEOPENDIALOGOPTION
         break;
     case PromptKind::SaveFile:
         if (request.confirmOverwrite)
+        {
             options |= FOS_OVERWRITEPROMPT;
+        }
         else
+        {
             options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT);
+        }
         break;
     default:
         if (request.fileMustExist)
+        {
             options |= FOS_FILEMUSTEXIST;
+        }
         else
+        {
             options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_FILEMUSTEXIST);
+        }
         break;
     }
     return options;
@@ -97,32 +112,46 @@ bool Prepare(IFileDialog& dialog, const PromptRequest& request, const std::strin
 {
     FILEOPENDIALOGOPTIONS options = 0;
     if (FAILED(dialog.GetOptions(&options)) || FAILED(dialog.SetOptions(Options(request, options))))
+    {
         return false;
+    }
     if (!request.text.empty() && FAILED(dialog.SetTitle(WideFromUtf8(request.text).c_str())))
+    {
         return false;
+    }
     const std::vector<std::pair<std::wstring, std::wstring>> filters = FilterPairs(request.filter);
     if (request.kind != PromptKind::Folder && !filters.empty())
     {
         std::vector<COMDLG_FILTERSPEC> specs;
         for (const auto& [name, patterns] : filters)
+        {
             specs.push_back({name.c_str(), patterns.c_str()});
+        }
         if (FAILED(dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data())))
+        {
             return false;
+        }
     }
     if (request.kind == PromptKind::SaveFile && !request.defaultExtension.empty())
     {
         std::string extension = request.defaultExtension;
         if (extension.front() == '.')
+        {
             extension.erase(0, 1);
+        }
         if (FAILED(dialog.SetDefaultExtension(WideFromUtf8(extension).c_str())))
+        {
             return false;
+        }
     }
     // A start folder the shell does not know only leaves the picker where it opens.
     CComRef<IShellItem> folder;
     if (!startFolder.empty() &&
         SUCCEEDED(SHCreateItemFromParsingName(WideFromUtf8(NativePath(startFolder)).c_str(),
                                               nullptr, IID_IShellItem, folder.OutUntyped())))
+    {
         dialog.SetFolder(folder.Get());
+    }
     return true;
 }
 
@@ -132,7 +161,9 @@ std::optional<PromptAnswer> ShowSystemPicker(const PromptRequest& request,
                                              const std::string& startFolder)
 {
     if (QGuiApplication::platformName() != QLatin1String("windows"))
+    {
         return std::nullopt;
+    }
     const CComApartment apartment;
     const bool bSave = request.kind == PromptKind::SaveFile;
     CComRef<IFileDialog> dialog;
@@ -148,12 +179,16 @@ std::optional<PromptAnswer> ShowSystemPicker(const PromptRequest& request,
     const HWND owner =
         request.owner ? reinterpret_cast<HWND>(request.owner->window()->winId()) : nullptr;
     if (FAILED(dialog->Show(owner)))
+    {
         return PromptAnswer{};
+    }
     CComRef<IShellItem> chosen;
     PWSTR path = nullptr;
     if (FAILED(dialog->GetResult(chosen.Out())) ||
         FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+    {
         return PromptAnswer{};
+    }
     PromptAnswer answer{true, Utf8FromWide(path)};
     CoTaskMemFree(path);
     return answer;

@@ -1,18 +1,9 @@
 #include "tessaly/mes/MesWorkflow.h"
 
-#include "common/log/DlgLog.h"
-#include "common/platform/SharedLibrary.h"
 #include "common/toolkit/Prompt.h"
-#include "tessaly/mes/JsonMembers.h"
-#include "tessaly/mes/LibraryText.h"
 #include "tessaly/mes/OneClickSequence.h"
 #include "tessaly/mes/ProductionRun.h"
 
-#include <algorithm>
-#include <cctype>
-#include <mutex>
-#include <set>
-#include <shared_mutex>
 #include <vector>
 
 namespace
@@ -20,165 +11,11 @@ namespace
 
 constexpr std::size_t kProgrammerInfoBufferSize = 4096;
 
-// The workflows that exist. A library may call back late, on a thread of its
-// own, after the workflow it was given is gone; such a call finds it missing
-// here. A destructor waits for callbacks that are running.
-std::shared_mutex g_liveLock;
-std::set<const CMesWorkflow*> g_live;
-
-bool SameType(const char* received, std::string_view type)
-{
-    const std::string_view text(received);
-    return std::equal(text.begin(), text.end(), type.begin(), type.end(),
-                      [](char a, char b)
-                      {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 } // namespace
-
-CMesWorkflow::CMesWorkflow(CDlgLog* pLog, QWidget* pPromptOwner)
-    : m_pLog(pLog), m_pPromptOwner(pPromptOwner)
-{
-    m_api.m_pPromptOwner = pPromptOwner;
-    m_api.m_pLog = pLog;
-    std::unique_lock lock(g_liveLock);
-    g_live.insert(this);
-}
 
 CMesWorkflow::~CMesWorkflow()
 {
     m_workThread.Quit();
-    {
-        std::unique_lock lock(g_liveLock);
-        g_live.erase(this);
-    }
-    m_api.Unload();
-}
-
-int CMesWorkflow::BindLibrary()
-{
-    if (m_task.strServerPath.empty())
-    {
-        ShowMessageBox(m_pPromptOwner, "请先设置服务器的路径");
-        return -1;
-    }
-
-    m_api.Unload();
-    m_api.m_strPath = MesLibraryPath(m_task.strServerPath);
-    const int result = m_api.Load();
-    if (result != 0 && !m_api.DependencyMissing())
-    {
-        ShowMessageBox(m_pPromptOwner, "从Brenlow.dll中导出函数接口失败，请确定服务器路径是否正确");
-    }
-    return result;
-}
-
-void CMesWorkflow::SetLibraryConvention(const std::string& text)
-{
-    m_api.m_forcedConvention = ConventionFromText(text);
-    if (!text.empty() && m_api.m_forcedConvention == CallConvention::Unknown)
-    {
-        Log("设置 LibraryConvention 的值“" + text +
-            "”无效，只能是 cdecl 或 stdcall；回调按库自己表现出的约定返回。");
-    }
-}
-
-int CMesWorkflow::StartServer()
-{
-    m_task.strServerPath = m_strServerPath;
-    if (BindLibrary() != 0)
-    {
-        return -1;
-    }
-
-    PfnStartService start = nullptr;
-    if (m_bNoProgrammer)
-    {
-        Log("启动服务器...");
-        start = m_api.m_pfnStartServiceSimple;
-    }
-    else
-    {
-        Log("启动服务器同时连接和扫描编程器...");
-        start = m_api.m_pfnStartService;
-    }
-    if (start == nullptr || start() == 0)
-    {
-        Log("启动服务器失败");
-        return -1;
-    }
-    Log("启动服务器成功");
-
-    if (m_bUseCallback)
-    {
-        RegisterCallback();
-    }
-
-    if (m_bAutoInitAutomation)
-    {
-        InitAutomationTaskData();
-    }
-    return 0;
-}
-
-void CMesWorkflow::InitAutomationTaskData()
-{
-    Log("设置自动化设备任务数据...");
-    if (m_strAutoTaskText.empty())
-    {
-        Log("设置失败:请先配置自动化设备任务数据");
-    }
-
-    bool accepted = false;
-    const std::optional<std::string> taskData = Utf8ToLibraryText(m_strAutoTaskText);
-    if (!taskData)
-    {
-        Log("设置失败:自动化设备任务数据中有代码页936（GBK）无法表示的字符，请修改任务数据");
-    }
-    else if (m_api.m_pfnLoadTaskDataToAutomatic != nullptr)
-    {
-        accepted = m_api.m_pfnLoadTaskDataToAutomatic(1, taskData->c_str()) == 1;
-    }
-
-    if (accepted)
-    {
-        Log("自动化设备任务数据设置成功");
-    }
-    else
-    {
-        Log("自动化设备任务数据设置失败，请确认自动化软件是否已经启动");
-    }
-}
-
-void CMesWorkflow::RegisterCallback()
-{
-    Log("设置消息回调函数...");
-    const bool registered = m_api.m_pfnSetMsgHandle != nullptr &&
-                            m_api.RegisterCallback(&CMesWorkflow::OnServerMessage, this) == 1;
-    Log(std::string("设置消息回调函数 ") + (registered ? "成功" : "失败"));
-}
-
-void CMesWorkflow::StopServer()
-{
-    if (m_api.m_pfnStopService != nullptr && m_api.m_pfnStopService() != 0)
-    {
-        Log("关闭服务器成功");
-    }
-    else
-    {
-        Log("关闭服务器失败");
-    }
-}
-
-void CMesWorkflow::StopServiceOnClose()
-{
-    if (m_api.m_pfnStopService != nullptr)
-    {
-        m_api.m_pfnStopService();
-    }
 }
 
 int CMesWorkflow::PostCommand(std::uint32_t message)
@@ -205,7 +42,7 @@ void CMesWorkflow::GetProgrammerInfo()
 {
     if (!m_bProgrammerInfo)
     {
-        ShowMessageBox(m_pPromptOwner, "先使能编程器信息获取");
+        ShowMessageBox(PromptOwner(), "先使能编程器信息获取");
         return;
     }
     Log("获取编程器信息...");
@@ -242,63 +79,4 @@ int CMesWorkflow::WorkerDispatch(WorkMessage message, void* user)
         break;
     }
     return -1;
-}
-
-int CMesWorkflow::OnServerMessage(void* user, const char* type, const char* data)
-{
-    std::shared_lock lock(g_liveLock);
-    if (user != nullptr && g_live.count(static_cast<const CMesWorkflow*>(user)) != 0)
-    {
-        static_cast<CMesWorkflow*>(user)->HandleServerMessage(type, data);
-    }
-    return 0;
-}
-
-int CMesWorkflow::HandleServerMessage(const char* type, const char* data)
-{
-    const char* typeText = type != nullptr ? type : "";
-    const std::string dataText = data != nullptr ? data : "";
-    // Appended piece by piece: the chained form makes the optimiser warn wrongly.
-    std::string line = "[";
-    line += LibraryTextToUtf8(typeText);
-    line += "]:";
-    line += LibraryTextToUtf8(dataText);
-
-    if (SameType(typeText, "YieldChange"))
-    {
-        const std::optional<Json::Value> yield = ParseJson(dataText);
-        if (!yield)
-        {
-            return -1;
-        }
-        Log(line);
-        // In this order; a member that is not a number stops the additions there,
-        // and a text that is JSON but no object has no members to add.
-        const std::pair<const char*, std::atomic<std::int32_t>*> sums[] = {
-            {"CurTotal", &m_nCbTotal}, {"CurFail", &m_nCbFail}, {"CurPass", &m_nCbPass}};
-        for (const auto& [name, sum] : sums)
-        {
-            const std::optional<std::int32_t> value = Int32Member(*yield, name);
-            if (!value)
-            {
-                break;
-            }
-            sum->fetch_add(*value);
-        }
-    }
-    else if (SameType(typeText, "StatusChange") ||
-             (SameType(typeText, "ShowLog") && m_bServerLogCallback))
-    {
-        Log(line);
-    }
-    return 0;
-}
-
-void CMesWorkflow::Log(std::string_view text) const
-{
-    PostLogLine(m_pLog, text);
-    if (m_lineSink)
-    {
-        m_lineSink(text);
-    }
 }

@@ -2,14 +2,14 @@
 
 #include "tessaly/mes/TaskConfig.h"
 
-class CMesWorkflow;
+class CMesSession;
 
 // The worker commands that chain whole server sessions: the one-click test (start
 // server, make, load, run as chosen, stop server) and the repeated start test.
 class COneClickSequence
 {
 public:
-    explicit COneClickSequence(CMesWorkflow& workflow) : m_workflow(workflow) {}
+    explicit COneClickSequence(CMesSession& session) : m_session(session) {}
 
     // Runs the sequence on `task`; whatever fails, it ends by stopping the service.
     void OneClickTest(const TaskConfig& task);
@@ -21,5 +21,5 @@ private:
     bool RunSteps(const TaskConfig& task);
     bool MakeProject(const TaskConfig& task);
 
-    CMesWorkflow& m_workflow;
+    CMesSession& m_session;
 };

@@ -3,7 +3,7 @@
 #include "common/platform/FileReplacement.h"
 #include "tessaly/mes/JsonMembers.h"
 #include "tessaly/mes/LibraryText.h"
-#include "tessaly/mes/MesWorkflow.h"
+#include "tessaly/mes/MesSession.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,7 +73,7 @@ std::optional<Json::Value> ParseDocument(const char* buffer)
 
 // "SiteSN:[%s],SiteType:[%s],SlotNum:%d" for each site and a line per socket;
 // false when a number member is not a number or a site or socket is no object.
-bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
+bool LogSites(const CMesSession& session, const Json::Value& sites)
 {
     // Room for a whole 4096-byte text in UTF-8 (at most half as long again), so that
     // no line is cut.
@@ -88,7 +88,7 @@ bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
         std::snprintf(line, sizeof line, "SiteSN:[%s],SiteType:[%s],SlotNum:%d",
                       LibraryTextToUtf8(StringMember(site, "SiteSN")).c_str(),
                       LibraryTextToUtf8(StringMember(site, "Type")).c_str(), *slotNum);
-        workflow.Log(line);
+        session.Log(line);
 
         const std::optional<Json::Value> sockets = ArrayMember(site, "SlotInfo");
         if (!sockets)
@@ -109,7 +109,7 @@ bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
                           "SKT[%d]: Adapter SN:%s, LimitCnt:%-6d, CurrentCnt:%-6d, FailCnt:%-6d",
                           *index, LibraryTextToUtf8(StringMember(socket, "SN")).c_str(), *limited,
                           *current, *failcnt);
-            workflow.Log(line);
+            session.Log(line);
         }
     }
     return true;
@@ -119,28 +119,28 @@ bool LogSites(const CMesWorkflow& workflow, const Json::Value& sites)
 
 int CProductionRun::RunProjectTask(const TaskConfig& task)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     const std::unique_ptr<char[]> buffer = NewLibraryBuffer(kTextBufferSize);
     if (!buffer)
     {
         return -1;
     }
-    m_workflow.m_nCbTotal = 0;
-    m_workflow.m_nCbPass = 0;
-    m_workflow.m_nCbFail = 0;
-    m_workflow.m_nLoggedPass = -1;
-    m_workflow.m_bReportFailed = false;
+    m_session.m_nCbTotal = 0;
+    m_session.m_nCbPass = 0;
+    m_session.m_nCbFail = 0;
+    m_session.m_nLoggedPass = -1;
+    m_session.m_bReportFailed = false;
     std::int32_t total = 0;
     std::int32_t pass = 0;
     std::int32_t fail = 0;
     std::int32_t lastLoggedTotal = -1;
     const std::int32_t target = task.nTaskCount;
 
-    if (m_workflow.m_bProgrammerInfo)
+    if (m_session.m_bProgrammerInfo)
     {
-        m_workflow.Log("获取编程器信息...");
+        m_session.Log("获取编程器信息...");
         int result = 0;
-        if (m_workflow.m_bProgrammerJson)
+        if (m_session.m_bProgrammerJson)
         {
             result = GetProgrammerInfoJson();
         }
@@ -154,7 +154,7 @@ int CProductionRun::RunProjectTask(const TaskConfig& task)
         }
     }
 
-    m_workflow.Log("启动工程任务...");
+    m_session.Log("启动工程任务...");
     if (api.m_pfnStartProject == nullptr || api.m_pfnStartProject() != 1)
     {
         return -1;
@@ -163,7 +163,7 @@ int CProductionRun::RunProjectTask(const TaskConfig& task)
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(kStatusPollMs));
-        if (m_workflow.m_bStopRequested)
+        if (m_session.m_bStopRequested)
         {
             break;
         }
@@ -183,36 +183,36 @@ int CProductionRun::RunProjectTask(const TaskConfig& task)
         }
     }
 
-    if (m_workflow.m_bSaveReport)
+    if (m_session.m_bSaveReport)
     {
-        m_workflow.Log("保存生产报告...");
+        m_session.Log("保存生产报告...");
         SaveReport();
-        m_workflow.Log("保存生产报告结束");
+        m_session.Log("保存生产报告结束");
     }
-    m_workflow.Log("结束工程任务...");
+    m_session.Log("结束工程任务...");
     if (api.m_pfnStopProject != nullptr)
     {
         api.m_pfnStopProject();
     }
-    m_workflow.Log("工程任务结束");
+    m_session.Log("工程任务结束");
     return 0;
 }
 
 bool CProductionRun::ReadCounts(char* buffer, std::int32_t& total, std::int32_t& pass,
                                 std::int32_t& fail)
 {
-    if (m_workflow.m_bUseCallback)
+    if (m_session.m_bUseCallback)
     {
-        total = m_workflow.m_nCbTotal;
-        pass = m_workflow.m_nCbPass;
-        fail = m_workflow.m_nCbFail;
+        total = m_session.m_nCbTotal;
+        pass = m_session.m_nCbPass;
+        fail = m_session.m_nCbFail;
         return true;
     }
-    if (m_workflow.m_bStatusJson)
+    if (m_session.m_bStatusJson)
     {
         return GetStatusJson(total, pass, fail) == 1;
     }
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     std::fill_n(buffer, kTextBufferSize, '\0');
     if (api.m_pfnGetStatus == nullptr ||
         api.m_pfnGetStatus(buffer, static_cast<int>(kTextBufferSize)) != 1)
@@ -228,8 +228,8 @@ void CProductionRun::LogCounts(std::int32_t total, std::int32_t pass, std::int32
 {
     char line[64];
     std::snprintf(line, sizeof line, "Total:%-5d, Pass:%-5d, Fail:%-5d", total, pass, fail);
-    m_workflow.m_nLoggedPass = pass;
-    m_workflow.Log(line);
+    m_session.m_nLoggedPass = pass;
+    m_session.Log(line);
 }
 
 int CProductionRun::GetStatusJson(std::int32_t& total, std::int32_t& pass, std::int32_t& fail)
@@ -239,7 +239,7 @@ int CProductionRun::GetStatusJson(std::int32_t& total, std::int32_t& pass, std::
     {
         return -1;
     }
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     const int result =
         api.m_pfnGetStatus_Json != nullptr
             ? api.m_pfnGetStatus_Json(buffer.get(), static_cast<int>(kTextBufferSize))
@@ -274,7 +274,7 @@ int CProductionRun::GetProgrammerInfoJson()
     {
         return 0;
     }
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     const int result =
         api.m_pfnGetProgrammerInfo_Json != nullptr
             ? api.m_pfnGetProgrammerInfo_Json(buffer.get(), static_cast<int>(kTextBufferSize))
@@ -289,7 +289,7 @@ int CProductionRun::GetProgrammerInfoJson()
         return 0;
     }
     const std::optional<Json::Value> sites = ArrayMember(*info, "SiteInfo");
-    if (sites && !LogSites(m_workflow, *sites))
+    if (sites && !LogSites(m_session, *sites))
     {
         return 0;
     }
@@ -298,21 +298,21 @@ int CProductionRun::GetProgrammerInfoJson()
 
 int CProductionRun::SaveReport()
 {
-    const std::string fileName = m_workflow.m_strProjectFile + "_Report.txt";
-    m_workflow.m_bReportFailed = true;
+    const std::string fileName = m_session.m_strProjectFile + "_Report.txt";
+    m_session.m_bReportFailed = true;
     const std::unique_ptr<char[]> buffer = NewLibraryBuffer(kReportBufferSize);
     if (!buffer)
     {
         return -1;
     }
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     int length = 0;
     const int result = api.m_pfnGetReport_Json != nullptr
                            ? api.m_pfnGetReport_Json(buffer.get(), kReportBufferSize, &length)
                            : 0;
     if (result != 1)
     {
-        m_workflow.Log("获取报告失败");
+        m_session.Log("获取报告失败");
         return result;
     }
     length = std::clamp(length, 0, kReportBufferSize);
@@ -320,9 +320,9 @@ int CProductionRun::SaveReport()
     if (!ReplaceFileContent(fileName,
                             std::string_view(buffer.get(), static_cast<std::size_t>(length))))
     {
-        m_workflow.Log("保存报告失败");
+        m_session.Log("保存报告失败");
         return result;
     }
-    m_workflow.m_bReportFailed = false;
+    m_session.m_bReportFailed = false;
     return result;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CMesWorkflow;
+class CMesSession;
 
 // A production run: starts the server's project task, follows its yield every
 // 200 ms until the task count of passed devices is reached or a stop is asked,
@@ -12,7 +12,7 @@ class CMesWorkflow;
 class CProductionRun
 {
 public:
-    explicit CProductionRun(CMesWorkflow& workflow) : m_workflow(workflow) {}
+    explicit CProductionRun(CMesSession& session) : m_session(session) {}
 
     // 0 when the task was started (however the run then ended), -1 when it failed
     // to start.
@@ -33,5 +33,5 @@ private:
     bool ReadCounts(char* buffer, std::int32_t& total, std::int32_t& pass, std::int32_t& fail);
     void LogCounts(std::int32_t total, std::int32_t pass, std::int32_t fail) const;
 
-    CMesWorkflow& m_workflow;
+    CMesSession& m_session;
 };

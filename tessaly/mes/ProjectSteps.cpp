@@ -2,7 +2,7 @@
 
 #include "common/toolkit/Prompt.h"
 #include "tessaly/mes/LibraryText.h"
-#include "tessaly/mes/MesWorkflow.h"
+#include "tessaly/mes/MesSession.h"
 
 #include <QFile>
 
@@ -20,7 +20,7 @@ constexpr std::size_t kResultBufferSize = 64;
 
 int CProjectSteps::SetProjectParameters(const TaskConfig& task)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     for (const TaskParam& row : task.params)
     {
         const std::optional<std::string> field = Utf8ToLibraryText(row.strField);
@@ -29,7 +29,7 @@ int CProjectSteps::SetProjectParameters(const TaskConfig& task)
                               api.m_pfnSetProjectParameter(field->c_str(), nameValue->c_str()) != 0;
         if (!accepted)
         {
-            ShowMessageBox(m_workflow.PromptOwner(),
+            ShowMessageBox(m_session.PromptOwner(),
                            "设置工程参数错误 " + row.strField + ":" + row.strNameValue);
             return -1;
         }
@@ -39,7 +39,7 @@ int CProjectSteps::SetProjectParameters(const TaskConfig& task)
 
 int CProjectSteps::CreateProject(const TaskConfig& task, const char* dataOrJson)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     const std::optional<std::string> project = Utf8ToLibraryText(task.strProjectFile);
     const std::optional<std::string> chipAndAdapter =
         Utf8ToLibraryText("{" + task.strChipName + "}{" + task.strAdapterName + "}");
@@ -65,7 +65,7 @@ int CProjectSteps::CreateProjectFromJson(const TaskConfig& task, const std::stri
     QFile file(QString::fromStdString(jsonFile));
     if (!file.open(QIODevice::ReadOnly))
     {
-        ShowMessageBox(m_workflow.PromptOwner(), "打开Json文件失败，请确定文件是否存在");
+        ShowMessageBox(m_session.PromptOwner(), "打开Json文件失败，请确定文件是否存在");
         return -1;
     }
     const qint64 length = file.size();
@@ -90,7 +90,7 @@ int CProjectSteps::CreateProjectFromJson(const TaskConfig& task, const std::stri
 
 int CProjectSteps::WaitCommandResult()
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(kResultPollMs));
@@ -107,7 +107,7 @@ int CProjectSteps::WaitCommandResult()
         }
         if (text.find("ERROR") != std::string::npos)
         {
-            ShowMessageBox(m_workflow.PromptOwner(), "命令执行失败 " + LibraryTextToUtf8(text));
+            ShowMessageBox(m_session.PromptOwner(), "命令执行失败 " + LibraryTextToUtf8(text));
             return 0;
         }
     }
@@ -115,7 +115,7 @@ int CProjectSteps::WaitCommandResult()
 
 int CProjectSteps::ShowChecksum()
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     unsigned long long value = 0;
     if (api.m_pfnGetChecksum == nullptr || api.m_pfnGetChecksum(&value) != 1)
     {
@@ -123,13 +123,13 @@ int CProjectSteps::ShowChecksum()
     }
     char line[96];
     std::snprintf(line, sizeof line, "当前校验值: 0x%llX, 目标校验值: 0x%llX", value, 0ULL);
-    m_workflow.Log(line);
+    m_session.Log(line);
     return 0;
 }
 
 int CProjectSteps::CreateProjectStep(const TaskConfig& task)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     if (api.m_pfnCheckService != nullptr)
     {
         api.m_pfnCheckService();
@@ -144,57 +144,57 @@ int CProjectSteps::MakeProjectInSequence(const TaskConfig& task)
 
 int CProjectSteps::MakeProject(const TaskConfig& task, bool inSequence)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     int result = -1;
     if (task.bCreateWithJson != 0)
     {
-        m_workflow.Log("使用Json文件传递档案加载信息...");
-        m_workflow.Log("创建工程...");
+        m_session.Log("使用Json文件传递档案加载信息...");
+        m_session.Log("创建工程...");
         result = CreateProjectFromJson(task, task.strJsonFile);
     }
     else
     {
         if (!task.strPartitionTable.empty())
         {
-            m_workflow.Log("设置分区表文件...");
+            m_session.Log("设置分区表文件...");
             const std::optional<std::string> table = Utf8ToLibraryText(task.strPartitionTable);
             if (!table || api.m_pfnLoadPartitionTable == nullptr ||
                 api.m_pfnLoadPartitionTable(table->c_str()) == 0)
             {
-                m_workflow.Log("设置分区表文件失败");
+                m_session.Log("设置分区表文件失败");
                 return -1;
             }
-            m_workflow.Log("设置分区表文件成功");
+            m_session.Log("设置分区表文件成功");
         }
-        m_workflow.Log("设置工程参数...");
+        m_session.Log("设置工程参数...");
         if (SetProjectParameters(task) != 0)
         {
             // The sequence goes without the line: the box has already said it.
             if (!inSequence)
             {
-                m_workflow.Log("设置工程参数失败");
+                m_session.Log("设置工程参数失败");
             }
             return -1;
         }
-        m_workflow.Log("设置工程参数成功");
-        m_workflow.Log("创建工程...");
+        m_session.Log("设置工程参数成功");
+        m_session.Log("创建工程...");
         result = CreateProjectDirect(task);
     }
 
     if (result != 0)
     {
-        m_workflow.Log("请求创建工程失败");
+        m_session.Log("请求创建工程失败");
         return -1;
     }
     if (WaitCommandResult() != 1)
     {
-        m_workflow.Log("创建工程失败");
+        m_session.Log("创建工程失败");
         return -1;
     }
-    m_workflow.Log("创建工程成功");
+    m_session.Log("创建工程成功");
     if (ShowChecksum() != 0)
     {
-        m_workflow.Log("校验值不匹配");
+        m_session.Log("校验值不匹配");
         return inSequence ? 0 : -1;
     }
     return 0;
@@ -202,12 +202,12 @@ int CProjectSteps::MakeProject(const TaskConfig& task, bool inSequence)
 
 int CProjectSteps::LoadProjectStep(const TaskConfig& task)
 {
-    const CBrenlowApi& api = m_workflow.m_api;
+    const CBrenlowApi& api = m_session.m_api;
     const std::optional<std::string> project = Utf8ToLibraryText(task.strProjectFile);
     int result = 0;
-    if (m_workflow.m_bLoadDirect)
+    if (m_session.m_bLoadDirect)
     {
-        m_workflow.Log("直接加载工程...");
+        m_session.Log("直接加载工程...");
         const std::string modeName = FuncModeName(task.nFuncMode);
         if (project && api.m_pfnLoadProjectWithLot != nullptr)
         {
@@ -217,7 +217,7 @@ int CProjectSteps::LoadProjectStep(const TaskConfig& task)
     }
     else
     {
-        m_workflow.Log("加载工程...");
+        m_session.Log("加载工程...");
         if (project && api.m_pfnLoadProject != nullptr)
         {
             result = api.m_pfnLoadProject(project->c_str());
@@ -225,13 +225,13 @@ int CProjectSteps::LoadProjectStep(const TaskConfig& task)
     }
     if (result != 1)
     {
-        m_workflow.Log("请求加载工程失败");
+        m_session.Log("请求加载工程失败");
         return -1;
     }
     if (WaitCommandResult() != 1)
     {
         return -1;
     }
-    m_workflow.Log("加载工程成功");
+    m_session.Log("加载工程成功");
     return 1;
 }

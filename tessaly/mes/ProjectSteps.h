@@ -2,14 +2,14 @@
 
 #include "tessaly/mes/TaskConfig.h"
 
-class CMesWorkflow;
+class CMesSession;
 
 // The make-project and load-project steps and the helpers they share, working on
-// a workflow's binding, options and log. They run on whichever thread calls them.
+// a session's binding, options and log. They run on whichever thread calls them.
 class CProjectSteps
 {
 public:
-    explicit CProjectSteps(CMesWorkflow& workflow) : m_workflow(workflow) {}
+    explicit CProjectSteps(CMesSession& session) : m_session(session) {}
 
     // Passes each property row in order; at the first refused row shows a box and
     // stops. 0 when every row was accepted (also when there are none), else -1.
@@ -30,7 +30,7 @@ public:
     // service check: a refused property row ends it without a line of its own, and
     // an unreadable checksum is logged and does not end it. 0 go on, -1 finish.
     int MakeProjectInSequence(const TaskConfig& task);
-    // The load-project step, directly with mode and count when the workflow's
+    // The load-project step, directly with mode and count when the session's
     // load-directly option is set. 1 when loaded, -1 otherwise.
     int LoadProjectStep(const TaskConfig& task);
 
@@ -38,5 +38,5 @@ private:
     int MakeProject(const TaskConfig& task, bool inSequence);
     int CreateProject(const TaskConfig& task, const char* dataOrJson);
 
-    CMesWorkflow& m_workflow;
+    CMesSession& m_session;
 };

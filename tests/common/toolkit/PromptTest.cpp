@@ -1,4 +1,5 @@
 #include "common/toolkit/Prompt.h"
+#include "common/toolkit/PickerFilter.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
 #include <QCoreApplication>
@@ -103,7 +104,9 @@ TEST(Prompt, PromptFromAWorkerIsAnsweredOnTheUserInterfaceThread)
 
     const QDeadlineTimer deadline(10000);
     while (!done && !deadline.hasExpired())
+    {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     worker.join();
 
     ASSERT_TRUE(done);
@@ -164,7 +167,9 @@ TEST(Prompt, PickerFilterBecomesTheToolkitsForm)
         {"No patterns||", ""},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(PickerFilterToQt(c.filter), c.expected) << c.filter;
+    }
 }
 
 } // namespace
