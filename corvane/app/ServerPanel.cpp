@@ -7,6 +7,7 @@
 #include "corvane/control/CommandCall.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
+#include "corvane/payload/TextField.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteText.h"

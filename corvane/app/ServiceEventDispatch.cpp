@@ -5,11 +5,12 @@
 #include "common/toolkit/Prompt.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/WireText.h"
-#include "corvane/control/CommandCall.h"
 #include "corvane/control/VariantBytes.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
+#include "corvane/payload/TextField.h"
 #include "corvane/payload/VXException.h"
+#include "corvane/sites/CustomTags.h"
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteMessages.h"
 #include "corvane/sites/SiteText.h"
@@ -26,9 +27,6 @@ namespace event = vxsvc::event;
 
 namespace
 {
-
-constexpr std::int32_t kTagUniqueId = 0x20000300;
-constexpr std::int32_t kTagMargin = 0x20000800;
 
 // A member shown as text: a string as it is, another scalar in its JSON form,
 // anything else (missing, an array, an object) as an empty text.
@@ -301,11 +299,11 @@ int CServiceEventDispatch::RouteCustomResult(std::int32_t tag, const void* pData
                                              std::uint32_t nLength)
 {
     std::uint32_t message = 0;
-    if (tag == kTagUniqueId)
+    if (tag == TAG_UNIQUEID)
     {
         message = WM_CUSTOM_UID;
     }
-    else if (tag == kTagMargin)
+    else if (tag == TAG_MARGINTEST)
     {
         message = WM_CUSTOM_MARGIN;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/automation/Variant.h"
 #include "common/toolkit/WindowMessage.h"
-#include "corvane/control/Variant.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/control/Variant.h"
+#include "common/automation/Variant.h"
 
 class CSerial;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/automation/Variant.h"
 #include "corvane/control/ControlTransport.h"
-#include "corvane/control/Variant.h"
 #include "corvane/control/VxsvcContract.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "corvane/control/com/EventSink.h"
 
+#include "common/com/ComVariant.h"
 #include "corvane/control/VxsvcContract.h"
-#include "corvane/control/com/ComVariant.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -101,21 +101,6 @@ STDMETHODIMP CEventSink::QueryInterface(REFIID riid, void** ppv)
     }
     *ppv = nullptr;
     return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEventSink::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
-}
-
-STDMETHODIMP_(ULONG) CEventSink::Release()
-{
-    const LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-    {
-        delete this;
-    }
-    return static_cast<ULONG>(cRef);
 }
 
 STDMETHODIMP CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
