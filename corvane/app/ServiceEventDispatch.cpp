@@ -96,10 +96,31 @@ void CServiceEventDispatch::Detach()
     }
 }
 
-void CServiceEventDispatch::Sink(void* pUser, const char* pszEvent, automation::Variant* pData,
-                                 std::int32_t* pResult, automation::Variant*)
+void CServiceEventDispatch::Sink(void* pUser, const char* pszEvent,
+                                 const std::vector<std::uint8_t>* pData, std::int32_t* pResult)
 {
-    static_cast<CServiceEventDispatch*>(pUser)->OnServiceEvent(pszEvent, pData, pResult);
+    static_cast<CServiceEventDispatch*>(pUser)->OnEventBytes(pszEvent, pData, pResult);
+}
+
+void CServiceEventDispatch::OnEventBytes(const char* pszEvent,
+                                         const std::vector<std::uint8_t>* pData,
+                                         std::int32_t* pResult)
+{
+    CSerial payload;
+    try
+    {
+        if (pData != nullptr && !pData->empty())
+        {
+            payload.AppendBuffer(pData->data(), static_cast<std::uint32_t>(pData->size()));
+        }
+    }
+    catch (const CVXException&)
+    {
+        *pResult = -1;
+        return;
+    }
+    OnPayload(pszEvent, payload);
+    *pResult = 0;
 }
 
 void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Variant* pData,
@@ -120,6 +141,12 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
         *pResult = nConverted;
         return;
     }
+    OnPayload(pszEvent, payload);
+    *pResult = 0;
+}
+
+void CServiceEventDispatch::OnPayload(const char* pszEvent, CSerial& payload)
+{
     const std::string strEvent = pszEvent != nullptr ? pszEvent : "";
     try
     {
@@ -137,7 +164,6 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
             m_onDroppedEvent(strEvent);
         }
     }
-    *pResult = 0;
 }
 
 void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <vector>
 
 using namespace automation;
 
@@ -120,21 +121,23 @@ std::int32_t CLoopbackTransport::Command(const char* pszName, const Variant& inp
 }
 
 std::int32_t CLoopbackTransport::OnEvent(const std::string& strName,
-                                         const CLoopbackClient::Data& bytes)
+                                         const CLoopbackClient::Data& data)
 {
-    Variant data;
-    if (!FromData(bytes, data))
-    {
-        qWarning("Service control: no memory for the data of event %s.", strName.c_str());
-    }
-    Variant reserved;
     std::int32_t result = 0;
-    if (m_eventSink != nullptr)
+    if (m_eventSink == nullptr)
     {
-        m_eventSink(m_pEventUser, strName.c_str(), &data, &result, &reserved);
+        return result;
     }
-    VariantClear(&data);
-    VariantClear(&reserved);
+    if (data)
+    {
+        const auto* pBytes = reinterpret_cast<const std::uint8_t*>(data->constData());
+        const std::vector<std::uint8_t> bytes(pBytes, pBytes + data->size());
+        m_eventSink(m_pEventUser, strName.c_str(), &bytes, &result);
+    }
+    else
+    {
+        m_eventSink(m_pEventUser, strName.c_str(), nullptr, &result);
+    }
     return result;
 }
 

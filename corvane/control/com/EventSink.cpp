@@ -167,21 +167,11 @@ STDMETHODIMP CEventSink::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPAR
 
 std::int32_t CEventSink::Deliver(const SEvent& event)
 {
-    automation::Variant data;
-    if (event.bytes && FAILED(comvariant::ToProgramBytes(*event.bytes, data)))
-    {
-        qWarning("Service control: no memory for the data of event %s; it is not handled.",
-                 event.strName.c_str());
-        return -1;
-    }
-    automation::Variant reserved;
     std::int32_t result = 0;
     if (m_proc != nullptr)
     {
-        m_proc(m_pUser, event.strName.c_str(), &data, &result, &reserved);
+        m_proc(m_pUser, event.strName.c_str(), event.bytes ? &*event.bytes : nullptr, &result);
     }
-    automation::VariantClear(&data);
-    automation::VariantClear(&reserved);
     return result;
 }
 

@@ -16,8 +16,8 @@
 class QObject;
 
 // Receives the control's ServiceEvent through its connection point: answers to
-// the control's event interface and IDispatch, and hands each event, converted to
-// the program's variants, to the sink that the host names, writing its result
+// the control's event interface and IDispatch, and hands each event, its data read
+// out of the system's variant once, to the sink that the host names, writing its result
 // back. The control may pass the name as a text or a reference to one, the data as
 // a reference to a variant or as a byte array by value or by reference, and the
 // result by reference or not at all; data that is not a byte array is none. Events
