@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace automation;

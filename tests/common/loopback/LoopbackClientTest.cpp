@@ -34,10 +34,10 @@ Bytes BytesOf(const CLoopbackClient::Data& data)
 }
 
 // The loopback client on its own, recording the events it hands on.
-class LoopbackClientTest : public testing::Test
+class LoopbackControlTest : public testing::Test
 {
 protected:
-    LoopbackClientTest()
+    LoopbackControlTest()
     {
         m_control.SetEventSink(
             [this](const std::string& strName, const CLoopbackClient::Data& data)
@@ -78,7 +78,7 @@ protected:
     std::vector<Event> m_events;
 };
 
-TEST_F(LoopbackClientTest, TheSimulatedServerAnswersACommandAndSendsEvents)
+TEST_F(LoopbackControlTest, TheSimulatedServerAnswersACommandAndSendsEvents)
 {
     ASSERT_EQ(Start(ORVANTA_SIM_PATH, 1), 0) << m_control.LastStartError();
     const qint64 pid = m_control.ServerProcessId();
@@ -94,7 +94,7 @@ TEST_F(LoopbackClientTest, TheSimulatedServerAnswersACommandAndSendsEvents)
     EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
 }
 
-TEST_F(LoopbackClientTest, TheScriptedServerGetsThePayloadAndSendsTheReplyAndAnEvent)
+TEST_F(LoopbackControlTest, TheScriptedServerGetsThePayloadAndSendsTheReplyAndAnEvent)
 {
     const CServerScript script("on Command Echo\n event Note 0102\n return 5 echo\n");
     ASSERT_EQ(Start(script.Program(), 2), 0) << m_control.LastStartError();
@@ -110,14 +110,14 @@ TEST_F(LoopbackClientTest, TheScriptedServerGetsThePayloadAndSendsTheReplyAndAnE
 
 // The starter runs the server as its child: ending the started program alone
 // would leave the server running.
-TEST_F(LoopbackClientTest, AServerThatIgnoresStopServerIsEndedWithWhatStartedIt)
+TEST_F(LoopbackControlTest, AServerThatIgnoresStopServerIsEndedWithWhatStartedIt)
 {
     const CServerScript script("startup linger\non StopServer\n return 0\n");
     ASSERT_EQ(Start(script.Program()), 0) << m_control.LastStartError();
     EXPECT_TRUE(StopsAndEnds(script, 0));
 }
 
-TEST_F(LoopbackClientTest, AnotherProgramHoldingThePortIsRefused)
+TEST_F(LoopbackControlTest, AnotherProgramHoldingThePortIsRefused)
 {
     const CServerScript script("startup nolisten\n");
     m_port = CServerScript::FreePort();
@@ -134,7 +134,7 @@ TEST_F(LoopbackClientTest, AnotherProgramHoldingThePortIsRefused)
 
 // The server stays a minute after its client went away, unless the system ends it
 // with the client.
-TEST(LoopbackClientOwner, TheServerEndsWhenItsClientIsKilled)
+TEST(LoopbackControlOwner, TheServerEndsWhenItsClientIsKilled)
 {
     const CServerScript script("startup linger\n");
     const quint16 port = CServerScript::FreePort();
