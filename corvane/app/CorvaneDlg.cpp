@@ -7,6 +7,7 @@
 #include "common/toolkit/Prompt.h"
 #include "common/toolkit/QuitQuestion.h"
 #include "common/toolkit/SettingsLocation.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomReports.h"
 #include "corvane/sites/SiteMessages.h"
@@ -49,13 +50,13 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     const DialogTemplate& tmpl = CorvaneMainTemplate();
     m_controls = BuildDialog(this, tmpl);
     const CDialogUnits units(TemplateFont(tmpl));
-    for (const int id : {1003, 1016})
+    for (const int id : {IDC_SVC_1, IDC_SVC_2})
     {
         auto* placeholder = new QWidget(this);
         PlaceControl(placeholder, *FindControlTemplate(tmpl, id), units, &tmpl);
         m_controls[id] = placeholder;
     }
-    for (const int id : {1014, 1017})
+    for (const int id : {IDC_LINE_SITES_1, IDC_LINE_SITES_2})
     {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
@@ -68,10 +69,13 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
     // A button is announced by its current caption, which several of them change.
     ClearDefaultButtons(this);
     for (QPushButton* button : findChildren<QPushButton*>())
+    {
         button->setAccessibleName(QString());
-    // Server 2's heading (label 1051 and its line) goes below server 1's panels.
+    }
+    // Server 2's heading (its label and line) goes below server 1's panels.
     QWidget* line2 = Control(Server2Traits().idAnchorLine);
-    m_server1.SetSiteArea(Control(Server1Traits().idAnchorLine), Control(1051), line2);
+    m_server1.SetSiteArea(Control(Server1Traits().idAnchorLine), Control(IDC_STATIC_SITES_2),
+                          line2);
     m_server2.SetSiteArea(line2, nullptr, nullptr);
 
     ConnectServerButtons(m_server1);
@@ -80,10 +84,10 @@ CCorvaneDlg::CCorvaneDlg(QWidget* parent, std::string strConfigPath)
         connect(qobject_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
                 handler);
     };
-    onClick(1001, [this] { OnBrowseServer(); });
-    onClick(1070, [this] { OnBrowseSnc(); });
-    onClick(1037, [this] { OnShowLog(); });
-    onClick(1059,
+    onClick(IDC_BUTTON_BROWSE_SERVER, [this] { OnBrowseServer(); });
+    onClick(IDC_BUTTON_BROWSE_SNC, [this] { OnBrowseSnc(); });
+    onClick(IDC_BUTTON_SHOW_LOG, [this] { OnShowLog(); });
+    onClick(IDC_BUTTON_GET_PROJECT_INFO,
             [this]
             {
                 UpdateData(true);
@@ -220,7 +224,7 @@ void CCorvaneDlg::OnInitDialog()
 
 void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
 {
-    ExchangePath(Control(1000), m_strServerPath, bSaveAndValidate);
+    ExchangePath(Control(IDC_EDIT_SERVER_PATH), m_strServerPath, bSaveAndValidate);
     for (CServerPanel* server : {&m_server1, &m_server2})
     {
         const ServerTraits& traits = server->Traits();
@@ -229,8 +233,8 @@ void CCorvaneDlg::DoDataExchange(bool bSaveAndValidate)
         ExchangeCheck(Control(traits.idDemo), server->m_bDemo, bSaveAndValidate);
         ExchangeControl(traits.idSvc, server->Svc());
     }
-    ExchangePath(Control(1069), m_snGen.strSncPath, bSaveAndValidate);
-    ExchangeCheck(Control(1071), m_snGen.bUseSnGen, bSaveAndValidate);
+    ExchangePath(Control(IDC_EDIT_SNC_PATH), m_snGen.strSncPath, bSaveAndValidate);
+    ExchangeCheck(Control(IDC_CHECK_USE_SN_GEN), m_snGen.bUseSnGen, bSaveAndValidate);
 }
 
 bool CCorvaneDlg::ExchangePort(CServerPanel& server, bool bSaveAndValidate)
@@ -287,12 +291,12 @@ void CCorvaneDlg::OnShowLog()
     if (m_dlgLog.IsWindowVisible())
     {
         m_dlgLog.ShowWindow(false);
-        SetCaption(1037, "显示日志窗口");
+        SetCaption(IDC_BUTTON_SHOW_LOG, "显示日志窗口");
     }
     else
     {
         m_dlgLog.ShowWindow(true);
-        SetCaption(1037, "关闭日志窗口");
+        SetCaption(IDC_BUTTON_SHOW_LOG, "关闭日志窗口");
     }
 }
 
@@ -336,8 +340,8 @@ void CCorvaneDlg::OnSysCommand(int nID)
     QDialog about(this);
     const std::map<int, QWidget*> controls = BuildDialog(&about, CorvaneAboutTemplate());
     PlaceDialogIcon(about, CorvaneAboutTemplate(), IDR_MAINFRAME);
-    connect(qobject_cast<QAbstractButton*>(controls.at(1)), &QAbstractButton::clicked, &about,
-            &QDialog::accept);
+    connect(qobject_cast<QAbstractButton*>(controls.at(IDC_BUTTON_ABOUT_OK)),
+            &QAbstractButton::clicked, &about, &QDialog::accept);
     ExecOwnerModal(about);
 }
 
@@ -363,14 +367,18 @@ void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
 void CCorvaneDlg::reject()
 {
     if (m_bAskingToQuit)
+    {
         return;
+    }
     if (!m_bClosed && (m_server1.IsJobRunning() || m_server2.IsJobRunning()))
     {
         m_bAskingToQuit = true;
         const bool bQuit = ConfirmQuitWhileBusy(this);
         m_bAskingToQuit = false;
         if (!bQuit)
+        {
             return;
+        }
     }
     if (!m_bClosed)
     {

@@ -80,7 +80,7 @@ private:
     CVxsvc m_svc2;
     CServerPanel m_server1;
     CServerPanel m_server2;
-    SnGenerator m_snGen; // m_strSncPath (1069), m_bUseSnGen (1071)
+    SnGenerator m_snGen; // m_strSncPath (IDC_EDIT_SNC_PATH), m_bUseSnGen (IDC_CHECK_USE_SN_GEN)
     CMessageTarget m_target;
     CServiceEventDispatch m_dispatch1;
     CServiceEventDispatch m_dispatch2;

@@ -1,5 +1,7 @@
 #include "corvane/res/CorvaneTemplates.h"
 
+#include "corvane/res/CorvaneIds.h"
+
 #include <string>
 #include <tuple>
 #include <utility>
@@ -81,7 +83,7 @@ const DialogTemplate& CorvaneMainTemplate()
 {
     using K = ControlKind;
     static const DialogTemplate tmpl{
-        .id = 102,
+        .id = IDD_CORVANE_DIALOG,
         .caption = "Corvane",
         .cx = 581,
         .cy = 426,
@@ -94,36 +96,48 @@ const DialogTemplate& CorvaneMainTemplate()
             std::vector<ControlTemplate> controls = {
                 TemplateControl(IDC_STATIC, K::GroupBox, "路径选择", 7, 7, 567, 29),
                 TemplateControl(IDC_STATIC, K::Label, "请选择Orvanta路径：", 15, 19, 76, 8),
-                TemplateControl(1000, K::Edit, "", 93, 17, 454, 12),
-                TemplateControl(1001, K::Button, "...", 550, 17, 20, 12),
+                TemplateControl(IDC_EDIT_SERVER_PATH, K::Edit, "", 93, 17, 454, 12),
+                TemplateControl(IDC_BUTTON_BROWSE_SERVER, K::Button, "...", 550, 17, 20, 12),
             };
-            AppendServerGroup(controls,
-                              {1, 0, 1007, 1008, 1039, 1056, 1049, 1003, 1004, 1002, 1010, 1009,
-                               1019, 1020, 1021},
-                              46);
+            AppendServerGroup(
+                controls,
+                {1, 0, IDC_EDIT_PROJECT_PATH_1, IDC_BUTTON_BROWSE_PROJECT_1, IDC_EDIT_SITES_1,
+                 IDC_CHECK_DEMO_1, IDC_EDIT_PORT_1, IDC_SVC_1, IDC_BUTTON_MONITOR_1,
+                 IDC_BUTTON_START_SERVER_1, IDC_BUTTON_CONNECT_1, IDC_BUTTON_LOAD_PROJECT_1,
+                 IDC_BUTTON_INIT_SITE_ENV_1, IDC_BUTTON_DO_JOB_1, IDC_BUTTON_DISCONNECT_1},
+                46);
             controls.insert(
                 controls.end(),
                 {
-                    TemplateControl(1037, K::Button, "显示日志窗口", 22, 138, 62, 14),
-                    TemplateControl(1059, K::Button, "GetProjectInfo", 90, 138, 64, 14),
-                    TemplateControl(1071, K::CheckBox, "使用序列号产生器", 162, 140, 80, 10),
+                    TemplateControl(IDC_BUTTON_SHOW_LOG, K::Button, "显示日志窗口", 22, 138, 62,
+                                    14),
+                    TemplateControl(IDC_BUTTON_GET_PROJECT_INFO, K::Button, "GetProjectInfo", 90,
+                                    138, 64, 14),
+                    TemplateControl(IDC_CHECK_USE_SN_GEN, K::CheckBox, "使用序列号产生器", 162, 140,
+                                    80, 10),
                     TemplateControl(IDC_STATIC, K::Label, "序列号SNC文件选择:", 246, 141, 76, 8),
-                    TemplateControl(1069, K::Edit, "", 324, 139, 206, 12),
-                    TemplateControl(1070, K::Button, " ...", 534, 139, 24, 12),
-                    TemplateControl(1038, K::ProgressBar, "", 15, 160, 551, 10, "服务器1的总进度"),
+                    TemplateControl(IDC_EDIT_SNC_PATH, K::Edit, "", 324, 139, 206, 12),
+                    TemplateControl(IDC_BUTTON_BROWSE_SNC, K::Button, " ...", 534, 139, 24, 12),
+                    TemplateControl(IDC_PROGRESS_SERVER_1, K::ProgressBar, "", 15, 160, 551, 10,
+                                    "服务器1的总进度"),
                 });
-            AppendServerGroup(controls,
-                              {2, 140, 1011, 1012, 1042, 1057, 1050, 1016, 1006, 1005, 1015, 1013,
-                               1022, 1023, 1024},
-                              30);
+            AppendServerGroup(
+                controls,
+                {2, 140, IDC_EDIT_PROJECT_PATH_2, IDC_BUTTON_BROWSE_PROJECT_2, IDC_EDIT_SITES_2,
+                 IDC_CHECK_DEMO_2, IDC_EDIT_PORT_2, IDC_SVC_2, IDC_BUTTON_MONITOR_2,
+                 IDC_BUTTON_START_SERVER_2, IDC_BUTTON_CONNECT_2, IDC_BUTTON_LOAD_PROJECT_2,
+                 IDC_BUTTON_INIT_SITE_ENV_2, IDC_BUTTON_DO_JOB_2, IDC_BUTTON_DISCONNECT_2},
+                30);
             controls.insert(
                 controls.end(),
                 {
-                    TemplateControl(1041, K::ProgressBar, "", 15, 286, 551, 10, "服务器2的总进度"),
+                    TemplateControl(IDC_PROGRESS_SERVER_2, K::ProgressBar, "", 15, 286, 551, 10,
+                                    "服务器2的总进度"),
                     TemplateControl(IDC_STATIC, K::Label, "服务器1的站点控制：", 7, 319, 80, 8),
-                    Line(1014, 7, 331, 561),
-                    TemplateControl(1051, K::Label, "服务器2的站点控制：", 7, 382, 80, 8),
-                    Line(1017, 8, 394, 561),
+                    Line(IDC_LINE_SITES_1, 7, 331, 561),
+                    TemplateControl(IDC_STATIC_SITES_2, K::Label, "服务器2的站点控制：", 7, 382, 80,
+                                    8),
+                    Line(IDC_LINE_SITES_2, 8, 394, 561),
                 });
             return controls;
         }(),
@@ -135,7 +149,7 @@ const DialogTemplate& CorvaneAboutTemplate()
 {
     using K = ControlKind;
     static const DialogTemplate tmpl{
-        .id = 100,
+        .id = IDD_ABOUTBOX,
         .caption = "关于 Corvane",
         .cx = 170,
         .cy = 62,
@@ -145,7 +159,7 @@ const DialogTemplate& CorvaneAboutTemplate()
             {
                 TemplateControl(IDR_MAINFRAME, K::Custom, "", 14, 14, 21, 20),
                 TemplateControl(IDC_STATIC, K::Label, "Corvane 1.0 版", 40, 14, 119, 8),
-                TemplateControl(1, K::Button, "确定", 113, 41, 50, 14),
+                TemplateControl(IDC_BUTTON_ABOUT_OK, K::Button, "确定", 113, 41, 50, 14),
             },
     };
     return tmpl;
@@ -154,14 +168,14 @@ const DialogTemplate& CorvaneAboutTemplate()
 const DialogTemplate& CorvaneLogTemplate()
 {
     static const DialogTemplate tmpl{
-        .id = 131,
+        .id = IDD_DIALOG_LOG,
         .caption = "日志输出窗口",
         .cx = 344,
         .cy = 142,
         .fontFace = "MS Shell Dlg",
         .pointSize = 8,
         .resizable = true,
-        .controls = {TemplateControl(1036, ControlKind::Custom, "", 0, 7, 344, 135,
+        .controls = {TemplateControl(IDC_LIST_LOG, ControlKind::Custom, "", 0, 7, 344, 135,
                                      "日志输出窗口")},
     };
     return tmpl;

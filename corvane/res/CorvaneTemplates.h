@@ -2,9 +2,10 @@
 
 #include "common/toolkit/DialogTemplate.h"
 
-// Corvane's dialog layouts.
-const DialogTemplate& CorvaneMainTemplate();  // 102
-const DialogTemplate& CorvaneAboutTemplate(); // 100
-const DialogTemplate& CorvaneLogTemplate();   // 131, the log output window
-const DialogTemplate& CorvaneSiteTemplate();  // 130, the site panel
-const DialogTemplate& CorvaneInfoTemplate();  // 134, the information dialog
+// Corvane's dialog layouts; their numbers and those of their controls are in
+// corvane/res/CorvaneIds.h.
+const DialogTemplate& CorvaneMainTemplate();  // IDD_CORVANE_DIALOG
+const DialogTemplate& CorvaneAboutTemplate(); // IDD_ABOUTBOX
+const DialogTemplate& CorvaneLogTemplate();   // IDD_DIALOG_LOG, the log output window
+const DialogTemplate& CorvaneSiteTemplate();  // IDD_DIALOG_SITE, the site panel
+const DialogTemplate& CorvaneInfoTemplate();  // IDD_DIALOG_INFO, the information dialog

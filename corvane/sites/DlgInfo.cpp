@@ -1,6 +1,7 @@
 #include "corvane/sites/DlgInfo.h"
 
 #include "common/toolkit/DialogBuilder.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 
 #include <QPlainTextEdit>
@@ -17,7 +18,8 @@ CDlgInfo::CDlgInfo(QWidget* parent) : QDialog(parent)
     m_editInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editInfo->setTabChangesFocus(true);
-    PlaceControl(m_editInfo, *FindControlTemplate(tmpl, 1067), CDialogUnits(font()), &tmpl);
+    PlaceControl(m_editInfo, *FindControlTemplate(tmpl, IDC_EDIT_INFO), CDialogUnits(font()),
+                 &tmpl);
 }
 
 CDlgInfo::~CDlgInfo() = default;

@@ -6,7 +6,7 @@
 
 class QPlainTextEdit;
 
-// The Information dialog (template 134): one read-only multi-line field that
+// The Information dialog (IDD_DIALOG_INFO): one read-only multi-line field that
 // shows m_strInfo unchanged and can be scrolled with the keyboard.
 class CDlgInfo : public QDialog
 {
@@ -25,6 +25,6 @@ protected:
 private:
     void OnInitDialog();
 
-    QPlainTextEdit* m_editInfo = nullptr; // 1067
+    QPlainTextEdit* m_editInfo = nullptr; // IDC_EDIT_INFO
     bool m_bInitialised = false;
 };

@@ -7,6 +7,7 @@
 #include "corvane/control/VxsvcContract.h"
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/CustomTags.h"
 #include "corvane/sites/DlgInfo.h"
@@ -28,8 +29,9 @@
 namespace
 {
 
-constexpr int kFirstSocketBox = 1027;
 constexpr int kSocketCount = 8;
+// Socket n's box is found as IDC_CHECK_SOCKET_1 + n - 1.
+static_assert(IDC_CHECK_SOCKET_1 + kSocketCount - 1 == IDC_CHECK_SOCKET_8);
 
 const char* const kFunctions[] = {"Program", "BlankCheck", "Erase",         "Verify",
                                   "Secure",  "AutoStart",  "InsertionCheck"};
@@ -59,27 +61,29 @@ CDlgSite::CDlgSite(SiteInfo* pSite, CVxsvc* pSvc, QWidget* parent)
     m_controls = BuildDialog(this, CorvaneSiteTemplate());
     setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-    m_progress = qobject_cast<QProgressBar*>(Control(1011));
-    m_comboFunction = Combo(1026);
-    m_comboCustom = Combo(1063);
-    m_comboInterface = Combo(1065);
+    m_progress = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS_SITE));
+    m_comboFunction = Combo(IDC_COMBO_FUNCTION);
+    m_comboCustom = Combo(IDC_COMBO_CUSTOM);
+    m_comboInterface = Combo(IDC_COMBO_INTERFACE);
     FitDropDownsInFrame();
-    for (int id : {1017, 1018, 1024})
+    for (int id : {IDC_EDIT_SITE_STATUS, IDC_EDIT_SITE_TITLE, IDC_EDIT_SITE_RESULT})
+    {
         qobject_cast<QLineEdit*>(Control(id))->setReadOnly(true);
+    }
 
     // No button is a default button: Enter in the main dialog never runs a command.
     ClearDefaultButtons(this);
     ConnectClicks(m_controls, this,
                   {
-                      {1020, &CDlgSite::OnDoJob},
-                      {1023, &CDlgSite::OnGetAdapterEn},
-                      {1022, &CDlgSite::OnSetAdapterEn},
-                      {1035, &CDlgSite::OnSetSN},
-                      {1060, &CDlgSite::GetSktCounter},
-                      {1061, &CDlgSite::GetErrCode},
-                      {1062, &CDlgSite::OnGetUniqueID},
-                      {1064, &CDlgSite::OnCustomCommand},
-                      {1066, &CDlgSite::OnInterfaceCommand},
+                      {IDC_BUTTON_SITE_DO_JOB, &CDlgSite::OnDoJob},
+                      {IDC_BUTTON_GET_ADAPTER_EN, &CDlgSite::OnGetAdapterEn},
+                      {IDC_BUTTON_SET_ADAPTER_EN, &CDlgSite::OnSetAdapterEn},
+                      {IDC_BUTTON_SET_SN, &CDlgSite::OnSetSN},
+                      {IDC_BUTTON_GET_SKT_COUNTER, &CDlgSite::GetSktCounter},
+                      {IDC_BUTTON_GET_ERR_CODE, &CDlgSite::GetErrCode},
+                      {IDC_BUTTON_GET_UNIQUE_ID, &CDlgSite::OnGetUniqueID},
+                      {IDC_BUTTON_CUSTOM_COMMAND, &CDlgSite::OnCustomCommand},
+                      {IDC_BUTTON_INTERFACE_COMMAND, &CDlgSite::OnInterfaceCommand},
                   });
 
     OnInitDialog();
@@ -98,7 +102,9 @@ void CDlgSite::FitDropDownsInFrame()
         QRect rect = combo->geometry();
         rect.setHeight(std::min(rect.height(), inside.height()));
         if (rect.bottom() > inside.bottom())
+        {
             rect.moveBottom(inside.bottom());
+        }
         combo->setGeometry(rect);
     }
 }
@@ -110,10 +116,14 @@ void CDlgSite::OnInitDialog()
         m_strTitle =
             SiteDisplayText(m_pSite->Alias + "(" + m_pSite->Detail + ")-" + m_pSite->Model);
         if (m_pSite->Model == "KV6000" || m_pSite->Model == "MR700")
-            qobject_cast<QAbstractButton*>(Control(kFirstSocketBox))->setChecked(true);
+        {
+            qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1))->setChecked(true);
+        }
     }
     for (const char* function : kFunctions)
+    {
         m_comboFunction->addItem(QString::fromLatin1(function));
+    }
     m_comboFunction->setCurrentIndex(0);
     m_comboCustom->addItem(QString::fromLatin1(kMarginTest));
     m_comboCustom->setCurrentIndex(0);
@@ -124,9 +134,9 @@ void CDlgSite::OnInitDialog()
 
 void CDlgSite::DoDataExchange(bool bSaveAndValidate)
 {
-    ExchangeText(Control(1018), m_strTitle, bSaveAndValidate);
-    ExchangeText(Control(1017), m_strStatus, bSaveAndValidate);
-    ExchangeText(Control(1024), m_strResult, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_TITLE), m_strTitle, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_STATUS), m_strStatus, bSaveAndValidate);
+    ExchangeText(Control(IDC_EDIT_SITE_RESULT), m_strResult, bSaveAndValidate);
 }
 
 WindowHandle CDlgSite::Handle() const
@@ -153,7 +163,9 @@ void CDlgSite::Message(const std::string& text)
 bool CDlgSite::HasSite()
 {
     if (m_pSite != nullptr && m_pSvc != nullptr)
+    {
         return true;
+    }
     Message(kParameterError);
     return false;
 }
@@ -207,7 +219,7 @@ int CDlgSite::OnSiteJobResult(std::uintptr_t, std::intptr_t result)
 void CDlgSite::SetJobRunning(bool bRunning)
 {
     m_bJobRunning = bRunning;
-    Control(1020)->setEnabled(!bRunning);
+    Control(IDC_BUTTON_SITE_DO_JOB)->setEnabled(!bRunning);
 }
 
 void CDlgSite::OnDoJob()
@@ -222,7 +234,9 @@ std::int32_t CDlgSite::DoJob(const std::string& function)
 {
     m_strFunction = function;
     if (!HasSite())
+    {
         return 0;
+    }
     if (m_pSite->EnvReady != 1)
     {
         Message("站点工作环境还未初始化，请先初始化");
@@ -233,21 +247,27 @@ std::int32_t CDlgSite::DoJob(const std::string& function)
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::DoJob,
                                                    [&](CSerial& payload) { payload << function; });
     if (!sent.bSent || sent.nResult != 0)
+    {
         SetJobRunning(false);
+    }
     if (!sent.bSent)
     {
         Message(kCommandFailed);
         return -1;
     }
     if (sent.nResult != 0)
+    {
         Message(kCommandFailed);
+    }
     return sent.nResult;
 }
 
 void CDlgSite::OnGetAdapterEn()
 {
     if (!HasSite())
+    {
         return;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::GetAdapterEn, {}, &reply);
@@ -270,7 +290,9 @@ void CDlgSite::OnGetAdapterEn()
 void CDlgSite::OnSetAdapterEn()
 {
     if (!HasSite())
+    {
         return;
+    }
     const std::uint32_t mask = SocketMaskFromBoxes();
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::SetAdapterEn,
                                                    [mask](CSerial& payload) { payload << mask; });
@@ -282,8 +304,10 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
     std::uint32_t mask = 0;
     for (int i = 0; i < kSocketCount; ++i)
     {
-        if (qobject_cast<QAbstractButton*>(Control(kFirstSocketBox + i))->isChecked())
+        if (qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))->isChecked())
+        {
             mask |= 1u << i;
+        }
     }
     return mask;
 }
@@ -291,21 +315,27 @@ std::uint32_t CDlgSite::SocketMaskFromBoxes() const
 void CDlgSite::SocketMaskToBoxes(std::uint32_t mask)
 {
     for (int i = 0; i < kSocketCount; ++i)
-        qobject_cast<QAbstractButton*>(Control(kFirstSocketBox + i))
+    {
+        qobject_cast<QAbstractButton*>(Control(IDC_CHECK_SOCKET_1 + i))
             ->setChecked((mask & (1u << i)) != 0);
+    }
 }
 
 void CDlgSite::OnSetSN()
 {
     if (EnableSN() != 0)
+    {
         return;
+    }
     Message(SetSN() == 0 ? "SN设置成功" : "SN设置失败");
 }
 
 std::int32_t CDlgSite::EnableSN()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::EnableSN,
                         [](CSerial& payload) { payload << std::uint32_t{1}; });
@@ -315,7 +345,9 @@ std::int32_t CDlgSite::EnableSN()
 std::int32_t CDlgSite::SetSN()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::SetSN, AppendSnBlock);
     return sent.bSent ? sent.nResult : -1;
@@ -335,19 +367,25 @@ void CDlgSite::ShowSocketReport(const char* pszCommand, const char* pszFailure,
                                 std::string (*format)(CSerial&))
 {
     if (!HasSite())
+    {
         return;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, pszCommand, AppendSnBlock, &reply);
     if (!sent.bSent)
+    {
         return;
+    }
     if (sent.nResult != 0)
     {
         Message(pszFailure);
         return;
     }
     if (!sent.bReplyRead)
+    {
         return;
+    }
     std::string text;
     try
     {
@@ -364,25 +402,33 @@ void CDlgSite::ShowSocketReport(const char* pszCommand, const char* pszFailure,
 void CDlgSite::OnInterfaceCommand()
 {
     if (m_comboInterface->currentText() == QString::fromLatin1(vxsvc::command::GetSktInfoExt))
+    {
         GetSktInfoExt();
+    }
 }
 
 std::int32_t CDlgSite::GetSktInfoExt()
 {
     if (!HasSite())
+    {
         return -1;
+    }
     CSerial reply;
     const SiteCommandResult sent =
         SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::GetSktInfoExt, {}, &reply);
     if (!sent.bSent)
+    {
         return -1;
+    }
     if (sent.nResult != 0)
     {
         Message("Get SktInfoExt Fail");
         return sent.nResult;
     }
     if (!sent.bReplyRead)
+    {
         return 0;
+    }
     std::string info;
     try
     {
@@ -402,7 +448,9 @@ std::int32_t CDlgSite::GetSktInfoExt()
 std::int32_t CDlgSite::DoCustom(std::int32_t tag, const void* data, std::uint32_t n)
 {
     if (!HasSite())
+    {
         return -1;
+    }
     const SiteCommandResult sent = SendSiteCommand(*m_pSvc, *m_pSite, vxsvc::command::DoCustom,
                                                    [&](CSerial& payload)
                                                    {
@@ -410,10 +458,14 @@ std::int32_t CDlgSite::DoCustom(std::int32_t tag, const void* data, std::uint32_
                                                        payload.AppendBuffer(data, n);
                                                    });
     if (!sent.bSent)
+    {
         return -1;
+    }
     if (sent.nResult != 0)
+    {
         Message(QString::asprintf("执行Custom命令错误TagID=0x%X", static_cast<std::uint32_t>(tag))
                     .toStdString());
+    }
     return sent.nResult;
 }
 
@@ -426,5 +478,7 @@ void CDlgSite::OnGetUniqueID()
 void CDlgSite::OnCustomCommand()
 {
     if (m_comboCustom->currentText() == QString::fromLatin1(kMarginTest))
+    {
         DoCustom(TAG_MARGINTEST, nullptr, 0);
+    }
 }

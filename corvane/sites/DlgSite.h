@@ -14,7 +14,7 @@ class CVxsvc;
 class QComboBox;
 class QProgressBar;
 
-// The panel of one connected site (template 130): a borderless child of the main
+// The panel of one connected site (IDD_DIALOG_SITE): a borderless child of the main
 // dialog that shows the site's title and its job's progress, status and result,
 // and sends the site commands through its server's service control. Every payload
 // starts with the site's Alias; every message box is owned by the panel. No

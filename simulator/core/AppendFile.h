@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // A file that records are appended to, each with one write at the file's end, so
 // that the records of several processes appending at once stay whole. The file
 // is not handed to child processes.
@@ -28,5 +25,3 @@ private:
     // A descriptor, or a Windows handle; -1 when closed.
     std::intptr_t m_file = -1;
 };
-
-} // namespace sim

@@ -5,9 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sim
-{
-
 bool CAppendFile::Open(const std::string& path)
 {
     Close();
@@ -18,7 +15,9 @@ bool CAppendFile::Open(const std::string& path)
 void CAppendFile::Close()
 {
     if (IsOpen())
+    {
         ::close(static_cast<int>(m_file));
+    }
     m_file = -1;
 }
 
@@ -26,5 +25,3 @@ bool CAppendFile::Append(std::string_view bytes)
 {
     return IsOpen() && WriteWhole(m_file, bytes);
 }
-
-} // namespace sim

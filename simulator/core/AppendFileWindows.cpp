@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
-
 bool CAppendFile::Open(const std::string& path)
 {
     Close();
@@ -23,7 +20,9 @@ bool CAppendFile::Open(const std::string& path)
 void CAppendFile::Close()
 {
     if (IsOpen())
+    {
         CloseHandle(reinterpret_cast<HANDLE>(m_file));
+    }
     m_file = -1;
 }
 
@@ -31,5 +30,3 @@ bool CAppendFile::Append(std::string_view bytes)
 {
     return IsOpen() && WriteWhole(m_file, bytes);
 }
-
-} // namespace sim

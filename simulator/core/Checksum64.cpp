@@ -1,8 +1,5 @@
 #include "simulator/core/Checksum64.h"
 
-namespace sim
-{
-
 void CChecksum64::Update(std::string_view bytes)
 {
     for (const char c : bytes)
@@ -11,5 +8,3 @@ void CChecksum64::Update(std::string_view bytes)
         m_nValue *= 0x100000001b3ULL;
     }
 }
-
-} // namespace sim

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sim
-{
-
 // The 64-bit checksum of a project's data: FNV-1a over the bytes of every data
 // file, in the order the files are given.
 class CChecksum64
@@ -17,5 +14,3 @@ public:
 private:
     std::uint64_t m_nValue = 0xcbf29ce484222325ULL;
 };
-
-} // namespace sim

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
 namespace
 {
 
@@ -16,14 +14,12 @@ bool IsAscii(std::string_view text)
 
 } // namespace
 
-std::optional<std::string> Cp936ToUtf8(std::string_view cp936)
+std::optional<std::string> DecodeCp936(std::string_view cp936)
 {
-    return IsAscii(cp936) ? std::string(cp936) : detail::SystemCp936ToUtf8(cp936);
+    return IsAscii(cp936) ? std::string(cp936) : SystemDecodeCp936(cp936);
 }
 
-std::optional<std::string> Utf8ToCp936(std::string_view utf8)
+std::optional<std::string> EncodeCp936(std::string_view utf8)
 {
-    return IsAscii(utf8) ? std::string(utf8) : detail::SystemUtf8ToCp936(utf8);
+    return IsAscii(utf8) ? std::string(utf8) : SystemEncodeCp936(utf8);
 }
-
-} // namespace sim

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace sim::detail
-{
 namespace
 {
 
@@ -12,7 +10,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
+    {
         return std::nullopt;
+    }
     std::string out(text.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
@@ -25,7 +25,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
         const size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
         used = out.size() - outLeft;
         if (r != static_cast<size_t>(-1))
+        {
             continue;
+        }
         if (errno == E2BIG)
         {
             out.resize(out.size() * 2);
@@ -36,21 +38,21 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     }
     iconv_close(cd);
     if (!ok)
+    {
         return std::nullopt;
+    }
     out.resize(used);
     return out;
 }
 
 } // namespace
 
-std::optional<std::string> SystemCp936ToUtf8(std::string_view cp936)
+std::optional<std::string> SystemDecodeCp936(std::string_view cp936)
 {
     return Convert("UTF-8", "CP936", cp936);
 }
 
-std::optional<std::string> SystemUtf8ToCp936(std::string_view utf8)
+std::optional<std::string> SystemEncodeCp936(std::string_view utf8)
 {
     return Convert("CP936", "UTF-8", utf8);
 }
-
-} // namespace sim::detail

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-namespace sim::detail
-{
 namespace
 {
 
@@ -13,16 +11,14 @@ constexpr unsigned kCodePage936 = 936;
 
 } // namespace
 
-std::optional<std::string> SystemCp936ToUtf8(std::string_view cp936)
+std::optional<std::string> SystemDecodeCp936(std::string_view cp936)
 {
     const auto text = ToUtf16(kCodePage936, cp936);
     return text ? FromUtf16(CP_UTF8, *text) : std::nullopt;
 }
 
-std::optional<std::string> SystemUtf8ToCp936(std::string_view utf8)
+std::optional<std::string> SystemEncodeCp936(std::string_view utf8)
 {
     const auto text = ToUtf16(CP_UTF8, utf8);
     return text ? FromUtf16(kCodePage936, *text) : std::nullopt;
 }
-
-} // namespace sim::detail

@@ -4,9 +4,6 @@
 #include <array>
 #include <utility>
 
-namespace sim
-{
-
 std::optional<EMalformed> MalformedFromName(std::string_view name)
 {
     static constexpr std::array<std::pair<std::string_view, EMalformed>, 5> kNames{{
@@ -17,8 +14,12 @@ std::optional<EMalformed> MalformedFromName(std::string_view name)
         {"WrongType", EMalformed::WrongType},
     }};
     for (const auto& [text, kind] : kNames)
+    {
         if (text == name)
+        {
             return kind;
+        }
+    }
     return std::nullopt;
 }
 
@@ -26,7 +27,9 @@ bool CFaultSwitch::AppliesTo(int call, std::string_view alias) const
 {
     if (!m_onCalls.empty() &&
         std::find(m_onCalls.begin(), m_onCalls.end(), call) == m_onCalls.end())
+    {
         return false;
+    }
     return m_strAlias.empty() || alias.empty() || alias == m_strAlias;
 }
 
@@ -40,5 +43,3 @@ bool CFaultSwitch::EmptyData(std::string_view name) const
 {
     return std::find(m_emptyData.begin(), m_emptyData.end(), name) != m_emptyData.end();
 }
-
-} // namespace sim

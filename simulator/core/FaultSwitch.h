@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-namespace sim
-{
-
 // The kinds of broken answer a front can be told to give.
 enum class EMalformed
 {
@@ -71,5 +68,3 @@ struct CFaultSwitch
     std::string EventName(const std::string& name) const;
     bool EmptyData(std::string_view name) const;
 };
-
-} // namespace sim

@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace sim
-{
-
 CJournal::CJournal()
 {
     Json::StreamWriterBuilder builder;
@@ -22,17 +19,23 @@ void CJournal::Open(const std::string& scenarioPath)
     std::lock_guard lock(m_mutex);
     m_file.Close();
     if (path.empty())
+    {
         return;
+    }
     if (!m_file.Open(path))
+    {
         std::fprintf(stderr, "orvanta-sim: cannot open the journal %s; nothing is recorded.\n",
                      path.c_str());
+    }
 }
 
 void CJournal::Write(const Json::Value& entry)
 {
     std::lock_guard lock(m_mutex);
     if (!m_file.IsOpen())
+    {
         return;
+    }
     std::ostringstream text;
     m_writer->write(entry, &text);
     text << '\n';
@@ -55,5 +58,3 @@ std::string CJournal::Hex(std::string_view bytes)
     }
     return text;
 }
-
-} // namespace sim

@@ -10,9 +10,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // The record of what a front was asked and what it answered: one JSON object per
 // line, appended to the file and handed to the system at once, so that a test
 // can read it while the program runs. Safe to write from several threads.
@@ -41,5 +38,3 @@ private:
     // Made once: building a writer costs more than the line it writes.
     std::unique_ptr<Json::StreamWriter> m_writer;
 };
-
-} // namespace sim

@@ -5,10 +5,7 @@
 
 #include <memory>
 
-namespace sim
-{
-
-std::string RenderJson(const Json::Value& value)
+std::string RenderJsonText(const Json::Value& value)
 {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "   ";
@@ -16,7 +13,7 @@ std::string RenderJson(const Json::Value& value)
     return Json::writeString(builder, value) + "\n";
 }
 
-std::optional<Json::Value> ParseJson(std::string_view text)
+std::optional<Json::Value> ParseJsonText(std::string_view text)
 {
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -26,7 +23,9 @@ std::optional<Json::Value> ParseJson(std::string_view text)
     try
     {
         if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+        {
             return std::nullopt;
+        }
     }
     catch (const Json::Exception&)
     {
@@ -34,5 +33,3 @@ std::optional<Json::Value> ParseJson(std::string_view text)
     }
     return value;
 }
-
-} // namespace sim

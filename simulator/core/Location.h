@@ -2,9 +2,6 @@
 
 #include <string>
 
-namespace sim
-{
-
 // The folder of the shared object that holds the address (the library finds
 // its scenario this way); empty when unknown.
 std::string FolderOfAddress(const void* address);
@@ -16,5 +13,3 @@ std::string FolderOfAddress(const void* address);
 bool KeepModuleLoaded(const void* address);
 // The folder of the running program; empty when unknown.
 std::string FolderOfExecutable();
-
-} // namespace sim

@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sim
-{
-
 std::string FolderOfAddress(const void* address)
 {
     Dl_info info{};
     if (dladdr(address, &info) == 0 || !info.dli_fname)
+    {
         return {};
+    }
     std::error_code error;
     const auto path = std::filesystem::canonical(info.dli_fname, error);
     return error ? std::string() : path.parent_path().string();
@@ -28,5 +27,3 @@ std::string FolderOfExecutable()
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.parent_path().string();
 }
-
-} // namespace sim

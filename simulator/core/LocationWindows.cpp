@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -19,7 +17,9 @@ std::string FolderOfModule(HMODULE module)
         const DWORD size = static_cast<DWORD>(path.size());
         const DWORD length = GetModuleFileNameW(module, path.data(), size);
         if (length == 0)
+        {
             return {};
+        }
         // A path that filled the buffer may have been cut short.
         if (length < size)
         {
@@ -27,7 +27,9 @@ std::string FolderOfModule(HMODULE module)
             break;
         }
         if (size >= 32768)
+        {
             return {};
+        }
         path.resize(path.size() * 2);
     }
     return FromUtf16(CP_UTF8, std::filesystem::path(path).parent_path().native())
@@ -42,7 +44,9 @@ std::string FolderOfAddress(const void* address)
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                 GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(address), &module))
+    {
         return {};
+    }
     return FolderOfModule(module);
 }
 
@@ -58,5 +62,3 @@ std::string FolderOfExecutable()
 {
     return FolderOfModule(nullptr);
 }
-
-} // namespace sim

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
-
 CLot::CLot(int taskCount, int cycleTimeMs, double failRate, std::uint64_t seed,
            Clock::time_point start)
     : m_nTaskCount(taskCount), m_nCycleTimeMs(std::max(cycleTimeMs, 0)), m_dFailRate(failRate),
@@ -32,7 +29,9 @@ int CLot::Advance(std::vector<CSite>& sites, Clock::time_point now)
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start).count();
             if (elapsed / m_nCycleTimeMs <= m_nCyclesDone)
+            {
                 break;
+            }
         }
         bool any = false;
         for (CSite& site : sites)
@@ -40,11 +39,15 @@ int CLot::Advance(std::vector<CSite>& sites, Clock::time_point now)
             for (CSocket& socket : site.m_sockets)
             {
                 if (!m_bRunning || !socket.CanTake())
+                {
                     continue;
+                }
                 any = true;
                 ++processed;
                 if (ProcessDevice(socket) && m_counts.m_nPass >= m_nTaskCount)
+                {
                     m_bRunning = false;
+                }
             }
         }
         ++m_nCyclesDone;
@@ -60,7 +63,9 @@ int CLot::Advance(std::vector<CSite>& sites, Clock::time_point now)
 void CLot::Stop()
 {
     if (m_bRunning)
+    {
         m_strEndReason = "stopped";
+    }
     m_bRunning = false;
 }
 
@@ -71,5 +76,3 @@ CYield CLot::TakeYieldDelta()
     m_reported = m_counts;
     return delta;
 }
-
-} // namespace sim

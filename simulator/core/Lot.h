@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace sim
-{
-
 using Clock = std::chrono::steady_clock;
 
 // A production run. Each cycle every enabled socket that can take a device
@@ -55,5 +52,3 @@ private:
     CYield m_counts;
     CYield m_reported;
 };
-
-} // namespace sim

@@ -2,8 +2,6 @@
 
 #include <array>
 
-namespace sim
-{
 namespace
 {
 
@@ -12,19 +10,23 @@ constexpr std::array<std::string_view, 5> kModeNames{"BlankCheck", "Verify", "Pr
 
 } // namespace
 
-std::string FuncModeName(int mode)
+std::string ProjectFuncModeName(int mode)
 {
     if (mode < 1 || mode > static_cast<int>(kModeNames.size()))
+    {
         return {};
+    }
     return std::string(kModeNames[static_cast<size_t>(mode - 1)]);
 }
 
-int FuncModeFromName(std::string_view name)
+int ProjectFuncModeFromName(std::string_view name)
 {
     for (size_t i = 0; i < kModeNames.size(); ++i)
+    {
         if (kModeNames[i] == name)
+        {
             return static_cast<int>(i) + 1;
+        }
+    }
     return 0;
 }
-
-} // namespace sim

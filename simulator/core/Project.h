@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-namespace sim
-{
-
 // One data file of a project.
 struct CDataFile
 {
@@ -31,8 +28,6 @@ struct CProject
 
 // The function mode names, 1 to 5: "BlankCheck", "Verify", "Program", "Erase",
 // "Secure"; empty for any other number.
-std::string FuncModeName(int mode);
+std::string ProjectFuncModeName(int mode);
 // The number of a mode name (exact letters), or 0 when unknown.
-int FuncModeFromName(std::string_view name);
-
-} // namespace sim
+int ProjectFuncModeFromName(std::string_view name);

@@ -11,8 +11,6 @@
 #include <iterator>
 #include <sstream>
 
-namespace sim
-{
 namespace
 {
 
@@ -53,7 +51,9 @@ std::optional<std::string> Unescape(std::string_view text)
             continue;
         }
         if (++i == text.size())
+        {
             return std::nullopt;
+        }
         switch (text[i])
         {
         case '\\':
@@ -87,13 +87,17 @@ template <typename T> std::optional<T> Number(std::string_view text, int base = 
     if (base == 16)
     {
         if (text.substr(0, 2) != "0x")
+        {
             return std::nullopt;
+        }
         text.remove_prefix(2);
     }
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size())
+    {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -112,12 +116,16 @@ std::string CProjectFile::Render(const CProject& project)
     body += "Chip=" + Escape(project.m_strChip) + "\n";
     body += "Adapter=" + Escape(project.m_strAdapter) + "\n";
     for (const CDataFile& file : project.m_dataFiles)
+    {
         body += "DataFile=" + std::to_string(file.m_nSize) + "\t" + Escape(file.m_strPath) + "\n";
+    }
     body += "PartitionTable=" + Escape(project.m_strPartitionTable) + "\n";
     body += "FuncMode=" + std::to_string(project.m_nFuncMode) + "\n";
     body += "TaskCount=" + std::to_string(project.m_nTaskCount) + "\n";
     for (const auto& [field, nameValue] : project.m_properties)
+    {
         body += "Property=" + Escape(field) + "\t" + Escape(nameValue) + "\n";
+    }
     body += "Checksum=" + Hex(project.m_nChecksum) + "\n";
     return body + FileCheckLine(body);
 }
@@ -127,15 +135,21 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
     const auto fail = [error](const std::string& reason) -> std::optional<CProject>
     {
         if (error)
+        {
             *error = reason;
+        }
         return std::nullopt;
     };
     const size_t checkAt = text.rfind("FileCheck=");
     if (text.rfind(std::string(kMagic) + "\n", 0) != 0 || checkAt == std::string::npos)
+    {
         return fail("the file is no project file");
+    }
     const std::string body = text.substr(0, checkAt);
     if (text.substr(checkAt) != FileCheckLine(body))
+    {
         return fail("the project file is damaged");
+    }
 
     CProject project;
     std::istringstream lines(body);
@@ -145,7 +159,9 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
     {
         const size_t eq = line.find('=');
         if (eq == std::string::npos)
+        {
             return fail("the project file has a line without a key");
+        }
         const std::string key = line.substr(0, eq);
         const std::string_view value = std::string_view(line).substr(eq + 1);
         const size_t tab = value.find('\t');
@@ -155,9 +171,11 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
             const auto text = Unescape(value);
             ok = text.has_value();
             if (ok)
+            {
                 (key == "Chip"      ? project.m_strChip
                  : key == "Adapter" ? project.m_strAdapter
                                     : project.m_strPartitionTable) = *text;
+            }
         }
         else if (key == "DataFile" && tab != std::string_view::npos)
         {
@@ -165,7 +183,9 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
             const auto path = Unescape(value.substr(tab + 1));
             ok = size && path;
             if (ok)
+            {
                 project.m_dataFiles.push_back({*path, *size});
+            }
         }
         else if (key == "Property" && tab != std::string_view::npos)
         {
@@ -173,28 +193,36 @@ std::optional<CProject> CProjectFile::Parse(const std::string& text, std::string
             const auto nameValue = Unescape(value.substr(tab + 1));
             ok = field && nameValue;
             if (ok)
+            {
                 project.m_properties.emplace_back(*field, *nameValue);
+            }
         }
         else if (key == "FuncMode" || key == "TaskCount")
         {
             const auto number = Number<int>(value);
             ok = number.has_value();
             if (ok)
+            {
                 (key == "FuncMode" ? project.m_nFuncMode : project.m_nTaskCount) = *number;
+            }
         }
         else if (key == "Checksum")
         {
             const auto number = Number<std::uint64_t>(value, 16);
             ok = number.has_value();
             if (ok)
+            {
                 project.m_nChecksum = *number;
+            }
         }
         else
         {
             ok = false;
         }
         if (!ok)
+        {
             return fail("the project file has a bad line " + key);
+        }
     }
     return project;
 }
@@ -203,11 +231,17 @@ bool CProjectFile::Write(const std::string& path, const CProject& project, std::
 {
     CRegularFile file;
     if (!file.OpenWrite(path, error))
+    {
         return false;
+    }
     if (file.WriteAll(Render(project)))
+    {
         return true;
+    }
     if (error)
+    {
         *error = "cannot write the project file " + path;
+    }
     return false;
 }
 
@@ -218,7 +252,9 @@ std::optional<CProject> CProjectFile::Read(const std::string& path, std::string*
     if (!text)
     {
         if (error)
+        {
             *error = "cannot read the project file: " + reason;
+        }
         return std::nullopt;
     }
     return Parse(*text, error);
@@ -235,7 +271,9 @@ std::optional<std::uint64_t> CProjectFile::DataChecksum(std::vector<CDataFile>& 
         if (!file.OpenRead(data.m_strPath, CRegularFile::kDataLimit, &reason))
         {
             if (error)
+            {
                 *error = "cannot open the data file: " + reason;
+            }
             return std::nullopt;
         }
         data.m_nSize = 0;
@@ -250,11 +288,11 @@ std::optional<std::uint64_t> CProjectFile::DataChecksum(std::vector<CDataFile>& 
         if (count < 0 || data.m_nSize > CRegularFile::kDataLimit)
         {
             if (error)
+            {
                 *error = "cannot read the data file " + data.m_strPath;
+            }
             return std::nullopt;
         }
     }
     return check.Value();
 }
-
-} // namespace sim

@@ -5,9 +5,6 @@
 #include <optional>
 #include <string>
 
-namespace sim
-{
-
 // The simulator's own project file: a text file, UTF-8, one "Key=Value" line
 // each after the magic line, values escaped (\\, \n, \r, \t), and a last line
 // "FileCheck=" with the CChecksum64 of every line before it, so a damaged file
@@ -29,5 +26,3 @@ public:
     static std::optional<std::uint64_t> DataChecksum(std::vector<CDataFile>& files,
                                                      std::string* error);
 };
-
-} // namespace sim

@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-namespace sim
-{
-
 // A small deterministic generator (splitmix64): the same seed gives the same
 // sequence on every platform and standard library.
 class CRandom
@@ -26,5 +23,3 @@ public:
 private:
     std::uint64_t m_nState;
 };
-
-} // namespace sim

@@ -1,12 +1,11 @@
 #include "simulator/core/RegularFile.h"
 
-namespace sim
-{
-
 bool CRegularFile::Refuse(std::string* error, std::string reason)
 {
     if (error)
+    {
         *error = std::move(reason);
+    }
     return false;
 }
 
@@ -15,7 +14,9 @@ std::optional<std::string> CRegularFile::ReadAll(const std::string& path, std::u
 {
     CRegularFile file;
     if (!file.OpenRead(path, limit, error))
+    {
         return std::nullopt;
+    }
     std::string text;
     char chunk[1 << 16];
     // Read to the end rather than to the size seen at the open, but never past
@@ -29,7 +30,9 @@ std::optional<std::string> CRegularFile::ReadAll(const std::string& path, std::u
             return std::nullopt;
         }
         if (count == 0)
+        {
             return text;
+        }
         text.append(chunk, static_cast<std::size_t>(count));
         if (text.size() > limit)
         {
@@ -38,5 +41,3 @@ std::optional<std::string> CRegularFile::ReadAll(const std::string& path, std::u
         }
     }
 }
-
-} // namespace sim

@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // Writes every byte to an open file (a descriptor, or a Windows handle), going on
 // after interruptions.
 bool WriteWhole(std::intptr_t file, std::string_view bytes);
@@ -52,5 +49,3 @@ private:
     std::intptr_t m_file = -1;
     std::uint64_t m_nSize = 0;
 };
-
-} // namespace sim

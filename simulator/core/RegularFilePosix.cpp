@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sim
-{
-
 bool WriteWhole(std::intptr_t file, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -16,9 +13,13 @@ bool WriteWhole(std::intptr_t file, std::string_view bytes)
         const ssize_t count =
             ::write(static_cast<int>(file), bytes.data() + done, bytes.size() - done);
         if (count < 0 && errno == EINTR)
+        {
             continue;
+        }
         if (count <= 0)
+        {
             return false;
+        }
         done += static_cast<std::size_t>(count);
     }
     return true;
@@ -27,7 +28,9 @@ bool WriteWhole(std::intptr_t file, std::string_view bytes)
 CRegularFile::~CRegularFile()
 {
     if (m_file >= 0)
+    {
         ::close(static_cast<int>(m_file));
+    }
 }
 
 bool CRegularFile::OpenRead(const std::string& path, std::uint64_t limit, std::string* error)
@@ -36,15 +39,21 @@ bool CRegularFile::OpenRead(const std::string& path, std::uint64_t limit, std::s
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     m_file = fd;
     if (fd < 0)
+    {
         return Refuse(error, "cannot open " + path);
+    }
     struct stat status
     {
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
         return Refuse(error, path + " is no regular file");
+    }
     m_nSize = static_cast<std::uint64_t>(status.st_size);
     if (m_nSize > limit)
+    {
         return Refuse(error, path + " is larger than " + std::to_string(limit) + " bytes");
+    }
     return true;
 }
 
@@ -53,14 +62,20 @@ bool CRegularFile::OpenWrite(const std::string& path, std::string* error)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     m_file = fd;
     if (fd < 0)
+    {
         return Refuse(error, "cannot write " + path);
+    }
     struct stat status
     {
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
         return Refuse(error, path + " is no regular file");
+    }
     if (::ftruncate(fd, 0) != 0)
+    {
         return Refuse(error, "cannot write " + path);
+    }
     return true;
 }
 
@@ -70,7 +85,9 @@ long CRegularFile::Read(char* buffer, std::size_t size)
     {
         const ssize_t count = ::read(static_cast<int>(m_file), buffer, size);
         if (count >= 0 || errno != EINTR)
+        {
             return static_cast<long>(count);
+        }
     }
 }
 
@@ -86,5 +103,3 @@ bool CRegularFile::IsRegular(const std::string& path)
     };
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
-
-} // namespace sim

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -31,10 +29,14 @@ bool IsRegularHandle(HANDLE handle, std::uint64_t* size)
     if (GetFileType(handle) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(handle, &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
         return false;
+    }
     if (size)
+    {
         *size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                 information.nFileSizeLow;
+    }
     return true;
 }
 
@@ -49,7 +51,9 @@ bool WriteWhole(std::intptr_t file, std::string_view bytes)
             static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(Handle(file), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+        {
             return false;
+        }
         done += written;
     }
     return true;
@@ -58,7 +62,9 @@ bool WriteWhole(std::intptr_t file, std::string_view bytes)
 CRegularFile::~CRegularFile()
 {
     if (Handle(m_file) != INVALID_HANDLE_VALUE)
+    {
         CloseHandle(Handle(m_file));
+    }
 }
 
 bool CRegularFile::OpenRead(const std::string& path, std::uint64_t limit, std::string* error)
@@ -66,11 +72,17 @@ bool CRegularFile::OpenRead(const std::string& path, std::uint64_t limit, std::s
     const HANDLE handle = OpenPath(path, GENERIC_READ, OPEN_EXISTING);
     m_file = reinterpret_cast<std::intptr_t>(handle);
     if (handle == INVALID_HANDLE_VALUE)
+    {
         return Refuse(error, "cannot open " + path);
+    }
     if (!IsRegularHandle(handle, &m_nSize))
+    {
         return Refuse(error, path + " is no regular file");
+    }
     if (m_nSize > limit)
+    {
         return Refuse(error, path + " is larger than " + std::to_string(limit) + " bytes");
+    }
     return true;
 }
 
@@ -79,12 +91,18 @@ bool CRegularFile::OpenWrite(const std::string& path, std::string* error)
     const HANDLE handle = OpenPath(path, GENERIC_WRITE, OPEN_ALWAYS);
     m_file = reinterpret_cast<std::intptr_t>(handle);
     if (handle == INVALID_HANDLE_VALUE)
+    {
         return Refuse(error, "cannot write " + path);
+    }
     if (!IsRegularHandle(handle, nullptr))
+    {
         return Refuse(error, path + " is no regular file");
+    }
     // The handle stands at the start: the end moves there.
     if (!SetEndOfFile(handle))
+    {
         return Refuse(error, "cannot write " + path);
+    }
     return true;
 }
 
@@ -93,7 +111,9 @@ long CRegularFile::Read(char* buffer, std::size_t size)
     DWORD count = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     if (!ReadFile(Handle(m_file), buffer, chunk, &count, nullptr))
+    {
         return -1;
+    }
     return static_cast<long>(count);
 }
 
@@ -106,10 +126,10 @@ bool CRegularFile::IsRegular(const std::string& path)
 {
     const HANDLE handle = OpenPath(path, 0, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE)
+    {
         return false;
+    }
     const bool regular = IsRegularHandle(handle, nullptr);
     CloseHandle(handle);
     return regular;
 }
-
-} // namespace sim

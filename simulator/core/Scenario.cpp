@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sim
-{
 namespace
 {
 
@@ -55,7 +53,9 @@ long long Integer(const Json::Value& object, const char* key, long long fallback
 {
     const Json::Value& value = object[key];
     if (!value.isNumeric())
+    {
         return fallback;
+    }
     const double number =
         std::clamp(value.asDouble(), static_cast<double>(low), static_cast<double>(high));
     return static_cast<long long>(number);
@@ -65,7 +65,9 @@ CSite ReadSite(const Json::Value& entry, int number)
 {
     CSite site = MakeSite(number, "Site", "VX-4800");
     if (!entry.isObject())
+    {
         return site;
+    }
     site.m_strAlias = Text(entry, "Alias", site.m_strAlias);
     site.m_strModel = Text(entry, "Model", site.m_strModel);
     site.m_strDetail = Text(entry, "Detail", site.m_strDetail);
@@ -79,7 +81,9 @@ CSite ReadSite(const Json::Value& entry, int number)
         CSocket& socket = site.m_sockets[k];
         socket.m_nLimit = static_cast<int>(limit);
         if (serials.isArray() && k < serials.size() && serials[static_cast<int>(k)].isString())
+        {
             socket.m_strAdapterSerial = serials[static_cast<int>(k)].asString();
+        }
     }
     site.SetSocketMask(static_cast<std::uint32_t>(Integer(entry, "SocketEnable", 255, 0, 255)));
     return site;
@@ -89,9 +93,13 @@ template <typename T> std::optional<T> OptionalNumber(const Json::Value& object,
 {
     const Json::Value& value = object[key];
     if (value.isInt64())
+    {
         return static_cast<T>(value.asInt64());
+    }
     if (value.isUInt64())
+    {
         return static_cast<T>(value.asUInt64());
+    }
     // Large codes and masks read best in hexadecimal: "0x12AB".
     if (value.isString())
     {
@@ -99,7 +107,9 @@ template <typename T> std::optional<T> OptionalNumber(const Json::Value& object,
         char* end = nullptr;
         const unsigned long long number = std::strtoull(text.c_str(), &end, 0);
         if (!text.empty() && end && *end == '\0')
+        {
             return static_cast<T>(number);
+        }
     }
     return std::nullopt;
 }
@@ -109,11 +119,19 @@ std::vector<std::string> Texts(const Json::Value& object, const char* key)
     std::vector<std::string> texts;
     const Json::Value& value = object[key];
     if (value.isString())
+    {
         texts.push_back(value.asString());
+    }
     else if (value.isArray())
+    {
         for (const Json::Value& item : value)
+        {
             if (item.isString())
+            {
                 texts.push_back(item.asString());
+            }
+        }
+    }
     return texts;
 }
 
@@ -121,14 +139,24 @@ CFaultSwitch ReadFault(const Json::Value& entry)
 {
     CFaultSwitch fault;
     if (!entry.isObject())
+    {
         return fault;
+    }
     const Json::Value& calls = entry["on_call"];
     if (calls.isInt())
+    {
         fault.m_onCalls.push_back(calls.asInt());
+    }
     else if (calls.isArray())
+    {
         for (const Json::Value& call : calls)
+        {
             if (call.isInt())
+            {
                 fault.m_onCalls.push_back(call.asInt());
+            }
+        }
+    }
     fault.m_strAlias = Text(entry, "alias", "");
     fault.m_nCompleteAfterMs = static_cast<int>(Integer(entry, "complete_after_ms", 0, 0, 600000));
     fault.m_bCompleteBeforeReturn = Flag(entry, "complete_before_return");
@@ -145,17 +173,25 @@ CFaultSwitch ReadFault(const Json::Value& entry)
     fault.m_nResult = OptionalNumber<std::int64_t>(entry, "result");
     const Json::Value& names = entry["event_names"];
     if (names.isObject())
+    {
         for (const std::string& name : names.getMemberNames())
+        {
             if (names[name].isString())
+            {
                 fault.m_eventNames[name] = names[name].asString();
+            }
+        }
+    }
     fault.m_emptyData = Texts(entry, "empty_data");
     fault.m_wrongTypes = Texts(entry, "wrong_type");
     fault.m_strTypeAs = Text(entry, "type_as", "");
     fault.m_bFail = Flag(entry, "Fail");
     fault.m_strErrorText = Text(entry, "ErrorText", "");
     if (entry["Malformed"].isString())
+    {
         fault.m_eMalformed =
             MalformedFromName(entry["Malformed"].asString()).value_or(EMalformed::None);
+    }
     fault.m_nDelayMs = static_cast<int>(Integer(entry, "DelayMs", 0, 0, 600000));
     fault.m_bDropConnection = Flag(entry, "DropConnection");
     fault.m_bExitMidJob = Flag(entry, "ExitMidJob");
@@ -167,10 +203,16 @@ std::vector<CFaultSwitch> ReadFaults(const Json::Value& entry)
 {
     std::vector<CFaultSwitch> faults;
     if (entry.isArray())
+    {
         for (const Json::Value& item : entry)
+        {
             faults.push_back(ReadFault(item));
+        }
+    }
     else
+    {
         faults.push_back(ReadFault(entry));
+    }
     return faults;
 }
 
@@ -180,16 +222,24 @@ Json::Value ForPort(const Json::Value& root, int port)
     const Json::Value& ports = root["ports"];
     const std::string key = std::to_string(port);
     if (port == 0 || !ports.isObject() || !ports[key].isObject())
+    {
         return root;
+    }
     Json::Value merged = root;
     const Json::Value& section = ports[key];
     for (const std::string& name : section.getMemberNames())
     {
         if (name == "Faults" && section[name].isObject() && merged[name].isObject())
+        {
             for (const std::string& operation : section[name].getMemberNames())
+            {
                 merged[name][operation] = section[name][operation];
+            }
+        }
         else
+        {
             merged[name] = section[name];
+        }
     }
     return merged;
 }
@@ -200,7 +250,9 @@ std::vector<CSite> GeneratedSites(int count)
 {
     std::vector<CSite> sites;
     for (int n = 1; n <= count; ++n)
+    {
         sites.push_back(MakeSite(n, "Site", "VX-4800"));
+    }
     return sites;
 }
 
@@ -209,11 +261,13 @@ CScenario::CScenario() : m_sites(GeneratedSites(kDefaultSiteCount)) {}
 CScenario CScenario::FromText(std::string_view text, std::string* error, int port)
 {
     CScenario scenario;
-    const auto parsed = ParseJson(text);
+    const auto parsed = ParseJsonText(text);
     if (!parsed || !parsed->isObject())
     {
         if (error)
+        {
             *error = parsed ? "the top level is no object" : "the text is no JSON";
+        }
         return scenario;
     }
     const Json::Value root = ForPort(*parsed, port);
@@ -222,7 +276,9 @@ CScenario CScenario::FromText(std::string_view text, std::string* error, int por
     {
         scenario.m_sites.clear();
         for (Json::ArrayIndex i = 0; i < sites.size() && i < kMaxSites; ++i)
+        {
             scenario.m_sites.push_back(ReadSite(sites[i], static_cast<int>(i) + 1));
+        }
     }
     else
     {
@@ -233,16 +289,26 @@ CScenario CScenario::FromText(std::string_view text, std::string* error, int por
         static_cast<int>(Integer(root, "CycleTimeMs", kDefaultCycleTimeMs, 0, 3600000));
     const Json::Value& rate = root["FailRate"];
     if (rate.isNumeric())
+    {
         scenario.m_dFailRate = std::clamp(rate.asDouble(), 0.0, 1.0);
+    }
     const Json::Value& seed = root["Seed"];
     if (seed.isUInt64())
+    {
         scenario.m_nSeed = seed.asUInt64();
+    }
     else if (seed.isInt64())
+    {
         scenario.m_nSeed = static_cast<std::uint64_t>(seed.asInt64());
+    }
     const Json::Value& faults = root["Faults"];
     if (faults.isObject())
+    {
         for (const std::string& name : faults.getMemberNames())
+        {
             scenario.m_faults[name] = ReadFaults(faults[name]);
+        }
+    }
     scenario.m_strJournal = Text(root, "journal", "");
     scenario.m_nCallbackThreads = static_cast<int>(Integer(root, "callback_threads", 1, 1, 16));
     return scenario;
@@ -251,13 +317,17 @@ CScenario CScenario::FromText(std::string_view text, std::string* error, int por
 CScenario CScenario::FromFile(const std::string& path, int port)
 {
     if (!CRegularFile::IsRegular(path))
+    {
         return CScenario();
+    }
     std::string error;
     const auto text = CRegularFile::ReadAll(path, CRegularFile::kTextLimit, &error);
     CScenario scenario = text ? FromText(*text, &error, port) : CScenario();
     if (!error.empty())
+    {
         std::fprintf(stderr, "orvanta-sim: %s: %s; using the default settings.\n", path.c_str(),
                      error.c_str());
+    }
     return scenario;
 }
 
@@ -289,11 +359,15 @@ const CFaultSwitch* CScenario::Fault(std::string_view operation, int call,
 {
     const auto it = m_faults.find(operation);
     if (it == m_faults.end())
+    {
         return nullptr;
+    }
     for (const CFaultSwitch& fault : it->second)
+    {
         if (fault.AppliesTo(call, alias))
+        {
             return &fault;
+        }
+    }
     return nullptr;
 }
-
-} // namespace sim

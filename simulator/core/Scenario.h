@@ -9,9 +9,6 @@
 #include <string_view>
 #include <vector>
 
-namespace sim
-{
-
 // The settings of one simulated server, read from "orvanta-sim.json". Every
 // setting has a default, so a folder without the file gives a working server.
 class CScenario
@@ -70,5 +67,3 @@ private:
 
 // The sites Site01..SiteNN as generated when the scenario lists none.
 std::vector<CSite> GeneratedSites(int count);
-
-} // namespace sim

@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-namespace sim
-{
-
 CScenarioFile::CScenarioFile(std::string path, int port)
     : m_strPath(std::move(path)), m_nPort(port), m_stamp(Stamp()),
       m_scenario(CScenario::FromFile(m_strPath, port))
@@ -17,7 +14,9 @@ bool CScenarioFile::Refresh()
 {
     const SStamp stamp = Stamp();
     if (stamp == m_stamp)
+    {
         return false;
+    }
     m_stamp = stamp;
     if (!stamp.m_bExists)
     {
@@ -36,5 +35,3 @@ bool CScenarioFile::Refresh()
     m_scenario = std::move(scenario);
     return true;
 }
-
-} // namespace sim

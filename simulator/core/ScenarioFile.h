@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <string>
 
-namespace sim
-{
-
 // The scenario file of a running front, read again whenever it has changed, so
 // that a test can switch a fault on while the server runs.
 class CScenarioFile
@@ -40,5 +37,3 @@ private:
     SStamp m_stamp;
     CScenario m_scenario;
 };
-
-} // namespace sim

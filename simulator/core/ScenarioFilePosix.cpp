@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 
-namespace sim
-{
-
 CScenarioFile::SStamp CScenarioFile::Stamp() const
 {
     struct stat status
@@ -12,7 +9,9 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     };
     SStamp stamp;
     if (::stat(m_strPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    {
         return stamp;
+    }
     stamp.m_bExists = true;
     stamp.m_nIdentity = static_cast<std::uint64_t>(status.st_ino);
     stamp.m_nSize = static_cast<long long>(status.st_size);
@@ -20,5 +19,3 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     stamp.m_nNanoseconds = status.st_mtim.tv_nsec;
     return stamp;
 }
-
-} // namespace sim

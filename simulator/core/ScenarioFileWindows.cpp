@@ -4,9 +4,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
-
 CScenarioFile::SStamp CScenarioFile::Stamp() const
 {
     SStamp stamp;
@@ -16,14 +13,18 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
+    {
         return stamp;
+    }
     BY_HANDLE_FILE_INFORMATION information{};
     const bool regular = GetFileType(file) == FILE_TYPE_DISK &&
                          GetFileInformationByHandle(file, &information) &&
                          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     CloseHandle(file);
     if (!regular)
+    {
         return stamp;
+    }
     const auto wide = [](DWORD high, DWORD low)
     { return (static_cast<std::uint64_t>(high) << 32) | low; };
     // The time in 100-nanosecond steps.
@@ -37,5 +38,3 @@ CScenarioFile::SStamp CScenarioFile::Stamp() const
     stamp.m_nNanoseconds = static_cast<long>(ticks % 10000000) * 100;
     return stamp;
 }
-
-} // namespace sim

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
 namespace
 {
 
@@ -36,7 +34,9 @@ void CServerModel::ConnectSites(bool demo)
 void CServerModel::KeepSites(const std::vector<std::string>& aliases)
 {
     if (aliases.empty())
+    {
         return;
+    }
     std::erase_if(
         m_sites, [&aliases](const CSite& site)
         { return std::find(aliases.begin(), aliases.end(), site.m_strAlias) == aliases.end(); });
@@ -61,17 +61,25 @@ bool CServerModel::StartLot(Clock::time_point now, std::string* error)
     const auto fail = [error](const char* reason)
     {
         if (error)
+        {
             *error = reason;
+        }
         return false;
     };
     if (!m_project)
+    {
         return fail("no project is loaded");
+    }
     if (m_lot && m_lot->Running())
+    {
         return fail("a lot is running already");
+    }
     const bool anySocket = std::any_of(m_sites.begin(), m_sites.end(),
                                        [](const CSite& site) { return site.EnabledCount() > 0; });
     if (!anySocket)
+    {
         return fail("no socket is enabled");
+    }
     m_lot = std::make_unique<CLot>(m_project->m_nTaskCount, m_scenario.CycleTimeMs(),
                                    m_scenario.FailRate(),
                                    Derived(m_scenario.Seed(), ++m_nLotsStarted), now);
@@ -81,7 +89,9 @@ bool CServerModel::StartLot(Clock::time_point now, std::string* error)
 void CServerModel::StopLot()
 {
     if (m_lot)
+    {
         m_lot->Stop();
+    }
 }
 
 bool CServerModel::StartJob(std::string_view alias, std::string function, Clock::time_point now,
@@ -90,21 +100,31 @@ bool CServerModel::StartJob(std::string_view alias, std::string function, Clock:
     const auto fail = [error](std::string reason)
     {
         if (error)
+        {
             *error = std::move(reason);
+        }
         return false;
     };
     if (!FindSite(alias))
+    {
         return fail("no site is called " + std::string(alias));
+    }
     if (function.empty())
+    {
         return fail("no function was named");
+    }
     auto it = m_jobs.find(alias);
     if (it == m_jobs.end())
+    {
         it = m_jobs
                  .emplace(std::string(alias),
                           CJobSlot{CRandom(Derived(m_scenario.Seed(), AliasSalt(alias))), nullptr})
                  .first;
+    }
     if (it->second.m_job && !it->second.m_job->Done())
+    {
         return fail("a job is running on " + std::string(alias));
+    }
     it->second.m_job = std::make_unique<CSiteJob>(std::move(function), m_scenario.CycleTimeMs(),
                                                   m_scenario.FailRate(), now);
     return true;
@@ -119,19 +139,25 @@ const CSiteJob* CServerModel::Job(std::string_view alias) const
 void CServerModel::Advance(Clock::time_point now)
 {
     if (m_lot && m_lot->Running())
+    {
         m_lot->Advance(m_sites, now);
+    }
     for (auto& [alias, slot] : m_jobs)
+    {
         if (CSite* site = FindSite(alias); site && slot.m_job)
+        {
             slot.m_job->Advance(*site, slot.m_random, now);
+        }
+    }
 }
 
 bool CServerModel::Busy() const
 {
     if (m_lot && m_lot->Running())
+    {
         return true;
+    }
     return std::any_of(m_jobs.begin(), m_jobs.end(),
                        [](const auto& entry)
                        { return entry.second.m_job && !entry.second.m_job->Done(); });
 }
-
-} // namespace sim

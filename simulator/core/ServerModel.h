@@ -13,9 +13,6 @@
 #include <string_view>
 #include <vector>
 
-namespace sim
-{
-
 // One simulated server: its connected sites, its project, its lot and the jobs
 // of its sites. Not thread-safe: a front that calls it from several threads
 // holds one lock around it. Time is passed in, so the model never sleeps.
@@ -78,5 +75,3 @@ private:
     };
     std::map<std::string, CJobSlot, std::less<>> m_jobs;
 };
-
-} // namespace sim

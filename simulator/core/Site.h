@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-namespace sim
-{
-
 // One site (programmer) of the server with its sockets.
 struct CSite
 {
@@ -27,5 +24,3 @@ struct CSite
     void SetSocketMask(std::uint32_t mask);
     int EnabledCount() const;
 };
-
-} // namespace sim

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
-
 CSiteJob::CSiteJob(std::string function, int cycleTimeMs, double failRate, Clock::time_point start)
     : m_strFunction(std::move(function)), m_nCycleTimeMs(std::max(cycleTimeMs, 0)),
       m_dFailRate(failRate), m_start(start)
@@ -14,7 +11,9 @@ CSiteJob::CSiteJob(std::string function, int cycleTimeMs, double failRate, Clock
 bool CSiteJob::Advance(CSite& site, CRandom& random, Clock::time_point now)
 {
     if (m_bDone)
+    {
         return false;
+    }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start).count();
     const int before = m_nProgress;
@@ -31,17 +30,21 @@ bool CSiteJob::Advance(CSite& site, CRandom& random, Clock::time_point now)
     {
         CSocket& socket = site.m_sockets[i];
         if (!socket.CanTake())
+        {
             continue;
+        }
         any = true;
         const bool pass = random.NextUnit() >= m_dFailRate;
         socket.Take(pass);
         if (!pass)
+        {
             m_nResult |= 1 << i;
+        }
         m_outcomes[i] = pass ? EOutcome::Pass : EOutcome::Fail;
     }
     if (!any)
+    {
         m_nResult = -1;
+    }
     return true;
 }
-
-} // namespace sim

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace sim
-{
-
 // One job ("DoJob") on one site: every enabled socket takes one device at the
 // same time, which takes one cycle; the progress runs from 0 to 100 over that
 // cycle. Outcomes are drawn like a lot's.
@@ -55,5 +52,3 @@ private:
     int m_nResult = 0;
     std::vector<EOutcome> m_outcomes;
 };
-
-} // namespace sim

@@ -2,9 +2,6 @@
 
 #include <string>
 
-namespace sim
-{
-
 // One socket of a site, with the adapter that sits in it.
 struct CSocket
 {
@@ -28,5 +25,3 @@ struct CSocket
         m_nErrCode = pass ? 0 : kFailErrCode;
     }
 };
-
-} // namespace sim

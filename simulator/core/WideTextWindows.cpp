@@ -3,33 +3,42 @@
 #include <climits>
 #include <windows.h>
 
-namespace sim
-{
-
 std::optional<std::wstring> ToUtf16(unsigned codePage, std::string_view bytes)
 {
     if (bytes.empty())
+    {
         return std::wstring();
+    }
     if (bytes.size() > INT_MAX)
+    {
         return std::nullopt;
+    }
     const int size = static_cast<int>(bytes.size());
     const int count =
         MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (count <= 0)
+    {
         return std::nullopt;
+    }
     std::wstring text(static_cast<std::size_t>(count), L'\0');
     if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(),
                             count) != count)
+    {
         return std::nullopt;
+    }
     return text;
 }
 
 std::optional<std::string> FromUtf16(unsigned codePage, std::wstring_view text)
 {
     if (text.empty())
+    {
         return std::string();
+    }
     if (text.size() > INT_MAX / 4)
+    {
         return std::nullopt;
+    }
     const int size = static_cast<int>(text.size());
     // UTF-8 refuses unpaired surrogates; another page refuses what it would only
     // approximate or replace with its default character.
@@ -40,12 +49,16 @@ std::optional<std::string> FromUtf16(unsigned codePage, std::wstring_view text)
     const int count =
         WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, pUsedDefault);
     if (count <= 0 || usedDefault)
+    {
         return std::nullopt;
+    }
     std::string bytes(static_cast<std::size_t>(count), '\0');
     if (WideCharToMultiByte(codePage, flags, text.data(), size, bytes.data(), count, nullptr,
                             pUsedDefault) != count ||
         usedDefault)
+    {
         return std::nullopt;
+    }
     return bytes;
 }
 
@@ -53,5 +66,3 @@ std::wstring WidePath(const std::string& utf8)
 {
     return ToUtf16(CP_UTF8, utf8).value_or(std::wstring());
 }
-
-} // namespace sim

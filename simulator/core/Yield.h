@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-namespace sim
-{
-
 // Device counts of a lot, or of a stretch of it.
 struct CYield
 {
@@ -12,5 +9,3 @@ struct CYield
     std::int64_t m_nPass = 0;
     std::int64_t m_nFail = 0;
 };
-
-} // namespace sim

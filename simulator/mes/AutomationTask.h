@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // The handler's task, given as "2,%d,%s,%s,%s,%d,%d,%d": kind 2, total pass
 // count, adapter, tray and tape data names, tape enable (0 or 1), X and Y.
 struct CAutomationTask
@@ -23,5 +20,3 @@ struct CAutomationTask
     // gives more than eight fields and is refused).
     static std::optional<CAutomationTask> Parse(std::string_view text, std::string* error);
 };
-
-} // namespace sim

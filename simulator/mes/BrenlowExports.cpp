@@ -9,8 +9,6 @@
 
 // VX_EXPORT comes from the build: the platform's way to export a C function.
 
-using sim::CMesLibrary;
-
 namespace
 {
 
@@ -19,11 +17,15 @@ namespace
 Json::Value Arg(const char* text)
 {
     if (!text)
+    {
         return Json::Value(Json::nullValue);
-    if (auto utf8 = sim::Cp936ToUtf8(text))
+    }
+    if (auto utf8 = DecodeCp936(text))
+    {
         return Json::Value(*utf8);
+    }
     Json::Value bytes(Json::objectValue);
-    bytes["hex"] = sim::CJournal::Hex(text);
+    bytes["hex"] = CJournal::Hex(text);
     return bytes;
 }
 
@@ -31,7 +33,9 @@ Json::Value Arg(const char* text)
 Json::Value Written(const char* buffer, int size)
 {
     if (!buffer || size <= 0)
+    {
         return Json::Value(Json::nullValue);
+    }
     const std::string text(buffer, strnlen(buffer, static_cast<size_t>(size)));
     return Arg(text.c_str());
 }
@@ -117,7 +121,9 @@ VX_EXPORT int VX_GetChecksum(unsigned long long* checksum)
         [checksum](Json::Value& entry)
         {
             if (checksum)
+            {
                 entry["checksum"] = static_cast<Json::UInt64>(*checksum);
+            }
         });
 }
 VX_EXPORT int VX_LoadProject(const char* project)
@@ -188,7 +194,9 @@ VX_EXPORT int VX_GetReport_Json(char* buffer, int size, int* length)
         {
             entry["output"] = Written(buffer, size);
             if (length)
+            {
                 entry["length"] = *length;
+            }
         });
 }
 VX_EXPORT int VX_SetMsgHandle(CMesLibrary::MsgProc proc, void* user)

@@ -16,8 +16,6 @@
 
 #include <json/writer.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -26,13 +24,15 @@ constexpr const char* kVersion = "Brenlow simulator 1.0";
 std::optional<std::string> In(const char* cp936)
 {
     if (!cp936)
+    {
         return std::nullopt;
-    return Cp936ToUtf8(cp936);
+    }
+    return DecodeCp936(cp936);
 }
 
 std::string Out(const std::string& utf8)
 {
-    return Utf8ToCp936(utf8).value_or(utf8);
+    return EncodeCp936(utf8).value_or(utf8);
 }
 
 int Clamp32(std::int64_t value)
@@ -52,7 +52,9 @@ std::string Hex(std::uint64_t value)
 std::string WithoutOk(std::string reason)
 {
     for (size_t at = reason.find("OK"); at != std::string::npos; at = reason.find("OK", at))
+    {
         reason[at + 1] = 'k';
+    }
     return reason;
 }
 
@@ -64,7 +66,9 @@ CMesLibrary::CMesLibrary(const std::string& scenarioPath)
     m_journal.Open(m_source.Current().Journal());
     m_thread = std::thread([this] { Run(); });
     for (int i = 0; i < m_source.Current().CallbackThreads(); ++i)
+    {
         m_deliverers.emplace_back([this] { Deliver(); });
+    }
 }
 
 CMesLibrary::~CMesLibrary()
@@ -76,7 +80,9 @@ CMesLibrary::~CMesLibrary()
     m_wake.notify_all();
     m_thread.join();
     for (std::thread& deliverer : m_deliverers)
+    {
         deliverer.join();
+    }
 }
 
 CMesLibrary& CMesLibrary::Instance()
@@ -92,7 +98,9 @@ CMesLibrary& CMesLibrary::MakeInstance()
     // A library that stays loaded to the process's end is never destroyed: its
     // threads are gone by then, stopped by the system, and cannot be joined.
     if (KeepModuleLoaded(self))
+    {
         return *new CMesLibrary(scenario);
+    }
     static CMesLibrary library(scenario);
     return library;
 }
@@ -107,18 +115,28 @@ std::optional<int> CMesLibrary::Enter(const char* operation, std::optional<CFaul
     {
         std::lock_guard lock(m_mutex);
         if (m_source.Refresh())
+        {
             m_model.SetScenario(m_source.Current());
+        }
         if (const CFaultSwitch* found = m_source.Current().Fault(operation, ++m_calls[operation]))
+        {
             fault = *found;
+        }
     }
     if (!fault)
+    {
         return std::nullopt;
+    }
     const bool command = std::string_view(operation).starts_with("VX_CreateProject") ||
                          std::string_view(operation).starts_with("VX_LoadProject");
     if (fault->m_nDelayMs > 0 && !command)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->m_nDelayMs));
+    }
     if (fault->m_bFail)
+    {
         return 0;
+    }
     if (!fault->m_strErrorText.empty() && !command && std::string_view(operation) != "VX_GetResult")
     {
         std::lock_guard lock(m_mutex);
@@ -130,7 +148,9 @@ std::optional<int> CMesLibrary::Enter(const char* operation, std::optional<CFaul
 int CMesLibrary::Refuse(const std::string& reason)
 {
     if (!m_bCommandRunning)
+    {
         m_strResult = "ERROR: " + reason;
+    }
     Post("ShowLog", reason);
     return 0;
 }
@@ -151,9 +171,13 @@ void CMesLibrary::Queue(std::string type, std::string cp936Data, const CFaultSwi
     // Nothing is delivered outside a started service: once VX_StopService has
     // returned, the host may release what its callback touches.
     if (!m_bStarted || (fault && fault->m_bFail))
+    {
         return;
+    }
     if (fault && !fault->m_strTypeAs.empty())
+    {
         type = fault->m_strTypeAs;
+    }
     m_messages.push_back({std::move(type), std::move(cp936Data)});
     m_wake.notify_all();
 }
@@ -168,20 +192,28 @@ void CMesLibrary::PostYield(const CYield& delta)
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     MalformMember(data, kind, "CurPass");
     if (fault)
+    {
         GiveOtherTypes(data, fault->m_wrongTypes);
-    Queue("YieldChange", Out(MalformText(RenderJson(data), kind)), fault);
+    }
+    Queue("YieldChange", Out(MalformText(RenderJsonText(data), kind)), fault);
 }
 
 int CMesLibrary::StartService(bool withProgrammers)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter(withProgrammers ? "VX_StartService" : "VX_StartServiceSimple", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (withProgrammers)
+    {
         m_model.ConnectSites(false);
+    }
     else
+    {
         m_model.Disconnect();
+    }
     m_bStarted = true;
     Post("StatusChange", "ServiceStarted");
     Post("ShowLog", withProgrammers ? "服务已启动，连接了 " +
@@ -194,10 +226,14 @@ int CMesLibrary::StopService()
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_StopService", fault))
+    {
         return *r;
+    }
     std::unique_lock lock(m_mutex);
     if (m_bStarted)
+    {
         Post("StatusChange", "ServiceStopped");
+    }
     m_model.Disconnect();
     m_model.ClearProject();
     if (m_command)
@@ -217,7 +253,9 @@ int CMesLibrary::StopService()
     // still queued then is dropped.
     const bool bFromCallback = IsDeliverer(std::this_thread::get_id());
     if (bFromCallback)
+    {
         m_messages.clear();
+    }
     m_wake.notify_all();
     m_idle.wait(
         lock, [this, bFromCallback]
@@ -229,7 +267,9 @@ int CMesLibrary::CheckService()
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_CheckService", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     return m_bStarted ? 1 : 0;
 }
@@ -238,7 +278,9 @@ int CMesLibrary::SetMsgHandle(MsgProc proc, void* user)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_SetMsgHandle", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     m_proc = proc;
     m_pUser = user;
@@ -249,19 +291,29 @@ int CMesLibrary::LoadTaskDataToAutomatic(int kind, const char* taskData)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_LoadTaskDataToAutomatic", fault))
+    {
         return *r;
+    }
     const auto text = In(taskData);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (kind != 1)
+    {
         return Refuse("the task data kind is not 1");
+    }
     if (!text)
+    {
         return Refuse("the task data is no code page 936 text");
+    }
     std::string error;
     m_task = CAutomationTask::Parse(*text, &error);
     if (!m_task)
+    {
         return Refuse(error);
+    }
     Post("ShowLog", "自动化任务数据已接收: " + *text);
     return 1;
 }
@@ -270,13 +322,19 @@ int CMesLibrary::LoadPartitionTable(const char* path)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_LoadPartitionTable", fault))
+    {
         return *r;
+    }
     const auto file = In(path);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!file || !CRegularFile::IsRegular(*file))
+    {
         return Refuse("the partition table file does not exist");
+    }
     m_strPartitionTable = *file;
     return 1;
 }
@@ -285,14 +343,20 @@ int CMesLibrary::SetProjectParameter(const char* field, const char* nameAndValue
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_SetProjectParameter", fault))
+    {
         return *r;
+    }
     const auto name = In(field);
     const auto value = In(nameAndValue);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!name || name->empty() || !value)
+    {
         return Refuse("the project parameter has no field or no code page 936 text");
+    }
     m_properties.emplace_back(*name, *value);
     return 1;
 }
@@ -300,7 +364,9 @@ int CMesLibrary::SetProjectParameter(const char* field, const char* nameAndValue
 int CMesLibrary::AcceptCommand(CCommand command, const std::optional<CFaultSwitch>& fault)
 {
     if (m_command || m_bCommandRunning)
+    {
         return Refuse("a create or load command is still running");
+    }
     command.m_due = Clock::now();
     if (fault)
     {
@@ -319,19 +385,27 @@ int CMesLibrary::CreateProject(const char* project, const char* chipAndAdapter,
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_CreateProject", fault))
+    {
         return *r;
+    }
     const auto path = In(project);
     const auto names = In(chipAndAdapter);
     const auto data = In(dataOrJson);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!path || path->empty() || !names || !data)
+    {
         return Refuse("a text of the create request is missing or no code page 936 text");
+    }
     std::string error;
     auto request = CProjectRequest::Parse(*names, *data, taskCount, funcMode, &error);
     if (!request)
+    {
         return Refuse(error);
+    }
     request->m_strPartitionTable = std::exchange(m_strPartitionTable, {});
     request->m_properties = std::exchange(m_properties, {});
     CCommand command;
@@ -345,10 +419,14 @@ int CMesLibrary::GetChecksum(unsigned long long* checksum)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetChecksum", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!checksum || !m_nChecksum)
+    {
         return Refuse("no project was made or loaded");
+    }
     *checksum = fault && fault->m_nChecksum ? *fault->m_nChecksum : *m_nChecksum;
     return 1;
 }
@@ -357,13 +435,19 @@ int CMesLibrary::LoadProject(const char* project)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_LoadProject", fault))
+    {
         return *r;
+    }
     const auto path = In(project);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!path || path->empty())
+    {
         return Refuse("no project file was named");
+    }
     CCommand command;
     command.m_strProjectPath = *path;
     return AcceptCommand(std::move(command), fault);
@@ -373,18 +457,28 @@ int CMesLibrary::LoadProjectWithLot(const char* project, const char* modeName, i
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_LoadProjectWithLot", fault))
+    {
         return *r;
+    }
     const auto path = In(project);
     const auto mode = In(modeName);
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!path || path->empty())
+    {
         return Refuse("no project file was named");
-    if (!mode || FuncModeFromName(*mode) == 0)
+    }
+    if (!mode || ProjectFuncModeFromName(*mode) == 0)
+    {
         return Refuse("the mode name is none of BlankCheck, Verify, Program, Erase, Secure");
+    }
     if (taskCount < 0)
+    {
         return Refuse("the task count is negative");
+    }
     CCommand command;
     command.m_strProjectPath = *path;
     command.m_strModeName = *mode;
@@ -408,12 +502,18 @@ void CMesLibrary::RunCommand(CCommand command)
         std::error_code status;
         const auto checksum = CProjectFile::DataChecksum(project->m_dataFiles, &error);
         if (!checksum)
+        {
             project.reset();
+        }
         else if (!project->m_strPartitionTable.empty() &&
                  !CRegularFile::IsRegular(project->m_strPartitionTable))
+        {
             error = "the partition table file is gone";
+        }
         else if (!folder.empty() && !std::filesystem::is_directory(folder, status))
+        {
             error = "the folder of the project file does not exist";
+        }
         else
         {
             project->m_nChecksum = *checksum;
@@ -426,7 +526,7 @@ void CMesLibrary::RunCommand(CCommand command)
         if (project && command.m_nLotCount)
         {
             project->m_nTaskCount = *command.m_nLotCount;
-            project->m_nFuncMode = FuncModeFromName(command.m_strModeName);
+            project->m_nFuncMode = ProjectFuncModeFromName(command.m_strModeName);
         }
     }
 
@@ -456,13 +556,19 @@ int CMesLibrary::StartProject()
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_StartProject", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     std::string error;
     if (!m_model.StartLot(Clock::now(), &error))
+    {
         return Refuse(error);
+    }
     m_bLotWasRunning = true;
     Post("StatusChange", "Running");
     return 1;
@@ -472,7 +578,9 @@ int CMesLibrary::StopProject()
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_StopProject", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     m_model.StopLot();
     return 1;
@@ -482,14 +590,20 @@ int CMesLibrary::GetResult(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetResult", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     std::string text = m_strResult;
     if (fault && !fault->m_strErrorText.empty() && !m_bCommandRunning)
+    {
         text = "ERROR: " + fault->m_strErrorText;
+    }
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
+    {
         return FillBuffer(buffer, size) ? 1 : 0;
+    }
     return PutTextTruncated(buffer, size, Out(MalformText(text, kind))) ? 1 : 0;
 }
 
@@ -497,14 +611,20 @@ int CMesLibrary::GetStatus(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetStatus", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     const CYield counts = m_model.Lot() ? m_model.Lot()->Counts() : CYield{};
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
+    {
         return FillBuffer(buffer, size) ? 1 : 0;
+    }
     const std::string pass = kind == EMalformed::MissingMember ? ""
                              : kind == EMalformed::WrongType
                                  ? "Pass:many;"
@@ -519,12 +639,18 @@ int CMesLibrary::PutJson(char* buffer, int size, Json::Value document, const cha
 {
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
+    {
         return FillBuffer(buffer, size) ? 1 : 0;
+    }
     MalformMember(document, kind, key);
     if (fault)
+    {
         GiveOtherTypes(document, fault->m_wrongTypes);
-    if (PutText(buffer, size, Out(MalformText(RenderJson(document), kind))))
+    }
+    if (PutText(buffer, size, Out(MalformText(RenderJsonText(document), kind))))
+    {
         return 1;
+    }
     // A document that does not fit with indentation may fit without it.
     Json::StreamWriterBuilder compact;
     compact["indentation"] = "";
@@ -537,10 +663,14 @@ int CMesLibrary::GetStatusJson(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetStatus_Json", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     const CYield counts = m_model.Lot() ? m_model.Lot()->Counts() : CYield{};
     Json::Value status(Json::objectValue);
     status["Total"] = Clamp32(counts.m_nTotal);
@@ -553,13 +683,19 @@ int CMesLibrary::GetProgrammerInfo(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetProgrammerInfo", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
+    {
         return FillBuffer(buffer, size) ? 1 : 0;
+    }
     std::string text;
     for (const CSite& site : m_model.Sites())
     {
@@ -582,10 +718,14 @@ int CMesLibrary::GetProgrammerInfoJson(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetProgrammerInfo_Json", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     Json::Value info(Json::objectValue);
     Json::Value& sites = info["SiteInfo"] = Json::Value(Json::arrayValue);
     for (const CSite& site : m_model.Sites())
@@ -615,14 +755,22 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
 {
     std::optional<CFaultSwitch> fault;
     if (length)
+    {
         *length = 0;
+    }
     if (auto r = Enter("VX_GetReport_Json", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (!m_bStarted)
+    {
         return Refuse("the service is not started");
+    }
     if (!length)
+    {
         return Refuse("no place for the report length was given");
+    }
     const EMalformed kind = fault ? fault->m_eMalformed : EMalformed::None;
     if (kind == EMalformed::FullBuffer)
     {
@@ -635,7 +783,7 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
     report["Project"] = m_strProjectPath;
     report["Chip"] = project ? project->m_strChip : "";
     report["Adapter"] = project ? project->m_strAdapter : "";
-    report["FuncMode"] = project ? FuncModeName(project->m_nFuncMode) : "";
+    report["FuncMode"] = project ? ProjectFuncModeName(project->m_nFuncMode) : "";
     report["Checksum"] = Hex(project ? project->m_nChecksum : 0);
     report["TaskCount"] = project ? project->m_nTaskCount : 0;
     report["Total"] = Clamp32(counts.m_nTotal);
@@ -660,10 +808,12 @@ int CMesLibrary::GetReportJson(char* buffer, int size, int* length)
         sites.append(entry);
     }
     MalformMember(report, kind, "Pass");
-    const std::string text = Out(MalformText(RenderJson(report), kind));
+    const std::string text = Out(MalformText(RenderJsonText(report), kind));
     *length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
     if (!PutText(buffer, size, text))
+    {
         return 0;
+    }
     return 1;
 }
 
@@ -671,7 +821,9 @@ int CMesLibrary::GetDllVersion(char* buffer, int size)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetDllVersion", fault))
+    {
         return *r;
+    }
     return PutText(buffer, size, kVersion) ? 1 : 0;
 }
 
@@ -679,10 +831,14 @@ int CMesLibrary::SetStartMode(int mode)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_SetStartMode", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (mode < 0)
+    {
         return Refuse("the start mode is negative");
+    }
     m_nStartMode = mode;
     return 1;
 }
@@ -691,10 +847,14 @@ int CMesLibrary::SetAutoStartResponseTime(int ms)
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_SetAutoStartResponseTime", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     if (ms < 0)
+    {
         return Refuse("the response time is negative");
+    }
     m_nAutoStartResponseMs = ms;
     return 1;
 }
@@ -703,7 +863,9 @@ int CMesLibrary::GetAutoStartResponseTime()
 {
     std::optional<CFaultSwitch> fault;
     if (auto r = Enter("VX_GetAutoStartResponseTime", fault))
+    {
         return *r;
+    }
     std::lock_guard lock(m_mutex);
     return m_nAutoStartResponseMs;
 }
@@ -727,23 +889,35 @@ void CMesLibrary::Run()
         {
             const CYield delta = m_model.Lot()->TakeYieldDelta();
             if (delta.m_nTotal != 0)
+            {
                 PostYield(delta);
+            }
             if (!lot->Running())
             {
                 m_bLotWasRunning = false;
                 Post("StatusChange", lot->EndReason().empty() ? "Finished" : "Stopped");
                 if (!lot->EndReason().empty())
+                {
                     Post("ShowLog", "生产任务结束: " + lot->EndReason());
+                }
             }
         }
         if (m_bQuit)
+        {
             break;
+        }
         if (m_model.Busy())
+        {
             m_wake.wait_for(lock, std::chrono::milliseconds(kTickMs));
+        }
         else if (m_command)
+        {
             m_wake.wait_until(lock, m_command->m_due);
+        }
         else
+        {
             m_wake.wait(lock, [this] { return m_bQuit || m_command || m_model.Busy(); });
+        }
     }
 }
 
@@ -762,7 +936,9 @@ void CMesLibrary::Deliver()
         // Once the library is being unloaded the host may be tearing down what
         // its callback touches, so nothing more is delivered.
         if (m_bQuit)
+        {
             break;
+        }
         const CMessage message = std::move(m_messages.front());
         m_messages.pop_front();
         const MsgProc proc = m_proc;
@@ -775,9 +951,9 @@ void CMesLibrary::Deliver()
             if (m_journal.IsOpen())
             {
                 Json::Value entry(Json::objectValue);
-                entry["callback"] = Cp936ToUtf8(message.m_strType).value_or(message.m_strType);
+                entry["callback"] = DecodeCp936(message.m_strType).value_or(message.m_strType);
                 entry["data"] =
-                    Cp936ToUtf8(message.m_strData).value_or(CJournal::Hex(message.m_strData));
+                    DecodeCp936(message.m_strData).value_or(CJournal::Hex(message.m_strData));
                 entry["result"] = result;
                 m_journal.Write(entry);
             }
@@ -788,5 +964,3 @@ void CMesLibrary::Deliver()
     }
     m_idle.notify_all();
 }
-
-} // namespace sim

@@ -17,9 +17,6 @@
 #include <utility>
 #include <vector>
 
-namespace sim
-{
-
 // The state behind libBrenlow.so: one simulated server, its own thread that
 // runs create and load commands, moves the lot on and calls the client's
 // callback, and one lock around all of it. Every text in and out is code page
@@ -142,5 +139,3 @@ private:
     std::thread m_thread;
     std::vector<std::thread> m_deliverers;
 };
-
-} // namespace sim

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sim
-{
-
 bool PutText(char* buffer, int size, std::string_view text)
 {
     if (!buffer || size <= 0)
+    {
         return false;
+    }
     if (text.size() >= static_cast<size_t>(size))
     {
         buffer[0] = '\0';
@@ -23,7 +22,9 @@ bool PutText(char* buffer, int size, std::string_view text)
 bool PutTextTruncated(char* buffer, int size, std::string_view text)
 {
     if (!buffer || size <= 0)
+    {
         return false;
+    }
     // Cut before a double-byte character that would not fit whole.
     const size_t room = static_cast<size_t>(size - 1);
     size_t end = 0;
@@ -31,7 +32,9 @@ bool PutTextTruncated(char* buffer, int size, std::string_view text)
     {
         const size_t width = static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1;
         if (end + width > room)
+        {
             break;
+        }
         end += width;
     }
     return PutText(buffer, size, text.substr(0, std::min(end, text.size())));
@@ -40,7 +43,9 @@ bool PutTextTruncated(char* buffer, int size, std::string_view text)
 bool FillBuffer(char* buffer, int size)
 {
     if (!buffer || size <= 0)
+    {
         return false;
+    }
     std::memset(buffer, '#', static_cast<size_t>(size));
     return true;
 }
@@ -55,18 +60,24 @@ Json::Value OtherType(const Json::Value& value)
     {
         Json::Value object(Json::objectValue);
         for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+        {
             object[std::to_string(i)] = value[i];
+        }
         return object;
     }
     if (value.isObject())
     {
         Json::Value array(Json::arrayValue);
         for (const Json::Value& member : value)
+        {
             array.append(member);
+        }
         return array;
     }
     if (value.isString())
+    {
         return Json::Value(0);
+    }
     return value.isConvertibleTo(Json::stringValue) ? Json::Value(value.asString())
                                                     : Json::Value("?");
 }
@@ -77,15 +88,23 @@ template <typename F> void ForEachHolder(Json::Value& document, const std::strin
     if (document.isArray())
     {
         for (Json::Value& element : document)
+        {
             ForEachHolder(element, key, change);
+        }
         return;
     }
     if (!document.isObject())
+    {
         return;
+    }
     if (document.isMember(key))
+    {
         change(document);
+    }
     for (const std::string& name : document.getMemberNames())
+    {
         ForEachHolder(document[name], key, change);
+    }
 }
 
 } // namespace
@@ -93,26 +112,34 @@ template <typename F> void ForEachHolder(Json::Value& document, const std::strin
 void MalformMember(Json::Value& document, EMalformed kind, const char* key)
 {
     if (kind == EMalformed::MissingMember)
+    {
         ForEachHolder(document, key, [key](Json::Value& holder) { holder.removeMember(key); });
+    }
     else if (kind == EMalformed::WrongType)
+    {
         ForEachHolder(document, key,
                       [key](Json::Value& holder) { holder[key] = OtherType(holder[key]); });
+    }
 }
 
 void GiveOtherTypes(Json::Value& document, const std::vector<std::string>& names)
 {
     for (const std::string& name : names)
+    {
         ForEachHolder(document, name,
                       [&name](Json::Value& holder) { holder[name] = OtherType(holder[name]); });
+    }
 }
 
 std::string MalformText(std::string text, EMalformed kind)
 {
     if (kind == EMalformed::NotJson)
+    {
         return "<orvanta-sim: this answer is not JSON>";
+    }
     if (kind == EMalformed::Truncated)
+    {
         text.resize(text.size() / 2);
+    }
     return text;
 }
-
-} // namespace sim

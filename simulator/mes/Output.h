@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-namespace sim
-{
-
 // Writes the text and its zero byte into the caller's buffer; false, leaving an
 // empty text when there is room for one, when it does not fit or there is no buffer.
 bool PutText(char* buffer, int size, std::string_view text);
@@ -28,5 +25,3 @@ void MalformMember(Json::Value& document, EMalformed kind, const char* key);
 void GiveOtherTypes(Json::Value& document, const std::vector<std::string>& names);
 // The NotJson and Truncated answers made of a real answer; other kinds leave it.
 std::string MalformText(std::string text, EMalformed kind);
-
-} // namespace sim

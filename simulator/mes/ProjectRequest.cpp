@@ -2,15 +2,15 @@
 
 #include "simulator/core/JsonText.h"
 
-namespace sim
-{
 namespace
 {
 
 bool Fail(std::string* error, const char* reason)
 {
     if (error)
+    {
         *error = reason;
+    }
     return false;
 }
 
@@ -18,10 +18,14 @@ bool Fail(std::string* error, const char* reason)
 bool SplitChipAndAdapter(std::string_view text, std::string& chip, std::string& adapter)
 {
     if (text.size() < 6 || text.front() != '{' || text.back() != '}')
+    {
         return false;
+    }
     const size_t middle = text.find("}{");
     if (middle == std::string_view::npos || text.find("}{", middle + 1) != std::string_view::npos)
+    {
         return false;
+    }
     chip = text.substr(1, middle - 1);
     adapter = text.substr(middle + 2, text.size() - middle - 3);
     return !chip.empty() && !adapter.empty() && chip.find_first_of("{}") == std::string::npos &&
@@ -40,8 +44,10 @@ std::optional<std::vector<CDataFile>> CProjectRequest::DataFilesOf(std::string_v
         return std::nullopt;
     }
     if (data[first] != '{')
+    {
         return std::vector<CDataFile>{{std::string(data), 0}};
-    const auto root = ParseJson(data);
+    }
+    const auto root = ParseJsonText(data);
     if (!root)
     {
         Fail(error, "the data text is no valid JSON");
@@ -89,11 +95,11 @@ std::optional<CProject> CProjectRequest::Parse(std::string_view chipAndAdapter,
     }
     auto files = DataFilesOf(data, error);
     if (!files)
+    {
         return std::nullopt;
+    }
     project.m_dataFiles = std::move(*files);
     project.m_nFuncMode = funcMode;
     project.m_nTaskCount = taskCount;
     return project;
 }
-
-} // namespace sim

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // The checks of a create-project request that need no file: the chip and
 // adapter form "{chip}{adapter}", the function mode, the task count, and the
 // data given as a file path or as a JSON text. Texts are UTF-8.
@@ -26,5 +23,3 @@ public:
     static std::optional<std::vector<CDataFile>> DataFilesOf(std::string_view data,
                                                              std::string* error);
 };
-
-} // namespace sim

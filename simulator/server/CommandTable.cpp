@@ -11,8 +11,6 @@
 #include <array>
 #include <cstdio>
 
-namespace sim
-{
 namespace
 {
 
@@ -48,15 +46,21 @@ std::optional<std::string> ReadText(CWireReader& input)
 {
     std::string bytes;
     if (!input.Text(bytes))
+    {
         return std::nullopt;
+    }
     return FromWire(bytes);
 }
 
 std::string Property(const CProject& project, std::string_view field)
 {
     for (const auto& [name, value] : project.m_properties)
+    {
         if (name == field)
+        {
             return value;
+        }
+    }
     return "Unknown";
 }
 
@@ -91,7 +95,9 @@ std::string CCommandTable::SiteOf(std::string_view name,
                                   const std::optional<std::string>& input) const
 {
     if (m_siteCommands.count(name) == 0 || !input)
+    {
         return {};
+    }
     CWireReader reader(*input);
     return ReadText(reader).value_or(std::string());
 }
@@ -101,22 +107,34 @@ SCommandReply CCommandTable::Run(std::string_view name, const std::optional<std:
 {
     const auto handler = m_handlers.find(name);
     if (handler == m_handlers.end())
+    {
         return Refused();
+    }
     if (fault.m_bFail && m_asyncCommands.count(name) == 0)
+    {
         return Refused();
+    }
     CWireReader reader(input ? std::string_view(*input) : std::string_view());
     SCommandReply reply = (this->*handler->second)(reader, fault);
     if (fault.m_eMalformed != EMalformed::None)
     {
         if (reply.m_output)
+        {
             reply.m_output = CMalformer::Apply(fault.m_eMalformed, *reply.m_output);
+        }
         for (SServerEvent& event : reply.m_after)
+        {
             event.m_strData = CMalformer::Apply(fault.m_eMalformed, event.m_strData);
+        }
     }
     for (SServerEvent& event : reply.m_after)
+    {
         event.ShapeBy(fault);
+    }
     if (fault.m_nResult)
+    {
         reply.m_nResult = static_cast<std::int32_t>(*fault.m_nResult);
+    }
     return reply;
 }
 
@@ -130,8 +148,12 @@ std::string CCommandTable::MonitorLine() const
 {
     int running = 0;
     for (const CSite& site : m_model.Sites())
+    {
         if (const CSiteJob* job = m_model.Job(site.m_strAlias); job && !job->Done())
+        {
             ++running;
+        }
+    }
     char line[160];
     std::snprintf(line, sizeof line, "服务器监测：已连接%zu个站点，%d个作业正在运行。",
                   m_model.Sites().size(), running);
@@ -151,14 +173,20 @@ SCommandReply CCommandTable::SiteScanAndConnect(CWireReader& input, const CFault
     {
         const auto alias = ReadText(input);
         if (!alias)
+        {
             return Refused();
+        }
         aliases.push_back(*alias);
     }
     const std::vector<CSite> found = m_bDemo ? CScenario::DemoSites() : m_model.Scenario().Sites();
     for (const std::string& alias : aliases)
+    {
         if (std::none_of(found.begin(), found.end(),
                          [&alias](const CSite& site) { return site.m_strAlias == alias; }))
+        {
             return Refused();
+        }
+    }
 
     m_model.ConnectSites(m_bDemo);
     m_model.KeepSites(aliases);
@@ -167,9 +195,11 @@ SCommandReply CCommandTable::SiteScanAndConnect(CWireReader& input, const CFault
 
     CWireWriter output;
     for (const CSite& site : m_model.Sites())
+    {
         output.Text(ToWire(site.m_strAlias))
             .Text(ToWire(site.m_strModel))
             .Text(ToWire(site.m_strDetail));
+    }
     return {static_cast<std::int32_t>(m_model.Sites().size()), output.Take(), {}};
 }
 
@@ -177,7 +207,9 @@ SCommandReply CCommandTable::LoadProject(CWireReader& input, const CFaultSwitch&
 {
     std::string sent;
     if (!input.Text(sent))
+    {
         return Refused();
+    }
     SCommandReply reply = Done();
     std::int32_t code = 0;
     std::string error;
@@ -192,12 +224,18 @@ SCommandReply CCommandTable::LoadProject(CWireReader& input, const CFaultSwitch&
     {
         code = kLoadUnreadable;
         if (!path)
+        {
             error = "the path is no code page 936 text";
+        }
     }
     if (project)
+    {
         m_model.SetProject(std::move(*project));
+    }
     else
+    {
         reply.m_after.push_back(SServerEvent::Output(2, "工程加载失败：" + error + "。"));
+    }
     CWireWriter result;
     result.Text(sent).I32(code);
     reply.m_after.push_back({"SetLoadResult", result.Take()});
@@ -207,12 +245,18 @@ SCommandReply CCommandTable::LoadProject(CWireReader& input, const CFaultSwitch&
 SCommandReply CCommandTable::SetSNStrategy(CWireReader& input, const CFaultSwitch&)
 {
     const auto text = ReadText(input);
-    const auto root = text ? ParseJson(*text) : std::nullopt;
+    const auto root = text ? ParseJsonText(*text) : std::nullopt;
     if (!root || !root->isObject() || !(*root)["SNCPath"].isString())
+    {
         return Refused();
+    }
     for (const char* member : {"ReInitIndex", "StartIndex", "TotalNum", "ProgramIndex"})
+    {
         if (!(*root)[member].isInt())
+        {
             return Refused();
+        }
+    }
     m_strSncPath = (*root)["SNCPath"].asString();
     return Done();
 }
@@ -220,7 +264,9 @@ SCommandReply CCommandTable::SetSNStrategy(CWireReader& input, const CFaultSwitc
 SCommandReply CCommandTable::InitSiteEnv(CWireReader&, const CFaultSwitch& fault)
 {
     if (!m_model.Project())
+    {
         return Refused();
+    }
     CWireWriter result;
     result.U8(static_cast<std::uint8_t>(m_model.Sites().size()));
     for (const CSite& site : m_model.Sites())
@@ -228,9 +274,13 @@ SCommandReply CCommandTable::InitSiteEnv(CWireReader&, const CFaultSwitch& fault
         const bool bFail = fault.m_bFail && fault.AppliesTo(1, site.m_strAlias);
         result.Text(ToWire(site.m_strAlias)).I32(bFail ? kInitFailed : 0);
         if (bFail)
+        {
             m_envReady.erase(site.m_strAlias);
+        }
         else
+        {
             m_envReady.insert(site.m_strAlias);
+        }
     }
     SCommandReply reply = Done();
     reply.m_after.push_back({"SetInitResult", result.Take()});
@@ -241,7 +291,9 @@ SCommandReply CCommandTable::GetProjectInfo(CWireReader&, const CFaultSwitch& fa
 {
     const auto& project = m_model.Project();
     if (!project)
+    {
         return Refused();
+    }
     char checksum[24];
     std::snprintf(
         checksum, sizeof checksum, "%016llX",
@@ -260,22 +312,32 @@ SCommandReply CCommandTable::SiteDisconnect(CWireReader& input, const CFaultSwit
 {
     std::uint8_t count = 0;
     if (!input.U8(count))
+    {
         return Refused();
+    }
     std::vector<std::string> listed;
     for (int i = 0; i < count; ++i)
     {
         const auto alias = ReadText(input);
         if (!alias)
+        {
             return Refused();
+        }
         listed.push_back(*alias);
     }
     bool bUnknown = false;
     for (const std::string& alias : listed)
+    {
         bUnknown = bUnknown || !m_model.FindSite(alias);
+    }
     std::vector<std::string> kept;
     for (const CSite& site : m_model.Sites())
+    {
         if (std::find(listed.begin(), listed.end(), site.m_strAlias) == listed.end())
+        {
             kept.push_back(site.m_strAlias);
+        }
+    }
     for (const std::string& alias : listed)
     {
         m_envReady.erase(alias);
@@ -283,9 +345,13 @@ SCommandReply CCommandTable::SiteDisconnect(CWireReader& input, const CFaultSwit
         m_jobs.Forget(alias);
     }
     if (kept.empty())
+    {
         m_model.Disconnect();
+    }
     else if (kept.size() != m_model.Sites().size())
+    {
         m_model.KeepSites(kept);
+    }
     return bUnknown ? Refused() : Done();
 }
 
@@ -295,7 +361,9 @@ SCommandReply CCommandTable::DoJob(CWireReader& input, const CFaultSwitch& fault
     const auto function = ReadText(input);
     if (!site || !function || m_envReady.count(site->m_strAlias) == 0 ||
         std::find(kFunctions.begin(), kFunctions.end(), *function) == kFunctions.end())
+    {
         return Refused();
+    }
     std::string error;
     if (!m_model.StartJob(site->m_strAlias, *function, Clock::now(), &error))
     {
@@ -311,7 +379,9 @@ SCommandReply CCommandTable::GetAdapterEn(CWireReader& input, const CFaultSwitch
 {
     const CSite* site = ReadSite(input);
     if (!site)
+    {
         return Refused();
+    }
     CWireWriter output;
     output.U32(static_cast<std::uint32_t>(fault.m_nAdapterMask.value_or(site->SocketMask())));
     return Done(output.Take());
@@ -322,7 +392,9 @@ SCommandReply CCommandTable::SetAdapterEn(CWireReader& input, const CFaultSwitch
     CSite* site = ReadSite(input);
     std::uint32_t mask = 0;
     if (!site || !input.U32(mask))
+    {
         return Refused();
+    }
     site->SetSocketMask(mask & 0xFF);
     return Done();
 }
@@ -332,11 +404,17 @@ SCommandReply CCommandTable::EnableSN(CWireReader& input, const CFaultSwitch&)
     const CSite* site = ReadSite(input);
     std::int32_t on = 0;
     if (!site || !input.I32(on))
+    {
         return Refused();
+    }
     if (on != 0)
+    {
         m_snEnabled.insert(site->m_strAlias);
+    }
     else
+    {
         m_snEnabled.erase(site->m_strAlias);
+    }
     return Done();
 }
 
@@ -345,7 +423,9 @@ SCommandReply CCommandTable::SetSN(CWireReader& input, const CFaultSwitch&)
     const CSite* site = ReadSite(input);
     std::string block;
     if (!site || !input.Raw(SnBlockSize, block) || m_snEnabled.count(site->m_strAlias) == 0)
+    {
         return Refused();
+    }
     return Done();
 }
 
@@ -354,7 +434,9 @@ SCommandReply CCommandTable::GetSktCounter(CWireReader& input, const CFaultSwitc
     const CSite* site = ReadSite(input);
     std::string block;
     if (!site || !input.Raw(SnBlockSize, block))
+    {
         return Refused();
+    }
     const int count = SocketCount(fault);
     CWireWriter output;
     output.I32(count);
@@ -378,7 +460,9 @@ SCommandReply CCommandTable::GetErrCode(CWireReader& input, const CFaultSwitch& 
     const CSite* site = ReadSite(input);
     std::string block;
     if (!site || !input.Raw(SnBlockSize, block))
+    {
         return Refused();
+    }
     const int count = SocketCount(fault);
     CWireWriter output;
     output.I32(count);
@@ -394,7 +478,9 @@ SCommandReply CCommandTable::GetSktInfoExt(CWireReader& input, const CFaultSwitc
 {
     const CSite* site = ReadSite(input);
     if (!site)
+    {
         return Refused();
+    }
     std::string text = "站点 " + site->m_strAlias + "（" + site->m_strModel + "），序列号 " +
                        site->m_strSerialNumber + "\r\n";
     for (std::size_t k = 0; k < site->m_sockets.size(); ++k)
@@ -420,7 +506,9 @@ std::string CCommandTable::UniqueIdResult(const CSite& site, const CFaultSwitch&
 {
     CWireWriter data;
     if (fault.m_bFail)
+    {
         return data.U16(0).U16(0).Take();
+    }
     const auto count = static_cast<std::uint16_t>(site.m_sockets.size());
     data.U16(kUidLength).U16(static_cast<std::uint16_t>(count * kUidLength));
     for (std::size_t k = 0; k < site.m_sockets.size(); ++k)
@@ -435,9 +523,11 @@ std::string CCommandTable::UniqueIdResult(const CSite& site, const CFaultSwitch&
     std::string result = data.Take();
     // Fewer UID bytes than the total announces.
     if (fault.m_nUidBytes)
+    {
         result.resize(kUidHeader +
                       static_cast<std::size_t>(std::clamp(
                           *fault.m_nUidBytes, 0, static_cast<int>(result.size() - kUidHeader))));
+    }
     return result;
 }
 
@@ -445,15 +535,21 @@ std::string CCommandTable::MarginResult(const CSite& site, bool bFail) const
 {
     CWireWriter data;
     if (bFail)
+    {
         return data.I32(kMarginFailed).Take();
+    }
     CChecksum64 seed;
     seed.Update(site.m_strSerialNumber);
     const std::uint64_t value = seed.Value();
     data.I32(0).U16(static_cast<std::uint16_t>(value)).U16(static_cast<std::uint16_t>(value >> 16));
     for (int block = 0; block < 2; ++block)
+    {
         for (int i = 0; i < kMarginLevels; ++i)
+        {
             data.U16(
                 static_cast<std::uint16_t>(1200 + 100 * block + 25 * i + ((value >> 32) % 10)));
+        }
+    }
     return data.Take();
 }
 
@@ -465,17 +561,27 @@ SCommandReply CCommandTable::DoCustom(CWireReader& input, const CFaultSwitch& fa
     std::string data;
     if (!site || !input.I32(tag) || !input.I32(length) || length < 0 ||
         !input.Raw(static_cast<std::size_t>(length), data))
+    {
         return Refused();
+    }
     std::string result;
     if (tag == TagUniqueId)
+    {
         result = UniqueIdResult(*site, fault);
+    }
     else if (tag == TagMarginTest)
+    {
         result = MarginResult(*site, fault.m_bFail);
+    }
     else
+    {
         return Refused();
+    }
     if (fault.m_nResultBytes)
+    {
         result.resize(static_cast<std::size_t>(
             std::clamp(*fault.m_nResultBytes, 0, static_cast<int>(result.size()))));
+    }
     const auto announced = static_cast<std::int32_t>(
         fault.m_nDeclaredLength.value_or(static_cast<std::int64_t>(result.size())));
     CWireWriter event;
@@ -487,5 +593,3 @@ SCommandReply CCommandTable::DoCustom(CWireReader& input, const CFaultSwitch& fa
     reply.m_after.push_back({"DoCustom", event.Take()});
     return reply;
 }
-
-} // namespace sim

@@ -14,9 +14,6 @@
 #include <string_view>
 #include <vector>
 
-namespace sim
-{
-
 // The answer to one command: its result, its output bytes (when it has any) and
 // the events that complete it, sent right after the return.
 struct SCommandReply
@@ -89,5 +86,3 @@ private:
     std::optional<std::string> m_strSncPath;
     CJobReporter m_jobs;
 };
-
-} // namespace sim

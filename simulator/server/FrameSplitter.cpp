@@ -3,19 +3,22 @@
 #include "simulator/server/WireReader.h"
 #include "simulator/server/WireWriter.h"
 
-namespace sim
-{
-
 CFrameSplitter::EResult CFrameSplitter::Next(std::uint8_t& kind, std::string& body)
 {
     CWireReader reader(std::string_view(m_strPending).substr(m_nPos));
     std::uint32_t length = 0;
     if (!reader.U32(length))
+    {
         return EResult::Incomplete;
+    }
     if (length < 1 || length > MaxFrameLength)
+    {
         return EResult::Invalid;
+    }
     if (reader.Remaining() < length)
+    {
         return EResult::Incomplete;
+    }
     reader.U8(kind);
     reader.Raw(length - 1, body);
     m_nPos += 4 + length;
@@ -40,5 +43,3 @@ std::string CFrameSplitter::Frame(std::uint8_t kind, std::string_view body)
     writer.U32(static_cast<std::uint32_t>(body.size() + 1)).U8(kind).Raw(body);
     return writer.Take();
 }
-
-} // namespace sim

@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // Cuts the byte stream of the loopback connection into frames: a u32 length of
 // everything that follows, a u8 kind, the body. A length that cannot hold a kind
 // or exceeds the limit means the peer does not speak the protocol.
@@ -33,5 +30,3 @@ private:
     std::string m_strPending;
     std::size_t m_nPos = 0;
 };
-
-} // namespace sim

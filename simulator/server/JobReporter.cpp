@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-namespace sim
-{
 namespace
 {
 
@@ -67,33 +65,51 @@ SServerEvent CJobReporter::StatusChange(const CSite& site, const CSiteJob& job, 
     const EMalformed kind = watch.m_fault.m_eMalformed;
     Json::Value root(Json::objectValue);
     if (kind == EMalformed::WrongType)
+    {
         root["SiteSN"] = 0;
+    }
     else
+    {
         root["SiteSN"] = site.m_strSerialNumber;
+    }
     Json::Value sockets(Json::arrayValue);
     for (std::size_t i = 0; i < job.Outcomes().size(); ++i)
     {
         CSiteJob::EOutcome outcome = job.Outcomes()[i];
         if (watch.m_fault.m_bFail && outcome == CSiteJob::EOutcome::Pass)
+        {
             outcome = CSiteJob::EOutcome::Fail;
+        }
         Json::Value entry(Json::objectValue);
         if (kind == EMalformed::WrongType)
+        {
             entry["SKT"] = std::to_string(i + 1);
+        }
         else
+        {
             entry["SKT"] = static_cast<int>(i + 1);
+        }
         entry["Status"] = OutcomeName(outcome);
         sockets.append(entry);
     }
     if (kind != EMalformed::MissingMember)
+    {
         root["SKTStatus"] = sockets;
+    }
 
     CWireWriter data;
     if (kind == EMalformed::NotJson)
+    {
         data.Text("StatusChange of " + ToWire(site.m_strAlias) + ": no JSON here");
+    }
     else
-        data.Text(ToWire(RenderJson(root)));
+    {
+        data.Text(ToWire(RenderJsonText(root)));
+    }
     if (kind == EMalformed::Truncated || kind == EMalformed::FullBuffer)
+    {
         return {"StatusChange", CMalformer::Apply(kind, data.Bytes())};
+    }
     return {"StatusChange", data.Take()};
 }
 
@@ -109,7 +125,9 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
         const auto shape = [&events, first, &watch]
         {
             for (std::size_t i = first; i < events.size(); ++i)
+            {
                 events[i].ShapeBy(watch.m_fault);
+            }
         };
         const CSite* site = model.FindSite(alias);
         const CSiteJob* job = model.Job(alias);
@@ -167,5 +185,3 @@ std::vector<SServerEvent> CJobReporter::Collect(CServerModel& model)
     }
     return events;
 }
-
-} // namespace sim

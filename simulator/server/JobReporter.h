@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace sim
-{
-
 // Turns the jobs started by "DoJob" into the events a client follows them by:
 // "SetProgress" for the site and for "ALL", "SetStatus" while it runs, and when it
 // is done an "Output" line, "StatusChange" and "SetJobResult".
@@ -42,5 +39,3 @@ private:
     std::map<std::string, SWatch> m_watches;
     bool m_bExitDue = false;
 };
-
-} // namespace sim

@@ -15,13 +15,15 @@
 int main(int argc, char** argv)
 {
     // The server must not outlive whoever started it.
-    const sim::CParentWatch parent;
+    const CParentWatch parent;
     if (!parent.ParentAlive())
+    {
         return 0;
+    }
 
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const auto options = sim::CServerOptions::Parse(args, &error);
+    const auto options = CServerOptions::Parse(args, &error);
     if (!options)
     {
         std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());
@@ -29,14 +31,16 @@ int main(int argc, char** argv)
     }
 
     const std::string folder =
-        options->m_strScenarioDir.empty() ? sim::FolderOfExecutable() : options->m_strScenarioDir;
-    const std::string scenarioPath = sim::CScenario::PathIn(folder);
-    const sim::CScenario scenario = sim::CScenario::FromFile(scenarioPath, options->m_nPort);
+        options->m_strScenarioDir.empty() ? FolderOfExecutable() : options->m_strScenarioDir;
+    const std::string scenarioPath = CScenario::PathIn(folder);
+    const CScenario scenario = CScenario::FromFile(scenarioPath, options->m_nPort);
 
-    if (const sim::CFaultSwitch* fault = scenario.Fault("StartServer"))
+    if (const CFaultSwitch* fault = scenario.Fault("StartServer"))
     {
         if (fault->m_nDelayMs > 0)
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->m_nDelayMs));
+        }
         if (fault->m_bFail || !fault->m_strErrorText.empty())
         {
             std::fprintf(stderr, "orvanta-sim: %s\n",
@@ -47,7 +51,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    sim::CSimServer server(*options, scenarioPath, parent);
+    CSimServer server(*options, scenarioPath, parent);
     if (!server.Listen(&error))
     {
         std::fprintf(stderr, "orvanta-sim: %s\n", error.c_str());

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace sim
-{
-
 std::string CMalformer::Apply(EMalformed kind, const std::string& payload)
 {
     switch (kind)
@@ -33,5 +30,3 @@ std::string CMalformer::Apply(EMalformed kind, const std::string& payload)
     }
     return payload;
 }
-
-} // namespace sim

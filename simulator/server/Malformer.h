@@ -4,9 +4,6 @@
 
 #include <string>
 
-namespace sim
-{
-
 // Spoils a reply or event payload the way the scenario asks, so that a client's
 // handling of broken answers can be tried. For a binary payload: NotJson gives
 // bytes that are no payload at all, Truncated the first half, FullBuffer the
@@ -19,5 +16,3 @@ class CMalformer
 public:
     static std::string Apply(EMalformed kind, const std::string& payload);
 };
-
-} // namespace sim

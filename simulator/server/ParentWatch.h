@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-namespace sim
-{
-
 // The process that started the server program, which must not outlive it. Made
 // first thing in main: on Linux the system then ends the program with SIGTERM when
 // the parent ends; on Windows the parent is opened to be waited on.
@@ -23,5 +20,3 @@ private:
     // The parent's process id on Linux; a handle to it on Windows (0: none).
     std::intptr_t m_parent = 0;
 };
-
-} // namespace sim

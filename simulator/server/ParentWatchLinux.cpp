@@ -5,9 +5,6 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-namespace sim
-{
-
 CParentWatch::CParentWatch()
 {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -22,5 +19,3 @@ bool CParentWatch::ParentAlive() const
     // that dies later makes the program another process's child.
     return m_parent != 1 && static_cast<std::intptr_t>(ParentProcessId()) == m_parent;
 }
-
-} // namespace sim

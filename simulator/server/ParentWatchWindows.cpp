@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-namespace sim
-{
 namespace
 {
 
@@ -25,10 +23,14 @@ CParentWatch::CParentWatch()
 {
     const auto id = static_cast<DWORD>(ParentProcessId());
     if (id == 0)
+    {
         return;
+    }
     const HANDLE parent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     if (!parent)
+    {
         return;
+    }
     if (!StartedBefore(parent, GetCurrentProcess()))
     {
         CloseHandle(parent);
@@ -40,7 +42,9 @@ CParentWatch::CParentWatch()
 CParentWatch::~CParentWatch()
 {
     if (m_parent != 0)
+    {
         CloseHandle(reinterpret_cast<HANDLE>(m_parent));
+    }
 }
 
 bool CParentWatch::ParentAlive() const
@@ -49,5 +53,3 @@ bool CParentWatch::ParentAlive() const
     return m_parent != 0 &&
            WaitForSingleObject(reinterpret_cast<HANDLE>(m_parent), 0) == WAIT_TIMEOUT;
 }
-
-} // namespace sim

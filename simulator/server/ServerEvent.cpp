@@ -3,9 +3,6 @@
 #include "simulator/server/WireText.h"
 #include "simulator/server/WireWriter.h"
 
-namespace sim
-{
-
 SServerEvent SServerEvent::Output(std::uint8_t level, std::string_view message)
 {
     CWireWriter data;
@@ -20,5 +17,3 @@ void SServerEvent::ShapeBy(const CFaultSwitch& fault)
     m_nDelayMs = fault.m_nCompleteAfterMs;
     m_bHeld = fault.m_bCompleteDuringNextCall;
 }
-
-} // namespace sim

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // One event for the client: its name, its payload bytes and when it goes out.
 struct SServerEvent
 {
@@ -24,5 +21,3 @@ struct SServerEvent
     // Renamed, emptied and timed as the switch of the command it completes asks.
     void ShapeBy(const CFaultSwitch& fault);
 };
-
-} // namespace sim

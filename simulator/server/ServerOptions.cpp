@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-namespace sim
-{
 namespace
 {
 
@@ -12,7 +10,9 @@ std::optional<int> Number(const std::string& text, int low, int high)
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -81,5 +81,3 @@ std::optional<CServerOptions> CServerOptions::Parse(const std::vector<std::strin
     }
     return options;
 }
-
-} // namespace sim

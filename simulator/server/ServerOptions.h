@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace sim
-{
-
 // The command line of orvanta-sim:
 //   --port P               loopback port to listen on (required, 1..65535)
 //   --demo D               1 for demo sites without programmers, 0 otherwise
@@ -24,5 +21,3 @@ struct CServerOptions
     static std::optional<CServerOptions> Parse(const std::vector<std::string>& args,
                                                std::string* error);
 };
-
-} // namespace sim

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace sim
-{
 namespace
 {
 
@@ -43,7 +41,9 @@ CSimServer::CSimServer(const CServerOptions& options, const std::string& scenari
             [this]
             {
                 if (!m_parent.ParentAlive())
+                {
                     Finish(0);
+                }
             });
     m_parentTimer.start(kParentCheckMs);
 
@@ -113,9 +113,13 @@ void CSimServer::ProcessFrames()
         case CFrameSplitter::EResult::Frame:
             // Other kinds are not the client's.
             if (kind == KindCall)
+            {
                 HandleCall(body);
+            }
             else if (kind == KindEventResult)
+            {
                 HandleEventResult(body);
+            }
             break;
         }
     }
@@ -132,7 +136,9 @@ void CSimServer::HandleCall(const std::string& body)
         return;
     }
     if (m_source.Refresh())
+    {
         m_model.SetScenario(m_source.Current());
+    }
     m_call = SCall{};
     if (!reader.Text(method))
     {
@@ -173,7 +179,9 @@ void CSimServer::HandleCall(const std::string& body)
             {
                 SCommandReply reply;
                 if (fault.m_bFail)
+                {
                     return reply;
+                }
                 reply.m_nResult = 0;
                 if (on != 0)
                 {
@@ -234,26 +242,46 @@ void CSimServer::Answer(std::uint32_t seq, const std::string& operation, const s
         const std::vector<SServerEvent> held = std::exchange(m_held, {});
         SCommandReply reply;
         if (!fault.m_strErrorText.empty())
+        {
             SendEvent(SServerEvent::Output(2, fault.m_strErrorText));
+        }
         else
+        {
             reply = work(fault);
+        }
         for (const SServerEvent& event : held)
+        {
             SendEvent(event);
+        }
         if (fault.m_bCompleteBeforeReturn)
+        {
             for (const SServerEvent& event : reply.m_after)
+            {
                 SendEvent(event);
+            }
+        }
         if (fault.m_bCompleteBeforeReturn)
+        {
             AdvanceJobs();
+        }
         SendReturn(seq, reply, bWantOutput);
         if (!fault.m_bCompleteBeforeReturn)
+        {
             for (const SServerEvent& event : reply.m_after)
+            {
                 Dispatch(event);
+            }
+        }
         // A job's first events are made now, while its site is surely connected.
         AdvanceJobs();
         if (m_commands.JobsRunning() && !m_jobTimer.isActive())
+        {
             m_jobTimer.start();
+        }
         if (bStop && reply.m_nResult == 0)
+        {
             Finish(0);
+        }
     };
     if (fault.m_nDelayMs <= 0)
     {
@@ -330,7 +358,9 @@ void CSimServer::OnDelayTick()
         m_delayed.erase(m_delayed.begin());
     }
     if (m_delayed.empty())
+    {
         return;
+    }
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_delayed.begin()->first - now);
     m_delayTimer.start(static_cast<int>(wait.count()));
 }
@@ -360,7 +390,9 @@ void CSimServer::HandleEventResult(const std::string& body)
     std::uint32_t seq = 0;
     std::int32_t value = 0;
     if (!m_journal.IsOpen() || !reader.U32(seq) || !reader.I32(value))
+    {
         return;
+    }
     const auto sent = m_eventsSent.find(seq);
     Json::Value entry(Json::objectValue);
     entry["event_result"] = sent == m_eventsSent.end() ? std::string() : sent->second;
@@ -368,13 +400,17 @@ void CSimServer::HandleEventResult(const std::string& body)
     entry["value"] = value;
     m_journal.Write(entry);
     if (sent != m_eventsSent.end())
+    {
         m_eventsSent.erase(sent);
+    }
 }
 
 void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
 {
     if (!m_pClient)
+    {
         return;
+    }
     const std::string frame = CFrameSplitter::Frame(kind, body);
     std::size_t sent = 0;
     // Straight to the socket while Qt holds nothing back: its buffered write
@@ -385,7 +421,9 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
         sent = SendAtOnce(static_cast<std::intptr_t>(m_pClient->socketDescriptor()), frame);
     }
     if (sent == frame.size())
+    {
         return;
+    }
     m_pClient->write(frame.data() + sent, static_cast<qint64>(frame.size() - sent));
     // Hand the rest to the system now rather than on the next turn of the loop.
     m_pClient->flush();
@@ -394,16 +432,22 @@ void CSimServer::SendFrame(std::uint8_t kind, const std::string& body)
 void CSimServer::AdvanceJobs()
 {
     for (const SServerEvent& event : m_commands.AdvanceJobs(Clock::now()))
+    {
         Dispatch(event);
+    }
 }
 
 void CSimServer::OnJobTick()
 {
     AdvanceJobs();
     if (m_commands.ExitDue())
+    {
         ExitNow();
+    }
     if (!m_commands.JobsRunning())
+    {
         m_jobTimer.stop();
+    }
 }
 
 void CSimServer::OnMonitorTick()
@@ -414,7 +458,9 @@ void CSimServer::OnMonitorTick()
 void CSimServer::Flush()
 {
     if (!m_pClient)
+    {
         return;
+    }
     m_pClient->flush();
     while (m_pClient->bytesToWrite() > 0 && m_pClient->waitForBytesWritten(1000))
     {
@@ -424,7 +470,9 @@ void CSimServer::Flush()
 void CSimServer::DropClient()
 {
     if (m_pClient)
+    {
         m_pClient->abort();
+    }
     Finish(0);
 }
 
@@ -438,8 +486,8 @@ void CSimServer::Finish(int exitCode)
 {
     Flush();
     if (m_pClient && m_pClient->state() == QAbstractSocket::ConnectedState)
+    {
         m_pClient->disconnectFromHost();
+    }
     QCoreApplication::exit(exitCode);
 }
-
-} // namespace sim

@@ -21,9 +21,6 @@
 class QTcpServer;
 class QTcpSocket;
 
-namespace sim
-{
-
 // The server program's connection: listens on 127.0.0.1 only, takes the first
 // client and closes the listener, answers its calls and sends the events of the
 // commands. It ends on "StopServer", when the client goes away, when the parent
@@ -113,5 +110,3 @@ private:
     QTimer m_monitorTimer;
     const CParentWatch& m_parent;
 };
-
-} // namespace sim

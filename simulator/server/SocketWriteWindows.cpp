@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace sim
-{
-
 std::size_t SendAtOnce(std::intptr_t socket, std::string_view bytes)
 {
     // The toolkit keeps its sockets non-blocking, and Windows raises no signal on
@@ -16,5 +13,3 @@ std::size_t SendAtOnce(std::intptr_t socket, std::string_view bytes)
     const int written = ::send(static_cast<SOCKET>(socket), bytes.data(), size, 0);
     return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
-
-} // namespace sim

@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // Takes frame bodies and payloads apart in the layout CWireWriter writes. Every
 // read reports whether the field was complete; a failed read consumes nothing, so
 // a short or garbled payload is answered with an error instead of a guess.
@@ -34,5 +31,3 @@ private:
     std::string_view m_bytes;
     std::size_t m_nPos = 0;
 };
-
-} // namespace sim

@@ -1,8 +1,5 @@
 #include "simulator/server/WireWriter.h"
 
-namespace sim
-{
-
 CWireWriter& CWireWriter::U8(std::uint8_t value)
 {
     m_strBytes.push_back(static_cast<char>(value));
@@ -18,7 +15,9 @@ CWireWriter& CWireWriter::U16(std::uint16_t value)
 CWireWriter& CWireWriter::U32(std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
+    {
         U8(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+    }
     return *this;
 }
 
@@ -43,9 +42,9 @@ CWireWriter& CWireWriter::Blob(std::string_view bytes)
 CWireWriter& CWireWriter::Variant(const std::optional<std::string>& bytes)
 {
     if (!bytes)
+    {
         return U8(0);
+    }
     U8(1);
     return Blob(*bytes);
 }
-
-} // namespace sim

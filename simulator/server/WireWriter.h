@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-namespace sim
-{
-
 // Builds frame bodies and payloads: fields back to back, integers little-endian,
 // a text as its bytes plus one zero byte, a blob as a u32 count and the bytes, a
 // variant as a u8 tag (0 empty, 1 byte array) followed for tag 1 by a blob.
@@ -29,5 +26,3 @@ public:
 private:
     std::string m_strBytes;
 };
-
-} // namespace sim

@@ -2,6 +2,7 @@
 
 #include "common/toolkit/DialogBuilder.h"
 #include "common/toolkit/ProgramIcon.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/res/TessalyTemplates.h"
 
 #include <QPushButton>
@@ -10,7 +11,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     const std::map<int, QWidget*> controls = BuildDialog(this, TessalyAboutTemplate());
     PlaceDialogIcon(*this, TessalyAboutTemplate(), IDR_MAINFRAME);
-    auto* ok = qobject_cast<QPushButton*>(controls.at(1));
+    auto* ok = qobject_cast<QPushButton*>(controls.at(IDC_BUTTON_ABOUT_OK));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

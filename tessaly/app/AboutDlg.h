@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-// The about box (template 100): the program's icon, name and version and "确定".
+// The about box (IDD_ABOUTBOX): the program's icon, name and version and "确定".
 class CAboutDlg : public QDialog
 {
     Q_OBJECT

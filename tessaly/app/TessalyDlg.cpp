@@ -12,6 +12,7 @@
 #include "tessaly/mes/OneClickSequence.h"
 #include "tessaly/mes/ProjectSteps.h"
 #include "tessaly/mes/TaskConfigFile.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/res/TessalyTemplates.h"
 #include "tessaly/ui/DlgAutoCtrl.h"
 #include "tessaly/ui/ListCtrlST.h"
@@ -52,7 +53,7 @@ CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
       m_workflow(&m_dlgLog, this), m_hIcon(ProgramIcon(QStringLiteral("tessaly")))
 {
     m_controls = BuildDialog(this, TessalyMainTemplate());
-    m_comboFuncMode = qobject_cast<QComboBox*>(Control(1009));
+    m_comboFuncMode = qobject_cast<QComboBox*>(Control(IDC_COMBO_FUNC_MODE));
     // A drop-down list announces its current item; its label names it by relation.
     for (QLabel* label : findChildren<QLabel*>())
     {
@@ -63,7 +64,7 @@ CTessalyDlg::CTessalyDlg(QWidget* parent, const std::string& settingsPath)
     }
     // The caption changes with the log window's state; the toolkit then announces
     // the current one.
-    Control(1018)->setAccessibleName({});
+    Control(IDC_BUTTON_SHOW_LOG)->setAccessibleName({});
 
     m_pAboutAction = new QAction("关于 Tessaly(&A)...", this);
     connect(m_pAboutAction, &QAction::triggered, this, &CTessalyDlg::OnAbout);
@@ -83,40 +84,40 @@ void CTessalyDlg::ConnectHandlers()
     ClearDefaultButtons(this);
     ConnectClicks(m_controls, this,
                   {
-                      {1006, &CTessalyDlg::OnBrowseServerPath},
-                      {1008, &CTessalyDlg::OnBrowseDataFile},
-                      {1015, &CTessalyDlg::OnBrowsePartitionTable},
-                      {1036, &CTessalyDlg::OnBrowseJsonFile},
-                      {1002, &CTessalyDlg::OnBrowseProjectFile},
-                      {1016, &CTessalyDlg::OnAddParam},
-                      {1017, &CTessalyDlg::OnDeleteParam},
-                      {1018, &CTessalyDlg::OnShowLog},
-                      {1028, &CTessalyDlg::OnLoadDirect},
-                      {1037, &CTessalyDlg::OnCreateWithJson},
-                      {1038, &CTessalyDlg::OnServerLogCallback},
-                      {1044, &CTessalyDlg::OnAutoCtrl},
-                      {1022, &CTessalyDlg::OnStartServer},
-                      {1033, &CTessalyDlg::OnStopServer},
-                      {1000, &CTessalyDlg::OnOneClick},
-                      {1023, &CTessalyDlg::OnMakeProject},
-                      {1024, &CTessalyDlg::OnLoadProject},
-                      {1025, &CTessalyDlg::OnStartTask},
-                      {1026, &CTessalyDlg::OnStopTask},
-                      {1040, &CTessalyDlg::OnGetProgrammerInfo},
-                      {1039, &CTessalyDlg::OnRepeatStartTest},
-                      {1012, &CTessalyDlg::OnSaveTask},
-                      {1013, &CTessalyDlg::OnLoadTask},
+                      {IDC_BUTTON_BROWSE_SERVER, &CTessalyDlg::OnBrowseServerPath},
+                      {IDC_BUTTON_BROWSE_DATA_FILE, &CTessalyDlg::OnBrowseDataFile},
+                      {IDC_BUTTON_BROWSE_PARTITION_TABLE, &CTessalyDlg::OnBrowsePartitionTable},
+                      {IDC_BUTTON_BROWSE_JSON_FILE, &CTessalyDlg::OnBrowseJsonFile},
+                      {IDC_BUTTON_BROWSE_PROJECT_FILE, &CTessalyDlg::OnBrowseProjectFile},
+                      {IDC_BUTTON_ADD_PARAM, &CTessalyDlg::OnAddParam},
+                      {IDC_BUTTON_DELETE_PARAM, &CTessalyDlg::OnDeleteParam},
+                      {IDC_BUTTON_SHOW_LOG, &CTessalyDlg::OnShowLog},
+                      {IDC_CHECK_LOAD_DIRECT, &CTessalyDlg::OnLoadDirect},
+                      {IDC_CHECK_CREATE_WITH_JSON, &CTessalyDlg::OnCreateWithJson},
+                      {IDC_CHECK_SERVER_LOG_CALLBACK, &CTessalyDlg::OnServerLogCallback},
+                      {IDC_BUTTON_AUTO_CTRL, &CTessalyDlg::OnAutoCtrl},
+                      {IDC_BUTTON_START_SERVER, &CTessalyDlg::OnStartServer},
+                      {IDC_BUTTON_STOP_SERVER, &CTessalyDlg::OnStopServer},
+                      {IDC_BUTTON_ONE_CLICK, &CTessalyDlg::OnOneClick},
+                      {IDC_BUTTON_MAKE_PROJECT, &CTessalyDlg::OnMakeProject},
+                      {IDC_BUTTON_LOAD_PROJECT, &CTessalyDlg::OnLoadProject},
+                      {IDC_BUTTON_START_TASK, &CTessalyDlg::OnStartTask},
+                      {IDC_BUTTON_STOP_TASK, &CTessalyDlg::OnStopTask},
+                      {IDC_BUTTON_GET_PROGRAMMER_INFO, &CTessalyDlg::OnGetProgrammerInfo},
+                      {IDC_BUTTON_REPEAT_START_TEST, &CTessalyDlg::OnRepeatStartTest},
+                      {IDC_BUTTON_SAVE_TASK, &CTessalyDlg::OnSaveTask},
+                      {IDC_BUTTON_LOAD_TASK, &CTessalyDlg::OnLoadTask},
                   });
     const std::pair<int, void (CTessalyDlg::*)()> edits[] = {
-        {1004, &CTessalyDlg::OnChipNameDone},
-        {1005, &CTessalyDlg::OnAdapterNameDone},
-        {1010, &CTessalyDlg::OnTaskCountDone},
+        {IDC_EDIT_CHIP_NAME, &CTessalyDlg::OnChipNameDone},
+        {IDC_EDIT_ADAPTER_NAME, &CTessalyDlg::OnAdapterNameDone},
+        {IDC_EDIT_TASK_COUNT, &CTessalyDlg::OnTaskCountDone},
     };
     for (const auto& [id, handler] : edits)
     {
         connect(qobject_cast<QLineEdit*>(Control(id)), &QLineEdit::editingFinished, this, handler);
     }
-    connect(qobject_cast<QLineEdit*>(Control(1010)), &QLineEdit::returnPressed, this,
+    connect(qobject_cast<QLineEdit*>(Control(IDC_EDIT_TASK_COUNT)), &QLineEdit::returnPressed, this,
             &CTessalyDlg::OnTaskCountEntered);
     // Only the operator's choice, not ApplyTask's selection.
     connect(m_comboFuncMode, &QComboBox::activated, this, &CTessalyDlg::OnFuncModeChanged);
@@ -126,10 +127,11 @@ void CTessalyDlg::InitParamsTable()
 {
     const DialogTemplate& tmpl = TessalyMainTemplate();
     m_listParams = new CListCtrlST(this);
-    PlaceControl(m_listParams, *FindControlTemplate(tmpl, 1011), CDialogUnits(font()), &tmpl);
-    m_controls.emplace(1011, m_listParams);
-    setTabOrder(Control(1015), m_listParams);
-    setTabOrder(m_listParams, Control(1016));
+    PlaceControl(m_listParams, *FindControlTemplate(tmpl, IDC_LIST_PARAMS), CDialogUnits(font()),
+                 &tmpl);
+    m_controls.emplace(IDC_LIST_PARAMS, m_listParams);
+    setTabOrder(Control(IDC_BUTTON_BROWSE_PARTITION_TABLE), m_listParams);
+    setTabOrder(m_listParams, Control(IDC_BUTTON_ADD_PARAM));
 }
 
 void CTessalyDlg::OnInitDialog()
@@ -172,16 +174,16 @@ void CTessalyDlg::OnInitDialog()
 void CTessalyDlg::InitToolTips()
 {
     const std::pair<int, const char*> tips[] = {
-        {1040, "请先使能编程器信息获取,并勾选采用GetProgrammInfo_Json,"
-               "需要先启动服务器并确保编程器被连接"},
-        {1006, "服务器的路径指的是Orvanta.exe所在的路径"},
-        {1013, "加载任务允许你把之前的保存任务时的设置给加载回来,"
-               "不是所有界面上的设置都会被当成任务保存"},
-        {1016, "属性如何增加需要严格按照MES接口说明书填写"},
-        {1000, "一键测试把分布测试中的所有环节串连起来,由程序自主执行,"
-               "复选框的一些勾选会影响程序具体流程"},
-        {1015, "分区表文件不一定要选择，如果Nand烧录时有才需要"},
-        {1044, "设置自动化设备坐标等数据，支持的自动化设备为QRB3100,ZDL8200"},
+        {IDC_BUTTON_GET_PROGRAMMER_INFO, "请先使能编程器信息获取,并勾选采用GetProgrammInfo_Json,"
+                                         "需要先启动服务器并确保编程器被连接"},
+        {IDC_BUTTON_BROWSE_SERVER, "服务器的路径指的是Orvanta.exe所在的路径"},
+        {IDC_BUTTON_LOAD_TASK, "加载任务允许你把之前的保存任务时的设置给加载回来,"
+                               "不是所有界面上的设置都会被当成任务保存"},
+        {IDC_BUTTON_ADD_PARAM, "属性如何增加需要严格按照MES接口说明书填写"},
+        {IDC_BUTTON_ONE_CLICK, "一键测试把分布测试中的所有环节串连起来,由程序自主执行,"
+                               "复选框的一些勾选会影响程序具体流程"},
+        {IDC_BUTTON_BROWSE_PARTITION_TABLE, "分区表文件不一定要选择，如果Nand烧录时有才需要"},
+        {IDC_BUTTON_AUTO_CTRL, "设置自动化设备坐标等数据，支持的自动化设备为QRB3100,ZDL8200"},
     };
     for (const auto& [id, text] : tips)
     {
@@ -213,33 +215,33 @@ std::string CTessalyDlg::FieldText(int id) const
 bool CTessalyDlg::DoDataExchange(bool bSaveAndValidate)
 {
     const bool save = bSaveAndValidate;
-    ExchangePath(Control(1003), m_workflow.m_strServerPath, save);
-    ExchangeText(Control(1004), m_strChipName, save);
-    if (!ExchangeUInt(Control(1010), m_nTaskCount, save, kTaskCountLabel))
+    ExchangePath(Control(IDC_EDIT_SERVER_PATH), m_workflow.m_strServerPath, save);
+    ExchangeText(Control(IDC_EDIT_CHIP_NAME), m_strChipName, save);
+    if (!ExchangeUInt(Control(IDC_EDIT_TASK_COUNT), m_nTaskCount, save, kTaskCountLabel))
     {
         return false;
     }
-    ExchangeText(Control(1005), m_strAdapterName, save);
-    ExchangePath(Control(1007), m_strDataFile, save);
-    ExchangePath(Control(1001), m_strProjectFile, save);
-    ExchangePath(Control(1014), m_strPartitionTable, save);
-    ExchangeCheck(Control(1027), m_workflow.m_bProgrammerInfo, save);
-    ExchangeCheck(Control(1019), m_workflow.m_bMakeProject, save);
-    ExchangeCheck(Control(1020), m_workflow.m_bLoadProject, save);
-    ExchangeCheck(Control(1021), m_workflow.m_bRunTask, save);
-    ExchangeCheck(Control(1028), m_workflow.m_bLoadDirect, save);
-    ExchangeCheck(Control(1029), m_workflow.m_bStatusJson, save);
-    ExchangeCheck(Control(1030), m_workflow.m_bProgrammerJson, save);
-    ExchangeCheck(Control(1031), m_workflow.m_bSaveReport, save);
-    ExchangeCheck(Control(1032), m_workflow.m_bEmmc, save);
-    ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, save);
-    ExchangeCheck(Control(1037), m_bCreateWithJson, save);
-    ExchangePath(Control(1035), m_strJsonFile, save);
+    ExchangeText(Control(IDC_EDIT_ADAPTER_NAME), m_strAdapterName, save);
+    ExchangePath(Control(IDC_EDIT_DATA_FILE), m_strDataFile, save);
+    ExchangePath(Control(IDC_EDIT_PROJECT_FILE), m_strProjectFile, save);
+    ExchangePath(Control(IDC_EDIT_PARTITION_TABLE), m_strPartitionTable, save);
+    ExchangeCheck(Control(IDC_CHECK_PROGRAMMER_INFO), m_workflow.m_bProgrammerInfo, save);
+    ExchangeCheck(Control(IDC_CHECK_MAKE_PROJECT), m_workflow.m_bMakeProject, save);
+    ExchangeCheck(Control(IDC_CHECK_LOAD_PROJECT), m_workflow.m_bLoadProject, save);
+    ExchangeCheck(Control(IDC_CHECK_RUN_TASK), m_workflow.m_bRunTask, save);
+    ExchangeCheck(Control(IDC_CHECK_LOAD_DIRECT), m_workflow.m_bLoadDirect, save);
+    ExchangeCheck(Control(IDC_CHECK_STATUS_JSON), m_workflow.m_bStatusJson, save);
+    ExchangeCheck(Control(IDC_CHECK_PROGRAMMER_JSON), m_workflow.m_bProgrammerJson, save);
+    ExchangeCheck(Control(IDC_CHECK_SAVE_REPORT), m_workflow.m_bSaveReport, save);
+    ExchangeCheck(Control(IDC_CHECK_EMMC), m_workflow.m_bEmmc, save);
+    ExchangeCheck(Control(IDC_CHECK_USE_CALLBACK), m_workflow.m_bUseCallback, save);
+    ExchangeCheck(Control(IDC_CHECK_CREATE_WITH_JSON), m_bCreateWithJson, save);
+    ExchangePath(Control(IDC_EDIT_JSON_FILE), m_strJsonFile, save);
     bool serverLog = m_workflow.m_bServerLogCallback;
-    ExchangeCheck(Control(1038), serverLog, save);
+    ExchangeCheck(Control(IDC_CHECK_SERVER_LOG_CALLBACK), serverLog, save);
     m_workflow.m_bServerLogCallback = serverLog;
-    ExchangeCheck(Control(1041), m_workflow.m_bNoProgrammer, save);
-    ExchangeCheck(Control(1057), m_workflow.m_bAutoInitAutomation, save);
+    ExchangeCheck(Control(IDC_CHECK_NO_PROGRAMMER), m_workflow.m_bNoProgrammer, save);
+    ExchangeCheck(Control(IDC_CHECK_AUTO_INIT_AUTOMATION), m_workflow.m_bAutoInitAutomation, save);
     return true;
 }
 
@@ -321,14 +323,14 @@ void CTessalyDlg::SaveSettings()
 void CTessalyDlg::SaveSettingsOnClose()
 {
     // Read here rather than through m_task, which a running worker reads.
-    ExchangePath(Control(1003), m_settings.strServerPath, true);
+    ExchangePath(Control(IDC_EDIT_SERVER_PATH), m_settings.strServerPath, true);
     m_settings.nFuncMode = m_comboFuncMode->currentIndex() + 1;
-    if (const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010)))
+    if (const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(IDC_EDIT_TASK_COUNT)))
     {
         m_settings.nLotNum = static_cast<std::int32_t>(*count);
     }
     bool loadDirect = false;
-    ExchangeCheck(Control(1028), loadDirect, true);
+    ExchangeCheck(Control(IDC_CHECK_LOAD_DIRECT), loadDirect, true);
     m_settings.bLoadDirect = loadDirect ? 1 : 0;
     m_settings.WriteSettings(m_strSettingsPath);
 }
@@ -347,41 +349,41 @@ void CTessalyDlg::PutPath(int id, std::string& member, std::string& taskMember,
 
 void CTessalyDlg::OnBrowseServerPath()
 {
-    PutPath(1003, m_workflow.m_strServerPath, m_workflow.m_task.strServerPath,
+    PutPath(IDC_EDIT_SERVER_PATH, m_workflow.m_strServerPath, m_workflow.m_task.strServerPath,
             PickFolder(this, "请选择服务器路径，服务器为Orvanta.exe，需要指定到该程序所在的文件夹",
-                       FieldText(1003)));
+                       FieldText(IDC_EDIT_SERVER_PATH)));
 }
 
 void CTessalyDlg::OnBrowseDataFile()
 {
-    PutPath(1007, m_strDataFile, m_workflow.m_task.strDataFile,
+    PutPath(IDC_EDIT_DATA_FILE, m_strDataFile, m_workflow.m_task.strDataFile,
             PickOpenFile(this, "Data File(*.bin)|*.bin|All Files(*.*)|*.*||", {}, true,
-                         FieldText(1007)));
+                         FieldText(IDC_EDIT_DATA_FILE)));
 }
 
 void CTessalyDlg::OnBrowsePartitionTable()
 {
-    PutPath(1014, m_strPartitionTable, m_workflow.m_task.strPartitionTable,
+    PutPath(IDC_EDIT_PARTITION_TABLE, m_strPartitionTable, m_workflow.m_task.strPartitionTable,
             PickOpenFile(this, "Partition Table(*.mbn)|*.mbn|All Files(*.*)|*.*||", {}, true,
-                         FieldText(1014)));
+                         FieldText(IDC_EDIT_PARTITION_TABLE)));
 }
 
 void CTessalyDlg::OnBrowseJsonFile()
 {
-    PutPath(1035, m_strJsonFile, m_workflow.m_task.strJsonFile,
+    PutPath(IDC_EDIT_JSON_FILE, m_strJsonFile, m_workflow.m_task.strJsonFile,
             PickOpenFile(this, "Json For Create Project(*.json)|*.json|All Files(*.*)|*.*||", {},
-                         true, FieldText(1035)));
+                         true, FieldText(IDC_EDIT_JSON_FILE)));
 }
 
 // Loading directly opens an existing project; otherwise the project is to be made
 // and saved under the chosen name. Cancelling empties the path.
 void CTessalyDlg::OnBrowseProjectFile()
 {
-    const std::string current = FieldText(1001);
+    const std::string current = FieldText(IDC_EDIT_PROJECT_FILE);
     const std::optional<std::string> path =
         m_workflow.m_bLoadDirect ? PickOpenFile(this, kProjectFilter, {}, true, current)
                                  : PickSaveFile(this, kProjectFilter, "vzp", true, current);
-    PutPath(1001, m_strProjectFile, m_workflow.m_task.strProjectFile,
+    PutPath(IDC_EDIT_PROJECT_FILE, m_strProjectFile, m_workflow.m_task.strProjectFile,
             path ? WithExtension(*path, ".vzp") : std::string());
 }
 
@@ -392,13 +394,13 @@ void CTessalyDlg::OnFuncModeChanged(int index)
 
 void CTessalyDlg::OnChipNameDone()
 {
-    ExchangeText(Control(1004), m_strChipName, true);
+    ExchangeText(Control(IDC_EDIT_CHIP_NAME), m_strChipName, true);
     m_workflow.m_task.strChipName = m_strChipName;
 }
 
 void CTessalyDlg::OnAdapterNameDone()
 {
-    ExchangeText(Control(1005), m_strAdapterName, true);
+    ExchangeText(Control(IDC_EDIT_ADAPTER_NAME), m_strAdapterName, true);
     m_workflow.m_task.strAdapterName = m_strAdapterName;
 }
 
@@ -406,7 +408,7 @@ void CTessalyDlg::OnAdapterNameDone()
 // focus loss: a box shown while a button is pressed leaves that button sunken.
 void CTessalyDlg::OnTaskCountDone()
 {
-    const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(1010));
+    const std::optional<std::uint32_t> count = ParseUnsigned(FieldText(IDC_EDIT_TASK_COUNT));
     if (count)
     {
         m_nTaskCount = *count;
@@ -417,7 +419,7 @@ void CTessalyDlg::OnTaskCountDone()
 // Enter in the field asks for the count at once, so it is refused there.
 void CTessalyDlg::OnTaskCountEntered()
 {
-    if (ExchangeUInt(Control(1010), m_nTaskCount, true, kTaskCountLabel))
+    if (ExchangeUInt(Control(IDC_EDIT_TASK_COUNT), m_nTaskCount, true, kTaskCountLabel))
     {
         m_workflow.m_task.nTaskCount = static_cast<std::int32_t>(m_nTaskCount);
     }
@@ -463,7 +465,7 @@ int CTessalyDlg::OnCellChanged(void* pUser, int nRow, int nCol, const std::strin
 // window was closed with its own close box, the next press only resets the caption.
 void CTessalyDlg::OnShowLog()
 {
-    auto* button = qobject_cast<QAbstractButton*>(Control(1018));
+    auto* button = qobject_cast<QAbstractButton*>(Control(IDC_BUTTON_SHOW_LOG));
     m_dlgLog.ShowWindow(!m_bLogShown);
     button->setText(m_bLogShown ? "显示日志窗口" : "关闭日志窗口");
     m_bLogShown = !m_bLogShown;
@@ -471,20 +473,23 @@ void CTessalyDlg::OnShowLog()
 
 void CTessalyDlg::OnLoadDirect()
 {
-    ExchangeCheck(Control(1028), m_workflow.m_bLoadDirect, true);
+    ExchangeCheck(Control(IDC_CHECK_LOAD_DIRECT), m_workflow.m_bLoadDirect, true);
     bool make = !m_workflow.m_bLoadDirect;
-    Enable({1023, 1019}, make);
-    ExchangeCheck(Control(1019), make, false);
+    Enable({IDC_BUTTON_MAKE_PROJECT, IDC_CHECK_MAKE_PROJECT}, make);
+    ExchangeCheck(Control(IDC_CHECK_MAKE_PROJECT), make, false);
     m_workflow.m_bMakeProject = make;
     m_workflow.m_task.bLoadDirect = m_workflow.m_bLoadDirect ? 1 : 0;
 }
 
 void CTessalyDlg::OnCreateWithJson()
 {
-    ExchangeCheck(Control(1037), m_bCreateWithJson, true);
+    ExchangeCheck(Control(IDC_CHECK_CREATE_WITH_JSON), m_bCreateWithJson, true);
     m_workflow.m_task.bCreateWithJson = m_bCreateWithJson ? 1 : 0;
-    Enable({1035, 1036}, m_bCreateWithJson);
-    Enable({1007, 1008, 1014, 1015, 1011, 1016, 1017}, !m_bCreateWithJson);
+    Enable({IDC_EDIT_JSON_FILE, IDC_BUTTON_BROWSE_JSON_FILE}, m_bCreateWithJson);
+    Enable({IDC_EDIT_DATA_FILE, IDC_BUTTON_BROWSE_DATA_FILE, IDC_EDIT_PARTITION_TABLE,
+            IDC_BUTTON_BROWSE_PARTITION_TABLE, IDC_LIST_PARAMS, IDC_BUTTON_ADD_PARAM,
+            IDC_BUTTON_DELETE_PARAM},
+           !m_bCreateWithJson);
 }
 
 // Ticking also turns the callback on, since without it no server log arrives;
@@ -492,12 +497,12 @@ void CTessalyDlg::OnCreateWithJson()
 void CTessalyDlg::OnServerLogCallback()
 {
     bool serverLog = false;
-    ExchangeCheck(Control(1038), serverLog, true);
+    ExchangeCheck(Control(IDC_CHECK_SERVER_LOG_CALLBACK), serverLog, true);
     m_workflow.m_bServerLogCallback = serverLog;
     if (serverLog)
     {
         m_workflow.m_bUseCallback = true;
-        ExchangeCheck(Control(1034), m_workflow.m_bUseCallback, false);
+        ExchangeCheck(Control(IDC_CHECK_USE_CALLBACK), m_workflow.m_bUseCallback, false);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/toolkit/DataExchange.h"
 #include "common/toolkit/DialogBuilder.h"
 #include "common/toolkit/Prompt.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/res/TessalyTemplates.h"
 #include "tessaly/taskfile/HandlerTaskFile.h"
 
@@ -34,7 +35,9 @@ std::optional<HandlerTask> ConvertTexts(HandlerTask task, CodecResult (*convert)
     {
         CodecResult converted = convert(*text);
         if (!converted.ok)
+        {
             return std::nullopt;
+        }
         *text = std::move(converted.text);
     }
     return task;
@@ -50,13 +53,13 @@ CDlgAutoCtrl::CDlgAutoCtrl(QWidget* parent) : QDialog(parent)
     ClearDefaultButtons(this);
     ConnectClicks(m_controls, this,
                   {
-                      {1051, &CDlgAutoCtrl::OnBrowseAdapter},
-                      {1052, &CDlgAutoCtrl::OnBrowseTray},
-                      {1053, &CDlgAutoCtrl::OnBrowseTape},
-                      {1045, &CDlgAutoCtrl::OnTapeEnable},
-                      {1012, &CDlgAutoCtrl::OnSaveSettings},
-                      {1013, &CDlgAutoCtrl::OnLoadSettings},
-                      {1055, &CDlgAutoCtrl::OnOK},
+                      {IDC_BUTTON_BROWSE_ADAPTER_DATA, &CDlgAutoCtrl::OnBrowseAdapter},
+                      {IDC_BUTTON_BROWSE_TRAY_DATA, &CDlgAutoCtrl::OnBrowseTray},
+                      {IDC_BUTTON_BROWSE_TAPE_DATA, &CDlgAutoCtrl::OnBrowseTape},
+                      {IDC_CHECK_TAPE_ENABLE, &CDlgAutoCtrl::OnTapeEnable},
+                      {IDC_BUTTON_SAVE_SETTINGS, &CDlgAutoCtrl::OnSaveSettings},
+                      {IDC_BUTTON_LOAD_SETTINGS, &CDlgAutoCtrl::OnLoadSettings},
+                      {IDC_BUTTON_AUTO_OK, &CDlgAutoCtrl::OnOK},
                   });
 
     OnInitDialog();
@@ -100,16 +103,22 @@ void CDlgAutoCtrl::ExchangeText(int id, std::string& value, bool bSaveAndValidat
 
 bool CDlgAutoCtrl::DoDataExchange(bool bSaveAndValidate)
 {
-    if (!ExchangeNumber(1046, "总成功数", m_nTotalPass, bSaveAndValidate))
+    if (!ExchangeNumber(IDC_EDIT_TOTAL_PASS, "总成功数", m_nTotalPass, bSaveAndValidate))
+    {
         return false;
-    ExchangeText(1047, m_strAdapterData, bSaveAndValidate);
-    ExchangeText(1048, m_strTrayData, bSaveAndValidate);
-    ExchangeText(1049, m_strTapeData, bSaveAndValidate);
-    if (!ExchangeNumber(1050, "X位置", m_nXPos, bSaveAndValidate))
+    }
+    ExchangeText(IDC_EDIT_ADAPTER_DATA, m_strAdapterData, bSaveAndValidate);
+    ExchangeText(IDC_EDIT_TRAY_DATA, m_strTrayData, bSaveAndValidate);
+    ExchangeText(IDC_EDIT_TAPE_DATA, m_strTapeData, bSaveAndValidate);
+    if (!ExchangeNumber(IDC_EDIT_X_POS, "X位置", m_nXPos, bSaveAndValidate))
+    {
         return false;
-    if (!ExchangeNumber(1056, "Y位置", m_nYPos, bSaveAndValidate))
+    }
+    if (!ExchangeNumber(IDC_EDIT_Y_POS, "Y位置", m_nYPos, bSaveAndValidate))
+    {
         return false;
-    ExchangeCheck(Control(1045), m_bTapeEnable, bSaveAndValidate);
+    }
+    ExchangeCheck(Control(IDC_CHECK_TAPE_ENABLE), m_bTapeEnable, bSaveAndValidate);
     return true;
 }
 
@@ -158,9 +167,13 @@ void CDlgAutoCtrl::OnSaveSettings()
     {
         std::string path = *picked;
         if (!path.empty() && !PathFromUtf8(path).has_extension())
+        {
             path += ".htask";
+        }
         if (path.empty() || !task || !CHandlerTaskFile::Write(path, *task))
+        {
             message = "保存设置失败";
+        }
     }
     ShowMessageBox(this, message);
 }
@@ -173,7 +186,9 @@ void CDlgAutoCtrl::OnLoadSettings()
     {
         std::optional<HandlerTask> task = CHandlerTaskFile::Read(path);
         if (task)
+        {
             task = ConvertTexts(std::move(*task), &Cp936ToUtf8);
+        }
         if (!task)
         {
             message = "Load Task Setting Fail";
@@ -213,7 +228,9 @@ void CDlgAutoCtrl::OnOK()
 void CDlgAutoCtrl::accept()
 {
     if (UpdateData(true))
+    {
         QDialog::accept();
+    }
 }
 
 void CDlgAutoCtrl::keyPressEvent(QKeyEvent* event)
@@ -222,9 +239,13 @@ void CDlgAutoCtrl::keyPressEvent(QKeyEvent* event)
     {
         // A focused button takes Enter as its own click, as on the platform.
         if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        {
             button->click();
+        }
         else
+        {
             accept();
+        }
         return;
     }
     QDialog::keyPressEvent(event);

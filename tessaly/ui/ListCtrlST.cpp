@@ -1,5 +1,6 @@
 #include "tessaly/ui/ListCtrlST.h"
 
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/ui/DialogKeys.h"
 #include "tessaly/ui/ListEditST.h"
 
@@ -100,7 +101,9 @@ bool CListCtrlST::SetColumns(const std::vector<std::string>& headers, int nForma
 bool CListCtrlST::SetColumnEditBox(int nCol)
 {
     if (nCol < 0 || nCol >= m_nColumnCount)
+    {
         return false;
+    }
     ColumnInfo& info = m_columns[static_cast<std::size_t>(nCol)];
     info.nEditor = 1;
     info.nFilterMode = 0;
@@ -108,7 +111,7 @@ bool CListCtrlST::SetColumnEditBox(int nCol)
     if (!m_pEditCell)
     {
         m_pEditCell = new CListEditST(this);
-        m_pEditCell->setObjectName(QStringLiteral("1001"));
+        m_pEditCell->setObjectName(QString::number(IDC_EDIT_CELL));
         m_pEditCell->setAccessibleName(QStringLiteral("单元格编辑框"));
         m_pEditCell->setFrame(false);
         // No font of its own: it shows the platform's plain font, not the list's.
@@ -128,25 +131,35 @@ void CListCtrlST::SetRowHeight()
 void CListCtrlST::MeasureItem()
 {
     for (int i = 0; i < topLevelItemCount(); ++i)
+    {
         ApplyRowHeight(topLevelItem(i));
+    }
     doItemsLayout();
 }
 
 void CListCtrlST::ApplyRowHeight(QTreeWidgetItem* item) const
 {
     if (m_nRowHeight <= 0)
+    {
         return;
+    }
     for (int col = 0; col < m_nColumnCount; ++col)
+    {
         item->setSizeHint(col, QSize(0, m_nRowHeight));
+    }
 }
 
 bool CListCtrlST::AddRow(const std::vector<std::string>& texts)
 {
     if (static_cast<int>(texts.size()) != m_nColumnCount)
+    {
         return false;
+    }
     auto* item = new QTreeWidgetItem;
     for (int col = 0; col < m_nColumnCount; ++col)
+    {
         item->setText(col, QString::fromStdString(texts[static_cast<std::size_t>(col)]));
+    }
     ApplyRowHeight(item);
     addTopLevelItem(item);
     return true;
@@ -155,7 +168,9 @@ bool CListCtrlST::AddRow(const std::vector<std::string>& texts)
 bool CListCtrlST::DeleteRow(int nRow)
 {
     if (nRow < 0 || nRow >= topLevelItemCount())
+    {
         return false;
+    }
     delete takeTopLevelItem(nRow);
     return true;
 }
@@ -163,12 +178,16 @@ bool CListCtrlST::DeleteRow(int nRow)
 bool CListCtrlST::AutoSizeColumn(int nCol)
 {
     if (nCol < 0 || nCol >= m_nColumnCount)
+    {
         return false;
+    }
     const QFontMetrics metrics(font());
     int widest = metrics.horizontalAdvance(
         QString::fromStdString(m_headers[static_cast<std::size_t>(nCol)]));
     for (int row = 0; row < topLevelItemCount(); ++row)
+    {
         widest = std::max(widest, metrics.horizontalAdvance(topLevelItem(row)->text(nCol)));
+    }
     setColumnWidth(nCol, widest + kColumnPadding);
     return true;
 }
@@ -177,14 +196,18 @@ void CListCtrlST::TrackClickedRow(const QPoint& point)
 {
     const QModelIndex hit = indexAt(point);
     if (hit.isValid())
+    {
         m_nRow = hit.row();
+    }
 }
 
 void CListCtrlST::BeginCellEdit(const QPoint& point)
 {
     const QModelIndex hit = indexAt(point);
     if (!hit.isValid())
+    {
         return;
+    }
     m_nRow = hit.row();
     m_nCol = hit.column();
     const ColumnInfo& info = m_columns[static_cast<std::size_t>(m_nCol)];
@@ -206,13 +229,17 @@ void CListCtrlST::BeginCellEdit(const QPoint& point)
 void CListCtrlST::EndCellEdit()
 {
     if (!m_pEditCell)
+    {
         return;
+    }
     const std::string text = m_pEditCell->text().toStdString();
     SetItemText(m_nRow, m_nCol, text);
     AutoSizeColumn(m_nCol);
     m_pEditCell->hide();
     if (m_pfnCellChanged)
+    {
         m_pfnCellChanged(m_pCellChangedUser, m_nRow, m_nCol, &text);
+    }
 }
 
 int CListCtrlST::GetItemCount() const
@@ -224,7 +251,9 @@ std::string CListCtrlST::GetItemText(int nRow, int nCol) const
 {
     const QTreeWidgetItem* item = topLevelItem(nRow);
     if (!item || nCol < 0 || nCol >= m_nColumnCount)
+    {
         return {};
+    }
     return item->text(nCol).toStdString();
 }
 
@@ -232,7 +261,9 @@ void CListCtrlST::SetItemText(int nRow, int nCol, const std::string& text)
 {
     QTreeWidgetItem* item = topLevelItem(nRow);
     if (!item || nCol < 0 || nCol >= m_nColumnCount)
+    {
         return;
+    }
     item->setText(nCol, QString::fromStdString(text));
 }
 
@@ -240,7 +271,9 @@ QRect CListCtrlST::EditBoxRect() const
 {
     const QTreeWidgetItem* item = topLevelItem(m_nRow);
     if (!item || m_nCol < 0 || m_nCol >= m_nColumnCount)
+    {
         return {};
+    }
     const QRect cell = visualItemRect(item);
     const int left = header()->sectionViewportPosition(m_nCol);
     const QRect box(left + kEditBoxInset, cell.top() + kEditBoxInset,
@@ -253,7 +286,9 @@ void CListCtrlST::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
 {
     const QTreeWidgetItem* item = itemFromIndex(index);
     if (!item)
+    {
         return;
+    }
     // Without the focus a selected row looks plain, so it does not compete with
     // the open edit box.
     const bool highlighted = item->isSelected() && hasFocus();
@@ -272,7 +307,9 @@ void CListCtrlST::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QString text = item->text(col);
         const int width = metrics.horizontalAdvance(text);
         if (width > columnWidth(col))
+        {
             header()->resizeSection(col, width + kColumnPadding);
+        }
     }
     const int rowLeft = header()->sectionViewportPosition(0);
     painter->fillRect(QRect(rowLeft, row.top(), header()->length(), row.height()), background);
@@ -297,21 +334,27 @@ void CListCtrlST::mousePressEvent(QMouseEvent* event)
 {
     QTreeWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
+    {
         TrackClickedRow(event->position().toPoint());
+    }
 }
 
 void CListCtrlST::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
+    {
         BeginCellEdit(event->position().toPoint());
+    }
 }
 
 // Enter and Esc belong to the dialog around the list.
 void CListCtrlST::keyPressEvent(QKeyEvent* event)
 {
     if (!LeaveDialogKeyToDialog(event))
+    {
         QTreeWidget::keyPressEvent(event);
+    }
 }
 
 void CListCtrlST::focusInEvent(QFocusEvent* event)
@@ -334,7 +377,9 @@ void CListCtrlST::scrollContentsBy(int dx, int dy)
     {
         const QRect box = EditBoxRect();
         if (box.isValid())
+        {
             m_pEditCell->setGeometry(box);
+        }
         m_pEditCell->update();
     }
 }

@@ -7,18 +7,20 @@
 static void BM_SimLotToItsEnd(benchmark::State& state)
 {
     std::string error;
-    const sim::CScenario scenario =
-        sim::CScenario::FromText(R"({"CycleTimeMs": 0, "FailRate": 0.05, "Seed": 1})", &error);
+    const CScenario scenario =
+        CScenario::FromText(R"({"CycleTimeMs": 0, "FailRate": 0.05, "Seed": 1})", &error);
     for (auto _ : state)
     {
-        sim::CServerModel model(scenario);
+        CServerModel model(scenario);
         model.ConnectSites(false);
-        sim::CProject project;
+        CProject project;
         project.m_nTaskCount = static_cast<int>(state.range(0));
         model.SetProject(project);
-        model.StartLot(sim::Clock::now(), &error);
+        model.StartLot(Clock::now(), &error);
         while (model.Busy())
-            model.Advance(sim::Clock::now());
+        {
+            model.Advance(Clock::now());
+        }
         benchmark::DoNotOptimize(model.Lot()->Counts().m_nPass);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

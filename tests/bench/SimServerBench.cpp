@@ -11,20 +11,18 @@
 // waiting for its return before the next is sent.
 static void SmallCommands(benchmark::State& state)
 {
-    simtest::CSimClient client;
+    CSimClient client;
     if (!client.Start())
     {
         state.SkipWithError("orvanta-sim did not start");
         return;
     }
-    if (client.Command("SiteScanAndConnect", std::nullopt, true)
-            .value_or(simtest::SReturn{})
-            .nResult <= 0)
+    if (client.Command("SiteScanAndConnect", std::nullopt, true).value_or(SReturn{}).nResult <= 0)
     {
         state.SkipWithError("no site connected");
         return;
     }
-    const std::string input = simtest::CPayloadWriter().Text("Site01").Bytes();
+    const std::string input = CPayloadWriter().Text("Site01").Bytes();
     for (auto _ : state)
     {
         const auto ret = client.Command("GetAdapterEn", input, true);
@@ -44,22 +42,23 @@ BENCHMARK(SmallCommands)->MinTime(1.0)->UseRealTime();
 static void SmallCommandsPipelined(benchmark::State& state)
 {
     constexpr int kBatch = 100;
-    simtest::CSimClient client;
-    if (!client.Start() || client.Command("SiteScanAndConnect", std::nullopt, true)
-                                   .value_or(simtest::SReturn{})
-                                   .nResult <= 0)
+    CSimClient client;
+    if (!client.Start() ||
+        client.Command("SiteScanAndConnect", std::nullopt, true).value_or(SReturn{}).nResult <= 0)
     {
         state.SkipWithError("orvanta-sim did not start with a site");
         return;
     }
-    const std::string alias = simtest::CPayloadWriter().Text("Site01").Bytes();
-    simtest::CPayloadWriter rest;
+    const std::string alias = CPayloadWriter().Text("Site01").Bytes();
+    CPayloadWriter rest;
     rest.Text("GetAdapterEn").U8(1).U32(static_cast<std::uint32_t>(alias.size())).Raw(alias).U8(1);
     for (auto _ : state)
     {
         std::vector<std::uint32_t> sequences;
         for (int i = 0; i < kBatch; ++i)
+        {
             sequences.push_back(client.SendCall("Command", rest.Bytes()));
+        }
         for (const std::uint32_t seq : sequences)
         {
             const auto ret = client.WaitForReturn(seq);

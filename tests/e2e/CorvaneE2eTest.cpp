@@ -1,4 +1,5 @@
 #include "corvane/app/CorvaneDlg.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/sites/DlgSite.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
@@ -22,16 +23,16 @@ namespace
 
 constexpr int kWaitMs = 20000;
 
-void Click(const QWidget& parent, const char* id)
+void Click(const QWidget& parent, int id)
 {
-    auto* button = parent.findChild<QAbstractButton*>(id);
+    auto* button = parent.findChild<QAbstractButton*>(QString::number(id));
     ASSERT_NE(button, nullptr) << id;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void Type(const QWidget& dlg, const char* id, const std::string& text)
+void Type(const QWidget& dlg, int id, const std::string& text)
 {
-    dlg.findChild<QLineEdit*>(id)->setText(QString::fromStdString(text));
+    dlg.findChild<QLineEdit*>(QString::number(id))->setText(QString::fromStdString(text));
 }
 
 bool LogHas(CDlgLog& log, const std::string& line)
@@ -50,29 +51,29 @@ TEST(CorvaneE2eTest, RunsAJobOnASiteOfEachOfTwoSimulatedServers)
     QTemporaryDir dir;
     CCorvaneDlg dlg(nullptr, dir.filePath("DemoCfg.ini").toStdString());
     dlg.show();
-    Type(dlg, "1000", SIM_SERVER);
-    Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
-    Type(dlg, "1050", std::to_string(CServerScript::FreePort()));
-    Type(dlg, "1007", std::string(EXAMPLES_DIR) + "/demo.vzp");
-    Type(dlg, "1011", std::string(EXAMPLES_DIR) + "/demo.vzp");
-    Click(dlg, "1002");
-    Click(dlg, "1005");
+    Type(dlg, IDC_EDIT_SERVER_PATH, SIM_SERVER);
+    Type(dlg, IDC_EDIT_PORT_1, std::to_string(CServerScript::FreePort()));
+    Type(dlg, IDC_EDIT_PORT_2, std::to_string(CServerScript::FreePort()));
+    Type(dlg, IDC_EDIT_PROJECT_PATH_1, std::string(EXAMPLES_DIR) + "/demo.vzp");
+    Type(dlg, IDC_EDIT_PROJECT_PATH_2, std::string(EXAMPLES_DIR) + "/demo.vzp");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
+    Click(dlg, IDC_BUTTON_START_SERVER_2);
     ASSERT_EQ(dlg.Server(1).m_bStarted, 1) << prompts.Texts().back();
     ASSERT_EQ(dlg.Server(2).m_bStarted, 1) << prompts.Texts().back();
 
-    Click(dlg, "1010");
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     ASSERT_FALSE(dlg.Server(1).m_sites.empty());
     ASSERT_FALSE(dlg.Server(2).m_sites.empty());
 
-    Click(dlg, "1009");
-    Click(dlg, "1013");
+    Click(dlg, IDC_BUTTON_LOAD_PROJECT_1);
+    Click(dlg, IDC_BUTTON_LOAD_PROJECT_2);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dlg.Server(1).m_bProjectLoaded == 1 && dlg.Server(2).m_bProjectLoaded == 1; },
         kWaitMs));
 
-    Click(dlg, "1019");
-    Click(dlg, "1022");
+    Click(dlg, IDC_BUTTON_INIT_SITE_ENV_1);
+    Click(dlg, IDC_BUTTON_INIT_SITE_ENV_2);
     ASSERT_TRUE(QTest::qWaitFor(
         [&]
         {
@@ -83,18 +84,18 @@ TEST(CorvaneE2eTest, RunsAJobOnASiteOfEachOfTwoSimulatedServers)
 
     CDlgSite* site1 = dlg.Server(1).m_sites.front().Panel;
     CDlgSite* site2 = dlg.Server(2).m_sites.front().Panel;
-    Click(*site1, "1020");
-    Click(*site2, "1020");
+    Click(*site1, IDC_BUTTON_SITE_DO_JOB);
+    Click(*site2, IDC_BUTTON_SITE_DO_JOB);
     for (CDlgSite* site : {site1, site2})
     {
-        auto* result = qobject_cast<QLineEdit*>(site->Control(1024));
+        auto* result = qobject_cast<QLineEdit*>(site->Control(IDC_EDIT_SITE_RESULT));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !result->text().isEmpty(); }, kWaitMs));
         EXPECT_EQ(result->text().size(), 8) << result->text().toStdString();
     }
 
-    Click(*site1, "1062");
+    Click(*site1, IDC_BUTTON_GET_UNIQUE_ID);
     EXPECT_TRUE(LogHas(dlg.Log(), "服务器1：==============各个座子UID信息结束=============="));
-    Click(*site1, "1064");
+    Click(*site1, IDC_BUTTON_CUSTOM_COMMAND);
     EXPECT_TRUE(
         LogHas(dlg.Log(), "服务器1：==============Margin Test 信息结束====================="));
 

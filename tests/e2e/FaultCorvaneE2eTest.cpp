@@ -1,5 +1,6 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/Vxsvc.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/sites/DlgSite.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
@@ -92,11 +93,11 @@ protected:
         CServerScript::WriteStarter(starter, CServerScript::Quoted(SIM_SERVER) +
                                                  " --scenario-dir " +
                                                  CServerScript::Quoted(folder));
-        Type(1000, starter);
-        Type(1049, std::to_string(CServerScript::FreePort()));
-        Type(1007, EXAMPLES_DIR "/demo.vzp");
+        Type(IDC_EDIT_SERVER_PATH, starter);
+        Type(IDC_EDIT_PORT_1, std::to_string(CServerScript::FreePort()));
+        Type(IDC_EDIT_PROJECT_PATH_1, EXAMPLES_DIR "/demo.vzp");
         m_dlg.Server(1).Svc().SetTimeouts({.callMs = 1000, .connectMs = 10000, .stopMs = 2000});
-        Click(m_dlg, 1002);
+        Click(m_dlg, IDC_BUTTON_START_SERVER_1);
     }
 
     std::vector<std::string> LogLines()
@@ -135,28 +136,28 @@ TEST_P(FaultCorvaneE2eTest, TellsTheOperatorAndLeavesNoServerBehind)
     const qint64 pid = server.Svc().ServerProcessId();
     ASSERT_NE(pid, 0);
 
-    Click(m_dlg, 1010);
+    Click(m_dlg, IDC_BUTTON_CONNECT_1);
     ASSERT_EQ(server.m_sites.size(), 1u);
-    Click(m_dlg, 1009);
+    Click(m_dlg, IDC_BUTTON_LOAD_PROJECT_1);
     if (c.stage == Stage::Load)
     {
         // The events of the load come before the return of the next call.
-        Click(m_dlg, 1010);
+        Click(m_dlg, IDC_BUTTON_CONNECT_1);
     }
     else
     {
         ASSERT_TRUE(PromptShown("工程加载成功")) << testing::PrintToString(m_prompts.Texts());
-        Click(m_dlg, 1019);
+        Click(m_dlg, IDC_BUTTON_INIT_SITE_ENV_1);
     }
     if (c.stage == Stage::Job)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.m_sites.front().EnvReady == 1; }, kWaitMs));
-        Click(*server.m_sites.front().Panel, 1020);
+        Click(*server.m_sites.front().Panel, IDC_BUTTON_SITE_DO_JOB);
         if (c.serverEnds)
         {
             EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid, kWaitMs));
         }
-        Click(m_dlg, 1059);
+        Click(m_dlg, IDC_BUTTON_GET_PROJECT_INFO);
     }
 
     if (!c.prompt.empty())

@@ -2,6 +2,7 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "tessaly/app/AppSettings.h"
 #include "tessaly/app/TessalyDlg.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
 #include "tests/support/output/LogCapture.h"
@@ -24,9 +25,9 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-void Click(const QWidget& dlg, const char* id)
+void Click(const QWidget& dlg, const QString& name)
 {
-    QTest::mouseClick(dlg.findChild<QAbstractButton*>(id), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(name), Qt::LeftButton);
 }
 
 TEST(ProgramsStartE2eTest, TessalyStartsTheSimulatedServerOfItsSettings)
@@ -41,7 +42,7 @@ TEST(ProgramsStartE2eTest, TessalyStartsTheSimulatedServerOfItsSettings)
     CTessalyDlg dlg(nullptr, settingsPath);
     dlg.show();
     CLogCapture capture(dlg.Log());
-    Click(dlg, "1022");
+    Click(dlg, QString::number(IDC_BUTTON_START_SERVER));
     EXPECT_EQ(capture.Lines(), (Lines{"启动服务器同时连接和扫描编程器...", "启动服务器成功"}));
     EXPECT_EQ(prompts.Count(), 0u);
     dlg.reject();
@@ -57,11 +58,18 @@ TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
     CCorvaneDlg dlg(nullptr, configPath);
     dlg.show();
     // The dialog's own ports may be taken on a test machine; free ones behave alike.
-    dlg.findChild<QLineEdit*>("1049")->setText(QString::number(CServerScript::FreePort()));
-    dlg.findChild<QLineEdit*>("1050")->setText(QString::number(CServerScript::FreePort()));
+    // This file also holds Tessaly's test, whose ids share names with Corvane's:
+    // the fields and buttons come from each server's traits.
+    const ServerTraits& server1 = Server1Traits();
+    const ServerTraits& server2 = Server2Traits();
+    for (const ServerTraits* traits : {&server1, &server2})
+    {
+        dlg.findChild<QLineEdit*>(QString::number(traits->idPort))
+            ->setText(QString::number(CServerScript::FreePort()));
+    }
 
-    Click(dlg, "1002");
-    Click(dlg, "1005");
+    Click(dlg, QString::number(server1.idStartStop));
+    Click(dlg, QString::number(server2.idStartStop));
     ASSERT_EQ(prompts.Texts(), (Lines{"服务器启动成功", "服务器启动成功"}));
     const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
     const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
@@ -76,8 +84,8 @@ TEST(ProgramsStartE2eTest, CorvaneStartsAndStopsTwoSimulatedServers)
         EXPECT_TRUE(dlg.grab().save(QDir(folder).filePath("corvane-main.png")));
     }
 
-    Click(dlg, "1002");
-    Click(dlg, "1005");
+    Click(dlg, QString::number(server1.idStartStop));
+    Click(dlg, QString::number(server2.idStartStop));
     EXPECT_EQ(prompts.Texts(),
               (Lines{"服务器启动成功", "服务器启动成功", "服务器关闭成功", "服务器关闭成功"}));
     EXPECT_TRUE(CServerScript::ProcessEnded(pid1));

@@ -19,9 +19,9 @@ namespace
 
 constexpr std::uint8_t kKindCall = 1;
 
-void HandleCall(sim::CCommandTable& commands, const std::string& body)
+void HandleCall(CCommandTable& commands, const std::string& body)
 {
-    sim::CWireReader reader(body);
+    CWireReader reader(body);
     std::uint32_t seq = 0;
     std::string method;
     std::string name;
@@ -29,28 +29,34 @@ void HandleCall(sim::CCommandTable& commands, const std::string& body)
     std::uint8_t want = 0;
     if (!reader.U32(seq) || !reader.Text(method) || method != "Command" || !reader.Text(name) ||
         !reader.Variant(input) || !reader.U8(want) || !commands.Knows(name))
+    {
         return;
+    }
     commands.SiteOf(name, input);
-    commands.Run(name, input, sim::CFaultSwitch{});
+    commands.Run(name, input, CFaultSwitch{});
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const sim::CScenario scenario = sim::CScenario::FromText("{}", nullptr);
-    sim::CServerModel model(scenario);
-    sim::CCommandTable commands(model, false);
-    sim::CFrameSplitter frames;
+    static const CScenario scenario = CScenario::FromText("{}", nullptr);
+    CServerModel model(scenario);
+    CCommandTable commands(model, false);
+    CFrameSplitter frames;
     frames.Append(std::string_view(reinterpret_cast<const char*>(data), size));
     for (;;)
     {
         std::uint8_t kind = 0;
         std::string body;
-        if (frames.Next(kind, body) != sim::CFrameSplitter::EResult::Frame)
+        if (frames.Next(kind, body) != CFrameSplitter::EResult::Frame)
+        {
             break;
+        }
         if (kind == kKindCall)
+        {
             HandleCall(commands, body);
+        }
     }
     return 0;
 }

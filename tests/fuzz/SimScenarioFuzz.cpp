@@ -12,10 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const sim::CScenario scenario = sim::CScenario::FromText(text, &error, 60005);
+    const CScenario scenario = CScenario::FromText(text, &error, 60005);
     if (scenario.Sites().size() > 4096)
+    {
         __builtin_trap();
+    }
     for (const char* operation : {"LoadProject", "DoJob", "VX_GetStatus_Json", "YieldChange"})
+    {
         scenario.Fault(operation);
+    }
     return 0;
 }

@@ -79,17 +79,18 @@ TEST_F(CorvaneDlgTest, StartsWithTheSettingsServerPathAndTheFixedPorts)
             ASSERT_TRUE(WriteProfileString("Config", "ServerPath", c.serverPath, ConfigPath()));
         }
         CCorvaneDlg dlg(nullptr, ConfigPath());
-        EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text().toStdString(),
+        EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_SERVER_PATH)->text().toStdString(),
                   NativePath(c.serverPath ? c.serverPath : ""));
-        for (const char* id : {"1007", "1011", "1039", "1042", "1069"})
+        for (const int id : {IDC_EDIT_PROJECT_PATH_1, IDC_EDIT_PROJECT_PATH_2, IDC_EDIT_SITES_1,
+                             IDC_EDIT_SITES_2, IDC_EDIT_SNC_PATH})
         {
             EXPECT_TRUE(Find<QLineEdit>(dlg, id)->text().isEmpty()) << id;
         }
-        EXPECT_EQ(Find<QLineEdit>(dlg, "1049")->text(), "60000");
-        EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "60005");
-        EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
-        EXPECT_EQ(Find<QAbstractButton>(dlg, "1005")->text(), "启动服务器");
-        EXPECT_FALSE(Find<QCheckBox>(dlg, "1056")->isChecked());
+        EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_PORT_1)->text(), "60000");
+        EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_PORT_2)->text(), "60005");
+        EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_1)->text(), "启动服务器");
+        EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_2)->text(), "启动服务器");
+        EXPECT_FALSE(Find<QCheckBox>(dlg, IDC_CHECK_DEMO_1)->isChecked());
     }
 }
 
@@ -97,9 +98,9 @@ TEST_F(CorvaneDlgTest, BindsBothServiceControlsToTheirHiddenControls)
 {
     CCorvaneDlg dlg(nullptr, ConfigPath());
     dlg.show();
-    EXPECT_EQ(dlg.Server(1).Svc().GetDlgCtrlID(), 1003);
-    EXPECT_EQ(dlg.Server(2).Svc().GetDlgCtrlID(), 1016);
-    for (const char* id : {"1003", "1016"})
+    EXPECT_EQ(dlg.Server(1).Svc().GetDlgCtrlID(), IDC_SVC_1);
+    EXPECT_EQ(dlg.Server(2).Svc().GetDlgCtrlID(), IDC_SVC_2);
+    for (const int id : {IDC_SVC_1, IDC_SVC_2})
     {
         const QWidget* control = Find(dlg, id);
         ASSERT_NE(control, nullptr);
@@ -115,15 +116,15 @@ TEST_F(CorvaneDlgTest, StartsAndStopsBothServersWithTheirPortsAndDemoModes)
     CCorvaneDlg dlg(nullptr, ConfigPath());
     dlg.show();
     CLogCapture capture(dlg.Log());
-    Type(dlg, "1000", script.Program());
-    Type(dlg, "1049", std::to_string(port1));
-    Type(dlg, "1050", std::to_string(port2));
-    Find<QCheckBox>(dlg, "1057")->setChecked(true);
+    Type(dlg, IDC_EDIT_SERVER_PATH, script.Program());
+    Type(dlg, IDC_EDIT_PORT_1, std::to_string(port1));
+    Type(dlg, IDC_EDIT_PORT_2, std::to_string(port2));
+    Find<QCheckBox>(dlg, IDC_CHECK_DEMO_2)->setChecked(true);
 
-    Click(dlg, "1002");
-    Click(dlg, "1005");
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "关闭服务器");
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1005")->text(), "关闭服务器");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
+    Click(dlg, IDC_BUTTON_START_SERVER_2);
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_1)->text(), "关闭服务器");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_2)->text(), "关闭服务器");
     EXPECT_EQ(dlg.Server(1).m_bStarted, 1);
     EXPECT_EQ(dlg.Server(2).m_bStarted, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.StartedPid(port2, 1) != 0; }, 5000));
@@ -133,8 +134,8 @@ TEST_F(CorvaneDlgTest, StartsAndStopsBothServersWithTheirPortsAndDemoModes)
     EXPECT_EQ(pid1, dlg.Server(1).Svc().ServerProcessId());
     EXPECT_EQ(pid2, dlg.Server(2).Svc().ServerProcessId());
 
-    Click(dlg, "1002");
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_1)->text(), "启动服务器");
     EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
     EXPECT_TRUE(CServerScript::ProcessEnded(pid1));
     EXPECT_FALSE(CServerScript::ProcessEnded(pid2));
@@ -168,13 +169,13 @@ TEST_F(CorvaneDlgTest, AFailedStartShowsWhyAndLeavesTheServerStopped)
         CScriptedPrompts prompts;
         CCorvaneDlg dlg(nullptr, ConfigPath());
         CLogCapture capture(dlg.Log());
-        Type(dlg, "1000", c.path);
-        Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
-        Click(dlg, "1002");
+        Type(dlg, IDC_EDIT_SERVER_PATH, c.path);
+        Type(dlg, IDC_EDIT_PORT_1, std::to_string(CServerScript::FreePort()));
+        Click(dlg, IDC_BUTTON_START_SERVER_1);
         ASSERT_EQ(prompts.Count(), 1u);
         EXPECT_EQ(prompts.Texts()[0], c.box);
         EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
-        EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "启动服务器");
+        EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_1)->text(), "启动服务器");
         const std::vector<std::string> lines = capture.Lines();
         ASSERT_EQ(lines.size(), c.logLines);
         if (c.logLines > 0)
@@ -211,15 +212,15 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
     }
     CCorvaneDlg dlg(nullptr, ConfigPath());
     // The paths in the system's form, as read from the file.
-    const std::pair<const char*, std::string> fields[] = {
-        {"1000", NativePath("/opt/服务器/orvanta-sim")},
-        {"1007", NativePath("/p/一.vzp")},
-        {"1039", "S1|S2|"},
-        {"1011", NativePath("/p/二.vzp")},
-        {"1042", "B1|"},
-        {"1049", "60000"},
-        {"1050", "60005"},
-        {"1069", ""},
+    const std::pair<int, std::string> fields[] = {
+        {IDC_EDIT_SERVER_PATH, NativePath("/opt/服务器/orvanta-sim")},
+        {IDC_EDIT_PROJECT_PATH_1, NativePath("/p/一.vzp")},
+        {IDC_EDIT_SITES_1, "S1|S2|"},
+        {IDC_EDIT_PROJECT_PATH_2, NativePath("/p/二.vzp")},
+        {IDC_EDIT_SITES_2, "B1|"},
+        {IDC_EDIT_PORT_1, "60000"},
+        {IDC_EDIT_PORT_2, "60005"},
+        {IDC_EDIT_SNC_PATH, ""},
     };
     for (const auto& [id, text] : fields)
     {
@@ -228,11 +229,12 @@ TEST_F(CorvaneDlgTest, SettingsFillTheFieldsAndEveryWriteStoresAllFive)
 
     // A typed path is used but not stored; a browse stores every key as it stands.
     std::remove(ConfigPath().c_str());
-    Type(dlg, "1007", "/typed/only.vzp");
+    Type(dlg, IDC_EDIT_PROJECT_PATH_1, "/typed/only.vzp");
     m_prompts.Accept("/p/新.vzp");
-    Click(dlg, "1012");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1011")->text().toStdString(), "/p/新.vzp");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1007")->text().toStdString(), NativePath("/typed/only.vzp"));
+    Click(dlg, IDC_BUTTON_BROWSE_PROJECT_2);
+    EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_PROJECT_PATH_2)->text().toStdString(), "/p/新.vzp");
+    EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_PROJECT_PATH_1)->text().toStdString(),
+              NativePath("/typed/only.vzp"));
     const std::pair<const char*, std::string> written[] = {
         {"ServerPath", NativePath("/opt/服务器/orvanta-sim")},
         {"Svc1ProjPath", NativePath("/p/一.vzp")},
@@ -255,16 +257,16 @@ TEST_F(CorvaneDlgTest, BrowsingForTheServerOffersAllFilesAndStoresThePath)
 {
     m_prompts.Accept("/opt/sim/orvanta-sim");
     CCorvaneDlg dlg(nullptr, ConfigPath());
-    Click(dlg, "1001");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1000")->text(), "/opt/sim/orvanta-sim");
+    Click(dlg, IDC_BUTTON_BROWSE_SERVER);
+    EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_SERVER_PATH)->text(), "/opt/sim/orvanta-sim");
     EXPECT_EQ(ReadProfileString("Config", "ServerPath", "", 260, ConfigPath()),
               "/opt/sim/orvanta-sim");
     EXPECT_EQ(ReadProfileString("Config", "Svc2SitesToConnect", "?", 260, ConfigPath()), "");
     EXPECT_EQ(m_prompts.Requests()[0].filter, "Orvanta EXE(*.exe)|*.exe|所有文件(*.*)|*.*||");
 
     m_prompts.Accept("/sn/a.snc");
-    Click(dlg, "1070");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1069")->text(), "/sn/a.snc");
+    Click(dlg, IDC_BUTTON_BROWSE_SNC);
+    EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_SNC_PATH)->text(), "/sn/a.snc");
     EXPECT_EQ(m_prompts.Requests()[1].filter, "SNC(*.snc)|*.snc||");
     EXPECT_EQ(ReadProfileString("Config", "SNCPath", "none", 260, ConfigPath()), "none");
 }
@@ -309,7 +311,8 @@ TEST_F(CorvaneDlgTest, AnOverLongSettingIsCutAt259BytesOnAWholeCharacter)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteProfileString("Config", "Svc1ProjPath", c.value, ConfigPath()));
         CCorvaneDlg dlg(nullptr, ConfigPath());
-        const std::string shown = Find<QLineEdit>(dlg, "1007")->text().toStdString();
+        const std::string shown =
+            Find<QLineEdit>(dlg, IDC_EDIT_PROJECT_PATH_1)->text().toStdString();
         const CodecResult wire = Utf8ToCp936(shown);
         ASSERT_TRUE(wire.ok);
         EXPECT_EQ(wire.text.size(), c.bytes);
@@ -322,26 +325,26 @@ TEST_F(CorvaneDlgTest, AStartRefusesAPortFieldThatHoldsNoPort)
     const CServerScript script("");
     struct Case
     {
-        const char* field;
+        int field;
         const char* text;
-        const char* button;
+        int button;
         const char* named;
     };
     const Case cases[] = {
-        {"1049", "abc12", "1002", "服务器1的连接端口号"},
-        {"1049", "", "1002", "服务器1的连接端口号"},
-        {"1049", "-1", "1002", "服务器1的连接端口号"},
-        {"1049", "65536", "1002", "服务器1的连接端口号"},
-        {"1050", "12 34", "1005", "服务器2的连接端口号"},
-        {"1050", "99999999999", "1005", "服务器2的连接端口号"},
-        {"1050", "4294967295", "1005", "服务器2的连接端口号"},
+        {IDC_EDIT_PORT_1, "abc12", IDC_BUTTON_START_SERVER_1, "服务器1的连接端口号"},
+        {IDC_EDIT_PORT_1, "", IDC_BUTTON_START_SERVER_1, "服务器1的连接端口号"},
+        {IDC_EDIT_PORT_1, "-1", IDC_BUTTON_START_SERVER_1, "服务器1的连接端口号"},
+        {IDC_EDIT_PORT_1, "65536", IDC_BUTTON_START_SERVER_1, "服务器1的连接端口号"},
+        {IDC_EDIT_PORT_2, "12 34", IDC_BUTTON_START_SERVER_2, "服务器2的连接端口号"},
+        {IDC_EDIT_PORT_2, "99999999999", IDC_BUTTON_START_SERVER_2, "服务器2的连接端口号"},
+        {IDC_EDIT_PORT_2, "4294967295", IDC_BUTTON_START_SERVER_2, "服务器2的连接端口号"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
         CScriptedPrompts prompts;
         CCorvaneDlg dlg(nullptr, ConfigPath());
-        Type(dlg, "1000", script.Program());
+        Type(dlg, IDC_EDIT_SERVER_PATH, script.Program());
         Type(dlg, c.field, c.text);
         Click(dlg, c.button);
         // Letters and a number beyond the last port are told alike.
@@ -359,18 +362,18 @@ TEST_F(CorvaneDlgTest, OnlyAStartReadsItsPortField)
 {
     const CServerScript script(ConnectScript({"S1"}));
     CCorvaneDlg dlg(nullptr, ConfigPath());
-    Type(dlg, "1049", "abc");
-    Type(dlg, "1050", "70000");
+    Type(dlg, IDC_EDIT_PORT_1, "abc");
+    Type(dlg, IDC_EDIT_PORT_2, "70000");
     // Every other button does its own work and says its own words.
-    const std::pair<const char*, const char*> buttons[] = {
-        {"1010", "请先开启服务器"},
-        {"1015", "请先开启服务器"},
-        {"1021", "请先开启服务器"},
-        {"1024", "请先开启服务器"},
-        {"1009", "请先启动服务器"},
-        {"1019", "请先加载工程"},
-        {"1059", "请先执行LoadProject加载工程"},
-        {"1020", "请点击站点控制区域中站点的命令执行按钮"},
+    const std::pair<int, const char*> buttons[] = {
+        {IDC_BUTTON_CONNECT_1, "请先开启服务器"},
+        {IDC_BUTTON_CONNECT_2, "请先开启服务器"},
+        {IDC_BUTTON_DISCONNECT_1, "请先开启服务器"},
+        {IDC_BUTTON_DISCONNECT_2, "请先开启服务器"},
+        {IDC_BUTTON_LOAD_PROJECT_1, "请先启动服务器"},
+        {IDC_BUTTON_INIT_SITE_ENV_1, "请先加载工程"},
+        {IDC_BUTTON_GET_PROJECT_INFO, "请先执行LoadProject加载工程"},
+        {IDC_BUTTON_DO_JOB_1, "请点击站点控制区域中站点的命令执行按钮"},
     };
     for (const auto& [button, box] : buttons)
     {
@@ -379,27 +382,27 @@ TEST_F(CorvaneDlgTest, OnlyAStartReadsItsPortField)
         EXPECT_EQ(m_prompts.Texts().back(), box);
     }
     const std::size_t boxes = m_prompts.Count();
-    Click(dlg, "1004");
-    Click(dlg, "1006");
+    Click(dlg, IDC_BUTTON_MONITOR_1);
+    Click(dlg, IDC_BUTTON_MONITOR_2);
     EXPECT_EQ(dlg.Server(1).m_bMonitor + dlg.Server(2).m_bMonitor, 2);
-    Click(dlg, "1001");
-    Click(dlg, "1012");
+    Click(dlg, IDC_BUTTON_BROWSE_SERVER);
+    Click(dlg, IDC_BUTTON_BROWSE_PROJECT_2);
     EXPECT_EQ(m_prompts.Count(), boxes + 2);
     EXPECT_EQ(m_prompts.Requests().back().kind, PromptKind::OpenFile);
 
     // Server 2's field does not hold server 1 back, and a started server stops
     // whatever its field holds by then.
-    Type(dlg, "1000", script.Program());
-    Type(dlg, "1049", std::to_string(CServerScript::FreePort()));
-    Click(dlg, "1002");
+    Type(dlg, IDC_EDIT_SERVER_PATH, script.Program());
+    Type(dlg, IDC_EDIT_PORT_1, std::to_string(CServerScript::FreePort()));
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
     ASSERT_EQ(dlg.Server(1).m_bStarted, 1);
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
     EXPECT_EQ(dlg.Server(1).m_sites.size(), 1u);
-    Type(dlg, "1049", "abc");
-    Click(dlg, "1002");
+    Type(dlg, IDC_EDIT_PORT_1, "abc");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
     EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
     EXPECT_EQ(m_prompts.Texts().back(), "服务器关闭成功");
-    EXPECT_EQ(Find<QLineEdit>(dlg, "1050")->text(), "70000");
+    EXPECT_EQ(Find<QLineEdit>(dlg, IDC_EDIT_PORT_2)->text(), "70000");
     for (const std::string& text : m_prompts.Texts())
     {
         EXPECT_EQ(text.find("只接受"), std::string::npos) << text;
@@ -413,7 +416,7 @@ TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosi
     CCorvaneDlg dlg(nullptr, ConfigPath());
     dlg.show();
     StartServer(dlg, 1, script);
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
     ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 1);
     const qint64 pid = dlg.Server(1).Svc().ServerProcessId();
     for (QPushButton* button : dlg.findChildren<QPushButton*>())
@@ -422,8 +425,9 @@ TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosi
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
     const std::size_t calls = LogLinesStartingWith(script, "call ").size();
-    QWidget* siteTitle = dlg.findChildren<CDlgSite*>().front()->Control(1018);
-    for (QWidget* field : {Find(dlg, "1039"), Find(dlg, "1049"), Find(dlg, "1000"), siteTitle})
+    QWidget* siteTitle = dlg.findChildren<CDlgSite*>().front()->Control(IDC_EDIT_SITE_TITLE);
+    for (QWidget* field : {Find(dlg, IDC_EDIT_SITES_1), Find(dlg, IDC_EDIT_PORT_1),
+                           Find(dlg, IDC_EDIT_SERVER_PATH), siteTitle})
     {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
         {
@@ -437,7 +441,7 @@ TEST_F(CorvaneDlgTest, EnterInAFieldKeepsTheDialogAndEscapeClosesThroughTheClosi
     }
     EXPECT_EQ(LogLinesStartingWith(script, "call ").size(), calls) << "Enter sent nothing";
 
-    auto* field = Find<QLineEdit>(dlg, "1049");
+    auto* field = Find<QLineEdit>(dlg, IDC_EDIT_PORT_1);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
@@ -460,19 +464,25 @@ TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
         std::remove(ConfigPath().c_str());
         CCorvaneDlg dlg(nullptr, ConfigPath());
         dlg.show();
-        const std::pair<const char*, const char*> typed[] = {
-            {"1000", "/opt/服务器/orvanta-sim"},
-            {"1007", "/p/一.vzp"},
-            {"1039", "S1|S2|"},
-            {"1011", "/p/二.vzp"},
-            {"1042", "B1|"},
+        const std::pair<int, const char*> typed[] = {
+            {IDC_EDIT_SERVER_PATH, "/opt/服务器/orvanta-sim"},
+            {IDC_EDIT_PROJECT_PATH_1, "/p/一.vzp"},
+            {IDC_EDIT_SITES_1, "S1|S2|"},
+            {IDC_EDIT_PROJECT_PATH_2, "/p/二.vzp"},
+            {IDC_EDIT_SITES_2, "B1|"},
         };
         for (const auto& [id, text] : typed)
+        {
             Type(dlg, id, text);
+        }
         if (escape)
-            QTest::keyClick(Find(dlg, "1000"), Qt::Key_Escape);
+        {
+            QTest::keyClick(Find(dlg, IDC_EDIT_SERVER_PATH), Qt::Key_Escape);
+        }
         else
+        {
             dlg.close();
+        }
         ASSERT_FALSE(dlg.isVisible());
         // Paths are kept in the system's form.
         const std::pair<const char*, std::string> written[] = {
@@ -483,7 +493,9 @@ TEST_F(CorvaneDlgTest, ClosingSavesEveryFieldOfTheSettings)
             {"Svc2SitesToConnect", "B1|"},
         };
         for (const auto& [key, value] : written)
+        {
             EXPECT_EQ(ReadProfileString("Config", key, "?", 260, ConfigPath()), value) << key;
+        }
     }
     EXPECT_EQ(m_prompts.Count(), 0u);
 }
@@ -496,7 +508,7 @@ TEST_F(CorvaneDlgTest, ClosingWithBothServersStartedStopsBoth)
     dlg.show();
     StartServer(dlg, 1, script1);
     StartServer(dlg, 2, script2);
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
     const qint64 pid1 = dlg.Server(1).Svc().ServerProcessId();
     const qint64 pid2 = dlg.Server(2).Svc().ServerProcessId();
     dlg.close();
@@ -511,12 +523,12 @@ TEST_F(CorvaneDlgTest, TheLogButtonShowsAndHidesTheLogWindow)
 {
     CCorvaneDlg dlg(nullptr, ConfigPath());
     dlg.show();
-    Click(dlg, "1037");
+    Click(dlg, IDC_BUTTON_SHOW_LOG);
     EXPECT_TRUE(dlg.Log().IsWindowVisible());
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1037")->text(), "关闭日志窗口");
-    Click(dlg, "1037");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_SHOW_LOG)->text(), "关闭日志窗口");
+    Click(dlg, IDC_BUTTON_SHOW_LOG);
     EXPECT_FALSE(dlg.Log().IsWindowVisible());
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1037")->text(), "显示日志窗口");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_SHOW_LOG)->text(), "显示日志窗口");
 }
 
 TEST_F(CorvaneDlgTest, ServerProgressMovesItsOwnBar)
@@ -524,8 +536,8 @@ TEST_F(CorvaneDlgTest, ServerProgressMovesItsOwnBar)
     CCorvaneDlg dlg(nullptr, ConfigPath());
     PostWindowMessage(dlg.Handle(), WM_SVC1_PROGRESS, 50, 200);
     PostWindowMessage(dlg.Handle(), WM_SVC2_PROGRESS, 3, 4);
-    auto* bar1 = Find<QProgressBar>(dlg, "1038");
-    auto* bar2 = Find<QProgressBar>(dlg, "1041");
+    auto* bar1 = Find<QProgressBar>(dlg, IDC_PROGRESS_SERVER_1);
+    auto* bar2 = Find<QProgressBar>(dlg, IDC_PROGRESS_SERVER_2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar2->value() == 75; }, 5000));
     EXPECT_EQ(bar1->value(), 25);
     PostWindowMessage(dlg.Handle(), WM_SVC1_PROGRESS, 5, 0);
@@ -569,9 +581,12 @@ TEST_F(CorvaneDlgTest, TheAboutItemOpensTheAboutBox)
                          {
                              texts << label->text();
                              if (!label->pixmap().isNull())
+                             {
                                  iconColour = label->pixmap().toImage().pixelColor(3, 6);
+                             }
                          }
-                         QTest::mouseClick(modal->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+                         QTest::mouseClick(Find<QAbstractButton>(*modal, IDC_BUTTON_ABOUT_OK),
+                                           Qt::LeftButton);
                      });
     timer.start();
     (*about)->trigger();
@@ -610,12 +625,12 @@ TEST_F(CorvaneDlgTest, EveryControlIsFoundByItsCaptionOrLabel)
     dlg.show();
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&dlg);
     ASSERT_NE(root, nullptr);
-    const std::pair<const char*, const char*> labelled[] = {
-        {"1000", "请选择Orvanta路径"},  {"1007", "工程文件路径"},
-        {"1011", "工程文件路径"},       {"1049", "连接的服务器端口号"},
-        {"1050", "连接的服务器端口号"}, {"1069", "序列号SNC文件选择"},
-        {"1039", "请求连接的站点别名"}, {"1042", "请求连接的站点别名"},
-        {"1038", "服务器1的总进度"},    {"1041", "服务器2的总进度"},
+    const std::pair<int, const char*> labelled[] = {
+        {IDC_EDIT_SERVER_PATH, "请选择Orvanta路径"}, {IDC_EDIT_PROJECT_PATH_1, "工程文件路径"},
+        {IDC_EDIT_PROJECT_PATH_2, "工程文件路径"},   {IDC_EDIT_PORT_1, "连接的服务器端口号"},
+        {IDC_EDIT_PORT_2, "连接的服务器端口号"},     {IDC_EDIT_SNC_PATH, "序列号SNC文件选择"},
+        {IDC_EDIT_SITES_1, "请求连接的站点别名"},    {IDC_EDIT_SITES_2, "请求连接的站点别名"},
+        {IDC_PROGRESS_SERVER_1, "服务器1的总进度"},  {IDC_PROGRESS_SERVER_2, "服务器2的总进度"},
     };
     for (const auto& [id, label] : labelled)
     {
@@ -624,8 +639,8 @@ TEST_F(CorvaneDlgTest, EveryControlIsFoundByItsCaptionOrLabel)
     }
     const CServerScript script("");
     StartServer(dlg, 2, script);
-    Click(dlg, "1037");
-    Click(dlg, "1004");
+    Click(dlg, IDC_BUTTON_SHOW_LOG);
+    Click(dlg, IDC_BUTTON_MONITOR_1);
     for (QAbstractButton* button : dlg.findChildren<QAbstractButton*>())
     {
         if (!button->isVisible())

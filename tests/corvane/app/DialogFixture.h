@@ -3,6 +3,7 @@
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/VariantBytes.h"
 #include "corvane/payload/Serial.h"
+#include "corvane/res/CorvaneIds.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
 
@@ -25,29 +26,31 @@ class CorvaneDlgTest : public testing::Test
 protected:
     std::string ConfigPath() const { return m_dir.path().toStdString() + "/DemoCfg.ini"; }
 
-    template <typename T = QWidget> static T* Find(const QWidget& dlg, const char* name)
+    // The control of `dlg` with this id (CorvaneIds.h), found by its object name.
+    template <typename T = QWidget> static T* Find(const QWidget& dlg, int id)
     {
-        T* widget = dlg.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
+        T* widget = dlg.findChild<T*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << id;
         return widget;
     }
 
-    static void Type(const QWidget& dlg, const char* name, const std::string& text)
+    static void Type(const QWidget& dlg, int id, const std::string& text)
     {
-        Find<QLineEdit>(dlg, name)->setText(QString::fromStdString(text));
+        Find<QLineEdit>(dlg, id)->setText(QString::fromStdString(text));
     }
 
-    static void Click(const QWidget& dlg, const char* name)
+    static void Click(const QWidget& dlg, int id)
     {
-        QTest::mouseClick(Find<QAbstractButton>(dlg, name), Qt::LeftButton);
+        QTest::mouseClick(Find<QAbstractButton>(dlg, id), Qt::LeftButton);
     }
 
     // Starts server `nServer` of `dlg` as `script`'s program on a free port.
     static void StartServer(CCorvaneDlg& dlg, int nServer, const CServerScript& script)
     {
-        Type(dlg, "1000", script.Program());
-        Type(dlg, nServer == 1 ? "1049" : "1050", std::to_string(CServerScript::FreePort()));
-        Click(dlg, nServer == 1 ? "1002" : "1005");
+        Type(dlg, IDC_EDIT_SERVER_PATH, script.Program());
+        Type(dlg, nServer == 1 ? IDC_EDIT_PORT_1 : IDC_EDIT_PORT_2,
+             std::to_string(CServerScript::FreePort()));
+        Click(dlg, nServer == 1 ? IDC_BUTTON_START_SERVER_1 : IDC_BUTTON_START_SERVER_2);
         ASSERT_EQ(dlg.Server(nServer).m_bStarted, 1);
     }
 

@@ -17,16 +17,16 @@ TEST_F(CorvaneDlgTest, ScreenshotWithSitesOnBothServers)
     dlg.show();
     StartServer(dlg, 1, script1);
     StartServer(dlg, 2, script2);
-    Click(dlg, "1010");
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 5);
 
     // What a first start from the project's folder shows.
-    Type(dlg, "1000", "build/release/server/orvanta-sim");
-    Type(dlg, "1049", "60000");
-    Type(dlg, "1050", "60005");
-    Type(dlg, "1007", "examples/corvane/demo.vzp");
-    Type(dlg, "1011", "examples/corvane/demo.vzp");
+    Type(dlg, IDC_EDIT_SERVER_PATH, "build/release/server/orvanta-sim");
+    Type(dlg, IDC_EDIT_PORT_1, "60000");
+    Type(dlg, IDC_EDIT_PORT_2, "60005");
+    Type(dlg, IDC_EDIT_PROJECT_PATH_1, "examples/corvane/demo.vzp");
+    Type(dlg, IDC_EDIT_PROJECT_PATH_2, "examples/corvane/demo.vzp");
     dlg.OnVScroll(CScrollDialog::SB_THUMBTRACK, 60);
     dlg.OnVScroll(CScrollDialog::SB_ENDSCROLL, 0);
 

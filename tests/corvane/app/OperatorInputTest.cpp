@@ -23,7 +23,9 @@ CDlgSite* PanelOf(QWidget* widget)
     for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
     {
         if (auto* panel = qobject_cast<CDlgSite*>(w))
+        {
             return panel;
+        }
     }
     return nullptr;
 }
@@ -56,10 +58,10 @@ protected:
         m_dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
         StartServer(m_dlg, 1, m_script);
-        Click(m_dlg, "1010");
+        Click(m_dlg, IDC_BUTTON_CONNECT_1);
         m_panels = m_dlg.findChildren<CDlgSite*>();
         ASSERT_EQ(m_panels.size(), 6);
-        m_lineY = Find(m_dlg, "1014")->y();
+        m_lineY = Find(m_dlg, IDC_LINE_SITES_1)->y();
     }
 
     QScrollBar& Bar() const { return *m_dlg.VerticalScrollBar(); }
@@ -69,7 +71,7 @@ protected:
     // The content moved with the bar: every position is five pixels.
     void ExpectContentInStepWithTheBar() const
     {
-        EXPECT_EQ(Find(m_dlg, "1014")->y(), m_lineY - 5 * Bar().value());
+        EXPECT_EQ(Find(m_dlg, IDC_LINE_SITES_1)->y(), m_lineY - 5 * Bar().value());
     }
 
     bool Visible(const QWidget& widget) const { return InView(m_dlg, widget); }
@@ -83,13 +85,15 @@ protected:
 TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
 {
     // The pointer stays where it is while the panels pass under it.
-    const QPoint at = m_panels[0]->Control(1026)->mapTo(&m_dlg, QPoint(20, 5));
+    const QPoint at = m_panels[0]->Control(IDC_COMBO_FUNCTION)->mapTo(&m_dlg, QPoint(20, 5));
     std::vector<QComboBox*> passed;
     while (Bar().value() < Bar().maximum())
     {
         auto* combo = qobject_cast<QComboBox*>(m_dlg.childAt(at));
         if (combo != nullptr)
+        {
             passed.push_back(combo);
+        }
         const int before = Bar().value();
         WheelDown(at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().value() > before; }, 5000))
@@ -99,8 +103,10 @@ TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
     ASSERT_FALSE(passed.empty()) << "drop-downs came under the pointer";
     for (CDlgSite* panel : m_panels)
     {
-        for (const int id : {1026, 1063, 1065})
+        for (const int id : {IDC_COMBO_FUNCTION, IDC_COMBO_CUSTOM, IDC_COMBO_INTERFACE})
+        {
             EXPECT_EQ(qobject_cast<QComboBox*>(panel->Control(id))->currentIndex(), 0) << id;
+        }
     }
     EXPECT_EQ(QApplication::focusWidget() == nullptr ||
                   qobject_cast<QComboBox*>(QApplication::focusWidget()) == nullptr,
@@ -109,10 +115,10 @@ TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
 
     // Focused by the keyboard, the drop-down under the pointer takes the wheel.
     m_dlg.OnVScroll(CScrollDialog::SB_TOP, 0);
-    QWidget* title = m_panels[0]->Control(1018);
+    QWidget* title = m_panels[0]->Control(IDC_EDIT_SITE_TITLE);
     title->setFocus();
     QTest::keyClick(title, Qt::Key_Tab);
-    auto* function = qobject_cast<QComboBox*>(m_panels[0]->Control(1026));
+    auto* function = qobject_cast<QComboBox*>(m_panels[0]->Control(IDC_COMBO_FUNCTION));
     ASSERT_EQ(QApplication::focusWidget(), function);
     WheelDown(function->mapTo(&m_dlg, QPoint(20, 5)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return function->currentIndex() == 1; }, 5000));
@@ -123,7 +129,7 @@ TEST_F(OperatorInputTest, TheWheelScrollsOverDropDownsAndTurnsOnlyTheFocusedOne)
 TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
 {
     ASSERT_FALSE(Visible(*m_panels.back())) << "the last panel starts out of view";
-    QWidget* start = m_panels[0]->Control(1018);
+    QWidget* start = m_panels[0]->Control(IDC_EDIT_SITE_TITLE);
     start->setFocus();
     std::vector<CDlgSite*> entered;
     for (int i = 0; i < 200 && (entered.empty() || entered.back() != m_panels.back()); ++i)
@@ -134,7 +140,9 @@ TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
         CDlgSite* panel = PanelOf(focus);
         ASSERT_NE(panel, nullptr) << focus->objectName().toStdString();
         if (entered.empty() || entered.back() != panel)
+        {
             entered.push_back(panel);
+        }
         EXPECT_TRUE(Visible(*panel)) << "panel " << m_panels.indexOf(panel);
         ExpectContentInStepWithTheBar();
     }
@@ -142,7 +150,7 @@ TEST_F(OperatorInputTest, TabBringsEachPanelItEntersIntoView)
     EXPECT_GT(Bar().value(), 0);
 
     // Back up through the sections to the server path, which comes into view too.
-    QWidget* path = Find(m_dlg, "1000");
+    QWidget* path = Find(m_dlg, IDC_EDIT_SERVER_PATH);
     for (int i = 0; i < 400 && QApplication::focusWidget() != path; ++i)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -161,10 +169,12 @@ TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
     for (CDlgSite* panel : m_panels)
     {
         if (panel->y() < m_dlg.height() && panel->geometry().bottom() >= m_dlg.height())
+        {
             cut = panel;
+        }
     }
     ASSERT_NE(cut, nullptr);
-    QWidget* title = cut->Control(1018);
+    QWidget* title = cut->Control(IDC_EDIT_SITE_TITLE);
     ASSERT_LT(title->mapTo(&m_dlg, QPoint(0, title->height())).y(), m_dlg.height());
     const QPoint at = title->mapTo(&m_dlg, QPoint(10, title->height() / 2));
     QTest::mouseClick(m_dlg.windowHandle(), Qt::LeftButton, {}, at);
@@ -176,7 +186,7 @@ TEST_F(OperatorInputTest, AClickInAPanelAtTheEdgeScrollsNothing)
 // Enter on a focused button presses it, in the main dialog and in a site panel.
 TEST_F(OperatorInputTest, EnterOnAFocusedButtonPressesIt)
 {
-    auto* logButton = Find<QAbstractButton>(m_dlg, "1037");
+    auto* logButton = Find<QAbstractButton>(m_dlg, IDC_BUTTON_SHOW_LOG);
     logButton->setFocus();
     QTest::keyClick(logButton, Qt::Key_Return);
     EXPECT_TRUE(m_dlg.Log().IsWindowVisible());
@@ -186,7 +196,8 @@ TEST_F(OperatorInputTest, EnterOnAFocusedButtonPressesIt)
     QTest::keyClick(logButton, Qt::Key_Enter);
     EXPECT_FALSE(m_dlg.Log().IsWindowVisible());
 
-    auto* getMask = qobject_cast<QAbstractButton*>(m_panels.front()->Control(1023));
+    auto* getMask =
+        qobject_cast<QAbstractButton*>(m_panels.front()->Control(IDC_BUTTON_GET_ADAPTER_EN));
     getMask->setFocus();
     QTest::keyClick(getMask, Qt::Key_Return);
     EXPECT_EQ(LogLinesStartingWith(m_script, "call Command GetAdapterEn").size(), 1u);
@@ -200,9 +211,11 @@ TEST_F(OperatorInputTest, EnterOnAFocusedButtonPressesIt)
 TEST_F(OperatorInputTest, ASitesJobButtonWaitsForTheJobsResult)
 {
     for (SiteInfo& site : m_dlg.Server(1).m_sites)
+    {
         site.EnvReady = 1;
+    }
     CDlgSite* panel = m_panels.front();
-    QWidget* doJob = panel->Control(1020);
+    QWidget* doJob = panel->Control(IDC_BUTTON_SITE_DO_JOB);
     const auto jobsSent = [this]
     { return LogLinesStartingWith(m_script, "call Command DoJob").size(); };
 
@@ -211,12 +224,12 @@ TEST_F(OperatorInputTest, ASitesJobButtonWaitsForTheJobsResult)
     EXPECT_FALSE(doJob->isEnabled());
     QTest::mouseClick(doJob, Qt::LeftButton);
     EXPECT_EQ(jobsSent(), 1u);
-    EXPECT_TRUE(m_panels.back()->Control(1020)->isEnabled());
+    EXPECT_TRUE(m_panels.back()->Control(IDC_BUTTON_SITE_DO_JOB)->isEnabled());
     EXPECT_EQ(m_prompts.Texts(), std::vector<std::string>({"服务器启动成功"})) << "no refusal";
 
     EXPECT_EQ(Raise(m_dlg, 1, "SetJobResult", "S1", "x", std::int32_t{0}, std::int32_t{0}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return doJob->isEnabled(); }, 5000));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(panel->Control(1024))->text(), "00000000");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(panel->Control(IDC_EDIT_SITE_RESULT))->text(), "00000000");
     QTest::mouseClick(doJob, Qt::LeftButton);
     EXPECT_EQ(jobsSent(), 2u);
 }
@@ -226,13 +239,13 @@ TEST_F(OperatorInputTest, ASitesJobButtonWaitsForTheJobsResult)
 TEST_F(OperatorInputTest, ClosingWhileAJobRunsAsksFirst)
 {
     m_dlg.Server(1).m_sites.back().EnvReady = 1;
-    QTest::mouseClick(m_panels.back()->Control(1020), Qt::LeftButton);
+    QTest::mouseClick(m_panels.back()->Control(IDC_BUTTON_SITE_DO_JOB), Qt::LeftButton);
     ASSERT_EQ(LogLinesStartingWith(m_script, "call Command DoJob").size(), 1u);
     const qint64 pid = m_dlg.Server(1).Svc().ServerProcessId();
     const std::size_t before = m_prompts.Count();
 
     m_prompts.Cancel();
-    QTest::keyClick(Find(m_dlg, "1049"), Qt::Key_Escape);
+    QTest::keyClick(Find(m_dlg, IDC_EDIT_PORT_1), Qt::Key_Escape);
     m_prompts.Cancel();
     m_dlg.close();
     EXPECT_TRUE(m_dlg.isVisible());
@@ -249,9 +262,9 @@ TEST_F(OperatorInputTest, ClosingWhileAJobRunsAsksFirst)
     }
 
     EXPECT_EQ(Raise(m_dlg, 1, "SetJobResult", "S6", "x", std::int32_t{0}, std::int32_t{1}), 0);
-    auto* result = qobject_cast<QLineEdit*>(m_panels.back()->Control(1024));
+    auto* result = qobject_cast<QLineEdit*>(m_panels.back()->Control(IDC_EDIT_SITE_RESULT));
     ASSERT_TRUE(QTest::qWaitFor([&] { return result->text() == "00000001"; }, 5000));
-    QTest::keyClick(Find(m_dlg, "1049"), Qt::Key_Escape);
+    QTest::keyClick(Find(m_dlg, IDC_EDIT_PORT_1), Qt::Key_Escape);
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_EQ(m_prompts.Count(), before + 2);
     EXPECT_TRUE(CServerScript::WaitForProcessEnd(pid));
@@ -274,7 +287,9 @@ TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
         {
             std::vector<std::string> names;
             for (int i = 1; i <= count; ++i)
+            {
                 names.push_back("S" + std::to_string(i));
+            }
             return names;
         };
         const CServerScript script1(ConnectScript(aliases(c.sites1)));
@@ -284,15 +299,15 @@ TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         StartServer(dlg, 1, script1);
         StartServer(dlg, 2, script2);
-        Click(dlg, "1010");
-        Click(dlg, "1015");
+        Click(dlg, IDC_BUTTON_CONNECT_1);
+        Click(dlg, IDC_BUTTON_CONNECT_2);
         ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), c.sites1 + c.sites2);
         CDlgSite* last1 = dlg.Server(1).FindSitePanel("S" + std::to_string(c.sites1));
         CDlgSite* last2 = dlg.Server(2).FindSitePanel("S" + std::to_string(c.sites2));
         ASSERT_NE(last1, nullptr);
         ASSERT_NE(last2, nullptr);
         QScrollBar& bar = *dlg.VerticalScrollBar();
-        QWidget* line = Find(dlg, "1014");
+        QWidget* line = Find(dlg, IDC_LINE_SITES_1);
         const int lineY = line->y();
         const auto inStep = [&] { return line->y() == lineY - 5 * bar.value(); };
 
@@ -316,16 +331,20 @@ TEST_F(CorvaneDlgTest, EveryPanelOfBothServersCanBeBroughtIntoView)
         bar.triggerAction(QAbstractSlider::SliderToMinimum);
 
         // Tab from server 1's last panel into server 2's, each one shown.
-        last1->Control(1018)->setFocus();
+        last1->Control(IDC_EDIT_SITE_TITLE)->setFocus();
         for (int i = 0; i < 2000 && PanelOf(QApplication::focusWidget()) != last2; ++i)
         {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             if (CDlgSite* panel = PanelOf(focus))
+            {
                 EXPECT_TRUE(InView(dlg, *panel)) << focus->objectName().toStdString();
+            }
             else
+            {
                 EXPECT_TRUE(InView(dlg, *focus)) << focus->objectName().toStdString();
+            }
         }
         EXPECT_EQ(PanelOf(QApplication::focusWidget()), last2);
         EXPECT_TRUE(inStep());

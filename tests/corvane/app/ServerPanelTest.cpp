@@ -60,8 +60,8 @@ TEST_F(CorvaneDlgTest, TheAliasListSendsEachAliasThatABarEnds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.field);
-        Type(dlg, "1039", c.field);
-        Click(dlg, "1010");
+        Type(dlg, IDC_EDIT_SITES_1, c.field);
+        Click(dlg, IDC_BUTTON_CONNECT_1);
         const std::vector<std::string> calls =
             LogLinesStartingWith(script, "call Command SiteScanAndConnect");
         ASSERT_FALSE(calls.empty());
@@ -96,7 +96,7 @@ TEST_F(CorvaneDlgTest, AConnectRefusedOrFailedLeavesNoSites)
         CCorvaneDlg dlg(nullptr, ConfigPath());
         CLogCapture capture(dlg.Log());
         StartServer(dlg, 1, script);
-        Click(dlg, "1010");
+        Click(dlg, IDC_BUTTON_CONNECT_1);
         EXPECT_TRUE(dlg.Server(1).m_sites.empty());
         if (c.box != nullptr)
         {
@@ -132,10 +132,10 @@ TEST_F(CorvaneDlgTest, StoppingDisconnectsTheSitesFirst)
         StartServer(dlg, 1, script);
         if (!c.sites.empty())
         {
-            Click(dlg, "1010");
+            Click(dlg, IDC_BUTTON_CONNECT_1);
             ASSERT_EQ(Aliases(dlg.Server(1)), c.sites);
         }
-        Click(dlg, "1002");
+        Click(dlg, IDC_BUTTON_START_SERVER_1);
         EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
         EXPECT_TRUE(dlg.Server(1).m_sites.empty());
         const std::vector<std::string> calls = LogLinesStartingWith(script, "call ");
@@ -151,12 +151,12 @@ TEST_F(CorvaneDlgTest, AStopThatTheServerRefusesKeepsItStartedButRemovesTheSites
     const CServerScript script(ConnectScript({"S1"}) + "on StopServer\n return -1\n");
     CCorvaneDlg dlg(nullptr, ConfigPath());
     StartServer(dlg, 1, script);
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
     ASSERT_EQ(dlg.Server(1).m_sites.size(), 1u);
-    Click(dlg, "1002");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
     EXPECT_EQ(m_prompts.Texts().back(), "服务器关闭失败");
     EXPECT_EQ(dlg.Server(1).m_bStarted, 1);
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1002")->text(), "关闭服务器");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_START_SERVER_1)->text(), "关闭服务器");
     EXPECT_TRUE(dlg.Server(1).m_sites.empty());
 }
 
@@ -165,9 +165,9 @@ TEST_F(CorvaneDlgTest, ADisconnectThatFailsStillRemovesTheSites)
     const CServerScript script(ConnectScript({"S1"}) + "on Command SiteDisconnect\n return -1\n");
     CCorvaneDlg dlg(nullptr, ConfigPath());
     StartServer(dlg, 2, script);
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     ASSERT_EQ(dlg.Server(2).m_sites.size(), 1u);
-    Click(dlg, "1024");
+    Click(dlg, IDC_BUTTON_DISCONNECT_2);
     EXPECT_EQ(m_prompts.Texts().back(), "站点断开连接失败");
     EXPECT_TRUE(dlg.Server(2).m_sites.empty());
 }
@@ -180,16 +180,16 @@ TEST_F(CorvaneDlgTest, TheProjectLoadedFlagSurvivesARestart)
                                "\n return 0\n");
     CCorvaneDlg dlg(nullptr, ConfigPath());
     StartServer(dlg, 1, script);
-    Type(dlg, "1007", "/工程/p.vzp");
-    Click(dlg, "1009");
+    Type(dlg, IDC_EDIT_PROJECT_PATH_1, "/工程/p.vzp");
+    Click(dlg, IDC_BUTTON_LOAD_PROJECT_1);
     EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, 1);
     EXPECT_EQ(LogLinesStartingWith(script, "call Command LoadProject").back(),
               "call Command LoadProject input=bytes:" +
                   Text(kSeparator + "\xB9\xA4\xB3\xCC" + kSeparator + "p.vzp") + " want=0");
-    Click(dlg, "1002");
-    Click(dlg, "1002");
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
+    Click(dlg, IDC_BUTTON_START_SERVER_1);
     ASSERT_EQ(dlg.Server(1).m_bStarted, 1);
-    Click(dlg, "1019");
+    Click(dlg, IDC_BUTTON_INIT_SITE_ENV_1);
     EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, 1);
     ExpectMessageBoxes(m_prompts,
                        {"服务器启动成功", "工程加载成功", "服务器关闭成功", "服务器启动成功",
@@ -225,12 +225,12 @@ TEST_F(CorvaneDlgTest, LoadingChecksItsInputsFirst)
         {
             StartServer(dlg, 1, refuses);
         }
-        Type(dlg, "1007", c.path);
+        Type(dlg, IDC_EDIT_PROJECT_PATH_1, c.path);
         const std::size_t calls = LogLinesStartingWith(refuses, "call Command LoadProject").size();
         automation::SetSafeArrayFailure(automation::SafeArrayOp::Create,
                                         c.bConversionFails ? automation::RESULT_OUT_OF_MEMORY
                                                            : automation::RESULT_OK);
-        Click(dlg, "1009");
+        Click(dlg, IDC_BUTTON_LOAD_PROJECT_1);
         automation::SetSafeArrayFailure(automation::SafeArrayOp::Create, automation::RESULT_OK);
         EXPECT_EQ(prompts.Texts().back(), c.box);
         EXPECT_EQ(dlg.Server(1).m_bProjectLoaded, c.bLoaded);
@@ -255,14 +255,14 @@ TEST_F(CorvaneDlgTest, GetProjectInfoLogsSixLinesAndLeavesNoPanels)
     CCorvaneDlg dlg(nullptr, ConfigPath());
     CLogCapture capture(dlg.Log());
     StartServer(dlg, 1, script);
-    Click(dlg, "1059");
+    Click(dlg, IDC_BUTTON_GET_PROJECT_INFO);
     EXPECT_EQ(m_prompts.Texts().back(), "请先执行LoadProject加载工程");
     EXPECT_TRUE(LogLinesStartingWith(script, "call Command GetProjectInfo").empty());
 
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
     ASSERT_EQ(dlg.findChildren<CDlgSite*>().size(), 2);
     dlg.Server(1).m_bProjectLoaded = 1;
-    Click(dlg, "1059");
+    Click(dlg, IDC_BUTTON_GET_PROJECT_INFO);
     EXPECT_TRUE(dlg.Server(1).m_sites.empty());
     EXPECT_TRUE(dlg.findChildren<CDlgSite*>().empty());
     EXPECT_EQ(capture.Lines(),
@@ -306,11 +306,11 @@ TEST_F(CorvaneDlgTest, InitSiteEnvAppliesServer1sSerialNumberStrategyFirst)
         const CServerScript script(c.script);
         CCorvaneDlg dlg(nullptr, ConfigPath());
         StartServer(dlg, 1, script);
-        Click(dlg, "1010");
+        Click(dlg, IDC_BUTTON_CONNECT_1);
         dlg.Server(1).m_bProjectLoaded = c.bLoaded;
-        Find<QCheckBox>(dlg, "1071")->setChecked(true);
-        Type(dlg, "1069", "/sn/序列.snc");
-        Click(dlg, "1019");
+        Find<QCheckBox>(dlg, IDC_CHECK_USE_SN_GEN)->setChecked(true);
+        Type(dlg, IDC_EDIT_SNC_PATH, "/sn/序列.snc");
+        Click(dlg, IDC_BUTTON_INIT_SITE_ENV_1);
         std::vector<std::string> commands;
         for (const std::string& line : LogLinesStartingWith(script, "call Command "))
         {
@@ -335,10 +335,10 @@ TEST_F(CorvaneDlgTest, Server2sInitSiteEnvSendsNoSerialNumberStrategy)
     const CServerScript script(ConnectScript({"B1"}));
     CCorvaneDlg dlg(nullptr, ConfigPath());
     StartServer(dlg, 2, script);
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     dlg.Server(2).m_bProjectLoaded = 1;
-    Find<QCheckBox>(dlg, "1071")->setChecked(true);
-    Click(dlg, "1022");
+    Find<QCheckBox>(dlg, IDC_CHECK_USE_SN_GEN)->setChecked(true);
+    Click(dlg, IDC_BUTTON_INIT_SITE_ENV_2);
     const std::vector<std::string> calls = LogLinesStartingWith(script, "call Command ");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], "call Command InitSiteEnv input=empty want=1");
@@ -352,15 +352,15 @@ TEST_F(CorvaneDlgTest, SitePanelsGoCentredUnderTheirLineAndPushServer2Down)
     dlg.show();
     StartServer(dlg, 2, script2);
     StartServer(dlg, 1, script1);
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     std::vector<QRect> server2Before;
     for (const SiteInfo& site : dlg.Server(2).m_sites)
     {
         server2Before.push_back(site.Panel->geometry());
     }
-    Click(dlg, "1010");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
 
-    const QRect line1 = Find(dlg, "1014")->geometry();
+    const QRect line1 = Find(dlg, IDC_LINE_SITES_1)->geometry();
     int y = line1.top() + 2;
     for (const SiteInfo& site : dlg.Server(1).m_sites)
     {
@@ -371,9 +371,9 @@ TEST_F(CorvaneDlgTest, SitePanelsGoCentredUnderTheirLineAndPushServer2Down)
         EXPECT_EQ(panel.left(), line1.left() + (line1.width() - panel.width()) / 2);
         y += panel.height() + 4;
     }
-    const QRect label = Find(dlg, "1051")->geometry();
+    const QRect label = Find(dlg, IDC_STATIC_SITES_2)->geometry();
     EXPECT_EQ(label.top(), y + 6);
-    EXPECT_EQ(Find(dlg, "1017")->geometry().top(), label.top() + label.height() + 2);
+    EXPECT_EQ(Find(dlg, IDC_LINE_SITES_2)->geometry().top(), label.top() + label.height() + 2);
     std::vector<QRect> server2After;
     for (const SiteInfo& site : dlg.Server(2).m_sites)
     {
@@ -386,19 +386,19 @@ TEST_F(CorvaneDlgTest, ButtonsThatNeedAStartedServerSaySo)
 {
     struct Case
     {
-        const char* button;
+        int button;
         const char* box;
     };
     const Case cases[] = {
-        {"1010", "请先开启服务器"},
-        {"1015", "请先开启服务器"},
-        {"1021", "请先开启服务器"},
-        {"1024", "请先开启服务器"},
-        {"1013", "请先启动服务器"},
-        {"1019", "请先加载工程"},
-        {"1022", "请先加载工程"},
-        {"1020", "请点击站点控制区域中站点的命令执行按钮"},
-        {"1023", "请点击站点控制区域中站点的命令执行按钮"},
+        {IDC_BUTTON_CONNECT_1, "请先开启服务器"},
+        {IDC_BUTTON_CONNECT_2, "请先开启服务器"},
+        {IDC_BUTTON_DISCONNECT_1, "请先开启服务器"},
+        {IDC_BUTTON_DISCONNECT_2, "请先开启服务器"},
+        {IDC_BUTTON_LOAD_PROJECT_2, "请先启动服务器"},
+        {IDC_BUTTON_INIT_SITE_ENV_1, "请先加载工程"},
+        {IDC_BUTTON_INIT_SITE_ENV_2, "请先加载工程"},
+        {IDC_BUTTON_DO_JOB_1, "请点击站点控制区域中站点的命令执行按钮"},
+        {IDC_BUTTON_DO_JOB_2, "请点击站点控制区域中站点的命令执行按钮"},
     };
     CCorvaneDlg dlg(nullptr, ConfigPath());
     for (const Case& c : cases)
@@ -416,13 +416,13 @@ TEST_F(CorvaneDlgTest, TheMonitorButtonSwitchesAndSaysWhatItWillDo)
     const CServerScript script("");
     CCorvaneDlg dlg(nullptr, ConfigPath());
     StartServer(dlg, 2, script);
-    Click(dlg, "1006");
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1006")->text(), "关闭服务器监测");
-    Click(dlg, "1006");
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1006")->text(), "打开服务器监测");
+    Click(dlg, IDC_BUTTON_MONITOR_2);
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_MONITOR_2)->text(), "关闭服务器监测");
+    Click(dlg, IDC_BUTTON_MONITOR_2);
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_MONITOR_2)->text(), "打开服务器监测");
     EXPECT_EQ(LogLinesStartingWith(script, "call SetMonitor"),
               std::vector<std::string>({"call SetMonitor on=1", "call SetMonitor on=0"}));
-    EXPECT_EQ(Find<QAbstractButton>(dlg, "1004")->text(), "打开服务器监测");
+    EXPECT_EQ(Find<QAbstractButton>(dlg, IDC_BUTTON_MONITOR_1)->text(), "打开服务器监测");
 }
 
 TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)
@@ -433,13 +433,13 @@ TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)
     dlg.show();
     StartServer(dlg, 1, script1);
     StartServer(dlg, 2, script2);
-    Click(dlg, "1010");
-    Click(dlg, "1015");
+    Click(dlg, IDC_BUTTON_CONNECT_1);
+    Click(dlg, IDC_BUTTON_CONNECT_2);
     CDlgSite* s2 = dlg.Server(1).m_sites.back().Panel;
     CDlgSite* other = dlg.Server(2).m_sites.front().Panel;
-    auto* progress = qobject_cast<QProgressBar*>(s2->Control(1011));
-    auto* status = qobject_cast<QLineEdit*>(s2->Control(1017));
-    auto* result = qobject_cast<QLineEdit*>(s2->Control(1024));
+    auto* progress = qobject_cast<QProgressBar*>(s2->Control(IDC_PROGRESS_SITE));
+    auto* status = qobject_cast<QLineEdit*>(s2->Control(IDC_EDIT_SITE_STATUS));
+    auto* result = qobject_cast<QLineEdit*>(s2->Control(IDC_EDIT_SITE_RESULT));
 
     EXPECT_EQ(Raise(dlg, 1, "SetProgress", "S2", std::int32_t{1}, std::int32_t{3}), 0);
     EXPECT_EQ(Raise(dlg, 1, "SetStatus", "S2", std::int32_t{0}, std::int32_t{26}), 0);
@@ -448,11 +448,11 @@ TEST_F(CorvaneDlgTest, SiteEventsReachThePanelOfTheirServersSiteOnly)
     EXPECT_EQ(progress->value(), 33);
     EXPECT_EQ(status->text(), "0000001A");
     EXPECT_EQ(result->text(), "FFFFFFFF");
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(other->Control(1017))->text().isEmpty())
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(other->Control(IDC_EDIT_SITE_STATUS))->text().isEmpty())
         << "server 2's site of the same name is another site";
 
     // Once the panels are gone, events for their sites are dropped.
-    Click(dlg, "1021");
+    Click(dlg, IDC_BUTTON_DISCONNECT_1);
     ASSERT_TRUE(dlg.Server(1).m_sites.empty());
     EXPECT_EQ(Raise(dlg, 1, "SetStatus", "S2", std::int32_t{0}, std::int32_t{5}), 0);
     EXPECT_EQ(Raise(dlg, 1, "SetProgress", "S2", std::int32_t{1}, std::int32_t{2}), 0);

@@ -1,5 +1,6 @@
 #include "corvane/sites/DlgInfo.h"
 #include "common/toolkit/DialogBuilder.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 
 #include <QPlainTextEdit>
@@ -40,7 +41,7 @@ TEST(DlgInfoTest, HasTheTemplateLayout)
     EXPECT_LE(dlg.width(), 1366);
     EXPECT_LE(dlg.height(), 768);
     EXPECT_EQ(dlg.InfoField()->geometry(), units.ToPixels(7, 7, 516, 204));
-    EXPECT_EQ(dlg.InfoField()->objectName(), "1067");
+    EXPECT_EQ(dlg.InfoField()->objectName(), QString::number(IDC_EDIT_INFO));
     EXPECT_FALSE(dlg.InfoField()->accessibleName().isEmpty());
 }
 
@@ -48,7 +49,9 @@ TEST(DlgInfoTest, ALongTextScrollsWithTheKeyboard)
 {
     CDlgInfo dlg;
     for (int i = 1; i <= 300; ++i)
+    {
         dlg.m_strInfo += "SKT" + std::to_string(i) + " info\n";
+    }
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QScrollBar* bar = dlg.InfoField()->verticalScrollBar();

@@ -1,6 +1,7 @@
 #include "corvane/sites/DlgSite.h"
 #include "common/toolkit/DialogBuilder.h"
 #include "corvane/control/Vxsvc.h"
+#include "corvane/res/CorvaneIds.h"
 #include "corvane/res/CorvaneTemplates.h"
 #include "corvane/sites/DlgInfo.h"
 #include "corvane/sites/SiteMessages.h"
@@ -58,7 +59,9 @@ protected:
     {
         m_panel.reset();
         if (m_svc.IsConnected())
+        {
             m_driver.Stop();
+        }
         m_script = std::make_unique<CServerScript>(script);
         EXPECT_EQ(m_driver.Start(m_script->Program(), CServerScript::FreePort()), 0);
         m_panel = std::make_unique<CDlgSite>(&m_site, &m_svc, nullptr);
@@ -72,7 +75,9 @@ protected:
         for (const std::string& line : m_script->LogLines())
         {
             if (line.starts_with("call Command "))
+            {
                 commands.push_back(line);
+            }
         }
         return commands;
     }
@@ -84,8 +89,11 @@ protected:
         std::set<int> ticked;
         for (int socket = 1; socket <= 8; ++socket)
         {
-            if (qobject_cast<QAbstractButton*>(m_panel->Control(1026 + socket))->isChecked())
+            if (qobject_cast<QAbstractButton*>(m_panel->Control(IDC_CHECK_SOCKET_1 + socket - 1))
+                    ->isChecked())
+            {
                 ticked.insert(socket);
+            }
         }
         return ticked;
     }
@@ -93,8 +101,10 @@ protected:
     void Tick(const std::set<int>& sockets)
     {
         for (int socket = 1; socket <= 8; ++socket)
-            qobject_cast<QAbstractButton*>(m_panel->Control(1026 + socket))
+        {
+            qobject_cast<QAbstractButton*>(m_panel->Control(IDC_CHECK_SOCKET_1 + socket - 1))
                 ->setChecked(sockets.count(socket) != 0);
+        }
     }
 
     std::string Text(int id) const
@@ -121,28 +131,34 @@ TEST_F(DlgSiteTest, EveryButtonSendsItsPayloadAfterTheAlias)
     };
     const std::string job = "50726f6772616d00"; // "Program", the first function
     const Case cases[] = {
-        {"DoJob", 1020, {CommandLine("DoJob", job)}, {}},
+        {"DoJob", IDC_BUTTON_SITE_DO_JOB, {CommandLine("DoJob", job)}, {}},
         {"SetAdapterEn with sockets 2 and 5",
-         1022,
+         IDC_BUTTON_SET_ADAPTER_EN,
          {CommandLine("SetAdapterEn", "12000000")},
          {"命令执行成功"}},
         {"SetSN after EnableSN",
-         1035,
+         IDC_BUTTON_SET_SN,
          {CommandLine("EnableSN", "01000000"), CommandLine("SetSN", kSnBlock)},
          {"SN设置成功"}},
         {"GetUniqueID",
-         1062,
+         IDC_BUTTON_GET_UNIQUE_ID,
          {CommandLine("DoCustom", "00030020"
                                   "04000000"
                                   "ff000000")},
          {}},
         {"the margin test",
-         1064,
+         IDC_BUTTON_CUSTOM_COMMAND,
          {CommandLine("DoCustom", "00080020"
                                   "00000000")},
          {}},
-        {"GetSktCounter", 1060, {CommandLine("GetSktCounter", kSnBlock)}, {"Socket Number: 0\r\n"}},
-        {"GetErrCode", 1061, {CommandLine("GetErrCode", kSnBlock)}, {"Socket Number: 0\r\n"}},
+        {"GetSktCounter",
+         IDC_BUTTON_GET_SKT_COUNTER,
+         {CommandLine("GetSktCounter", kSnBlock)},
+         {"Socket Number: 0\r\n"}},
+        {"GetErrCode",
+         IDC_BUTTON_GET_ERR_CODE,
+         {CommandLine("GetErrCode", kSnBlock)},
+         {"Socket Number: 0\r\n"}},
     };
     for (const Case& c : cases)
     {
@@ -155,7 +171,9 @@ TEST_F(DlgSiteTest, EveryButtonSendsItsPayloadAfterTheAlias)
         EXPECT_EQ(Commands(), c.commands);
         ExpectMessageBoxes(prompts, c.boxes, m_panel.get());
         for (const PromptRequest& request : prompts.Requests())
+        {
             EXPECT_EQ(request.caption, "") << "the program's name is the caption";
+        }
     }
 }
 
@@ -163,12 +181,12 @@ TEST_F(DlgSiteTest, DoJobSendsTheChosenFunctionAndClearsTheResult)
 {
     CDlgSite& panel = Panel("");
     PostWindowMessage(panel.Handle(), WM_SITE_JOBRESULT, 0, 7);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(1024) == "00000007"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(IDC_EDIT_SITE_RESULT) == "00000007"; }, 5000));
 
-    qobject_cast<QComboBox*>(panel.Control(1026))->setCurrentText("InsertionCheck");
-    Click(1020);
+    qobject_cast<QComboBox*>(panel.Control(IDC_COMBO_FUNCTION))->setCurrentText("InsertionCheck");
+    Click(IDC_BUTTON_SITE_DO_JOB);
     EXPECT_EQ(panel.m_strFunction, "InsertionCheck");
-    EXPECT_EQ(Text(1024), "");
+    EXPECT_EQ(Text(IDC_EDIT_SITE_RESULT), "");
     EXPECT_EQ(Commands(),
               std::vector<std::string>{CommandLine("DoJob", "496e73657274696f6e436865636b00")});
 }
@@ -208,7 +226,7 @@ TEST_F(DlgSiteTest, APanelWithoutSiteShowsParameterErrorAndSendsNothing)
     EXPECT_EQ(panel.DoJob("Program"), 0);
     EXPECT_EQ(panel.EnableSN(), -1);
     EXPECT_EQ(panel.SetSN(), -1);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(panel.Control(1018))->text(), "");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_TITLE))->text(), "");
     EXPECT_TRUE(Commands().empty());
     ExpectMessageBoxes(m_prompts, {"参数错误", "参数错误", "参数错误"}, &panel);
 }
@@ -237,7 +255,7 @@ TEST_F(DlgSiteTest, GetAdapterEnReadsTheMaskIntoTheBoxes)
         CScriptedPrompts prompts;
         Panel(std::string("on Command GetAdapterEn\n return ") + c.reply + "\n");
         Tick({3, 6});
-        Click(1023);
+        Click(IDC_BUTTON_GET_ADAPTER_EN);
         EXPECT_EQ(Commands(), std::vector<std::string>{CommandLine("GetAdapterEn", "")});
         EXPECT_EQ(TickedSockets(), c.ticked);
         ExpectMessageBoxes(prompts, {c.box}, m_panel.get());
@@ -267,7 +285,7 @@ TEST_F(DlgSiteTest, SetAdapterEnSendsTheTickedBoxesAsAMask)
         CScriptedPrompts prompts;
         Panel(std::string("on Command SetAdapterEn\n return ") + c.result + "\n");
         Tick(c.ticked);
-        Click(1022);
+        Click(IDC_BUTTON_SET_ADAPTER_EN);
         EXPECT_EQ(Commands(), std::vector<std::string>{CommandLine("SetAdapterEn", c.mask)});
         ExpectMessageBoxes(prompts, {c.box}, m_panel.get());
     }
@@ -292,7 +310,7 @@ TEST_F(DlgSiteTest, SetSNIsSentOnlyAfterEnableSNSucceeded)
         SCOPED_TRACE(c.name);
         CScriptedPrompts prompts;
         Panel(c.script);
-        Click(1035);
+        Click(IDC_BUTTON_SET_SN);
         const std::vector<std::string> commands = Commands();
         ASSERT_EQ(commands.size(), c.sent);
         EXPECT_EQ(commands[0], CommandLine("EnableSN", "01000000"));
@@ -327,11 +345,16 @@ TEST_F(DlgSiteTest, TitleAndSocketOneFollowTheSite)
         SCOPED_TRACE(c.title);
         SiteInfo site = c.site;
         CDlgSite panel(&site, &m_svc, nullptr);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(panel.Control(1018))->text().toStdString(), c.title);
+        EXPECT_EQ(
+            qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_TITLE))->text().toStdString(),
+            c.title);
         for (int socket = 1; socket <= 8; ++socket)
-            EXPECT_EQ(qobject_cast<QAbstractButton*>(panel.Control(1026 + socket))->isChecked(),
+        {
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(panel.Control(IDC_CHECK_SOCKET_1 + socket - 1))
+                          ->isChecked(),
                       socket == 1 && c.bSocket1)
                 << socket;
+        }
     }
 }
 
@@ -344,10 +367,10 @@ TEST_F(DlgSiteTest, CombosHoldTheirEntriesWithTheFirstSelected)
         QStringList entries;
     };
     const Case cases[] = {
-        {1026,
+        {IDC_COMBO_FUNCTION,
          {"Program", "BlankCheck", "Erase", "Verify", "Secure", "AutoStart", "InsertionCheck"}},
-        {1063, {"TAG_MARGINTEST"}},
-        {1065, {"GetSktInfoExt"}},
+        {IDC_COMBO_CUSTOM, {"TAG_MARGINTEST"}},
+        {IDC_COMBO_INTERFACE, {"GetSktInfoExt"}},
     };
     for (const Case& c : cases)
     {
@@ -356,7 +379,9 @@ TEST_F(DlgSiteTest, CombosHoldTheirEntriesWithTheFirstSelected)
         ASSERT_NE(combo, nullptr);
         QStringList entries;
         for (int i = 0; i < combo->count(); ++i)
+        {
             entries << combo->itemText(i);
+        }
         EXPECT_EQ(entries, c.entries);
         EXPECT_EQ(combo->currentIndex(), 0);
         EXPECT_FALSE(combo->isEditable());
@@ -375,7 +400,9 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
     for (const ControlTemplate& ctl : tmpl.controls)
     {
         if (ctl.id == IDC_STATIC)
+        {
             continue;
+        }
         SCOPED_TRACE(ctl.id);
         const QWidget* control = panel.Control(ctl.id);
         ASSERT_NE(control, nullptr);
@@ -403,8 +430,10 @@ TEST_F(DlgSiteTest, EveryControlSitsAtItsTemplateRectangle)
             EXPECT_FALSE(push->autoDefault() || push->isDefault());
         }
     }
-    for (int id : {1017, 1018, 1024})
+    for (int id : {IDC_EDIT_SITE_STATUS, IDC_EDIT_SITE_TITLE, IDC_EDIT_SITE_RESULT})
+    {
         EXPECT_TRUE(qobject_cast<QLineEdit*>(panel.Control(id))->isReadOnly()) << id;
+    }
 }
 
 TEST_F(DlgSiteTest, APanelThatIsGoneReceivesNothing)
@@ -421,7 +450,7 @@ TEST_F(DlgSiteTest, APanelThatIsGoneReceivesNothing)
 TEST_F(DlgSiteTest, JobMessagesSetProgressStatusAndResult)
 {
     CDlgSite panel(&m_site, &m_svc, nullptr);
-    auto* progress = qobject_cast<QProgressBar*>(panel.Control(1011));
+    auto* progress = qobject_cast<QProgressBar*>(panel.Control(IDC_PROGRESS_SITE));
     struct Case
     {
         const char* name;
@@ -452,14 +481,18 @@ TEST_F(DlgSiteTest, JobMessagesSetProgressStatusAndResult)
         const auto shown = [&]
         {
             return progress->value() == c.progress &&
-                   qobject_cast<QLineEdit*>(panel.Control(1017))->text().toStdString() ==
-                       c.status &&
-                   qobject_cast<QLineEdit*>(panel.Control(1024))->text().toStdString() == c.result;
+                   qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_STATUS))
+                           ->text()
+                           .toStdString() == c.status &&
+                   qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_RESULT))
+                           ->text()
+                           .toStdString() == c.result;
         };
         EXPECT_TRUE(QTest::qWaitFor(shown, 5000))
             << progress->value() << " "
-            << qobject_cast<QLineEdit*>(panel.Control(1017))->text().toStdString() << " "
-            << qobject_cast<QLineEdit*>(panel.Control(1024))->text().toStdString();
+            << qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_STATUS))->text().toStdString()
+            << " "
+            << qobject_cast<QLineEdit*>(panel.Control(IDC_EDIT_SITE_RESULT))->text().toStdString();
         EXPECT_EQ(progress->minimum(), 0);
         EXPECT_EQ(progress->maximum(), 100);
     }
@@ -476,40 +509,40 @@ TEST_F(DlgSiteTest, SocketDiagnosticsShowTheReplyInOneMessageBox)
     };
     const Case cases[] = {
         {"counters with a missing socket",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return 0 020000000a00000064000000ffffffff00000000\n",
          {"Socket Number: 2\r\nSKT[1] PassCnt=10, LimitCnt=100\r\nSKT[2] Not Exist\r\n"}},
         {"counters of no socket",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return 0 00000000\n",
          {"Socket Number: 0\r\n"}},
         {"a negative socket count",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return 0 ffffffff\n",
          {"Socket Number: -1\r\n"}},
         {"counters refused",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return -1\n",
          {"Get Socket Counter Failed"}},
         {"counters cut short",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return 0 020000000a000000\n",
          {"命令“GetSktCounter”的回复不完整，已丢弃。"}},
         {"counters without reply bytes",
-         1060,
+         IDC_BUTTON_GET_SKT_COUNTER,
          "on Command GetSktCounter\n return 0\n",
          {"命令“GetSktCounter”的回复不完整，已丢弃。"}},
         {"error codes",
-         1061,
+         IDC_BUTTON_GET_ERR_CODE,
          "on Command GetErrCode\n return 0 030000001f0000004523010000000000\n",
          {"Socket Number: 3\r\nSKT[1] ErrCode 0x001F\r\nSKT[2] ErrCode 0x12345\r\n"
           "SKT[3] ErrCode 0x0000\r\n"}},
         {"error codes refused",
-         1061,
+         IDC_BUTTON_GET_ERR_CODE,
          "on Command GetErrCode\n return 2\n",
          {"Get Socket ErrCode Failed"}},
         {"error codes cut short",
-         1061,
+         IDC_BUTTON_GET_ERR_CODE,
          "on Command GetErrCode\n return 0 020000001f000000\n",
          {"命令“GetErrCode”的回复不完整，已丢弃。"}},
     };
@@ -545,7 +578,9 @@ private:
     {
         auto* dlg = FindShownWindow<CDlgInfo>();
         if (dlg == nullptr || m_text)
+        {
             return;
+        }
         m_text = dlg->InfoField()->toPlainText();
         m_title = dlg->windowTitle();
         m_bReadOnly = dlg->InfoField()->isReadOnly();
@@ -605,7 +640,7 @@ TEST_F(DlgSiteTest, TheInterfaceButtonRunsGetSktInfoExt)
 {
     Panel("on Command GetSktInfoExt\n return 0 6f6b00\n");
     CInfoDialogWatcher watcher;
-    Click(1066);
+    Click(IDC_BUTTON_INTERFACE_COMMAND);
     EXPECT_EQ(watcher.m_text, QString("ok"));
 }
 
@@ -617,8 +652,8 @@ TEST_F(DlgSiteTest, ARefusedCustomCommandNamesItsTag)
         const char* box;
     };
     const Case cases[] = {
-        {1062, "执行Custom命令错误TagID=0x20000300"},
-        {1064, "执行Custom命令错误TagID=0x20000800"},
+        {IDC_BUTTON_GET_UNIQUE_ID, "执行Custom命令错误TagID=0x20000300"},
+        {IDC_BUTTON_CUSTOM_COMMAND, "执行Custom命令错误TagID=0x20000800"},
     };
     for (const Case& c : cases)
     {

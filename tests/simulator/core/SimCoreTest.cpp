@@ -11,7 +11,6 @@
 
 #include <fstream>
 
-using namespace sim;
 using std::chrono::milliseconds;
 
 namespace
@@ -94,13 +93,13 @@ TEST(SimScenario, ReadsSitesTimingAndFaults)
 TEST(SimCp936, RoundTripsAndRefusesBrokenBytes)
 {
     const std::string utf8 = "启动服务器 D:\\jobs\\a.vzp";
-    const auto cp936 = Utf8ToCp936(utf8);
+    const auto cp936 = EncodeCp936(utf8);
     ASSERT_TRUE(cp936.has_value());
     EXPECT_EQ(cp936->substr(0, 2), "\xC6\xF4");
-    EXPECT_EQ(Cp936ToUtf8(*cp936), utf8);
-    EXPECT_FALSE(Cp936ToUtf8("\x81").has_value());
-    EXPECT_FALSE(Utf8ToCp936("\xC3").has_value());
-    EXPECT_EQ(Cp936ToUtf8(""), "");
+    EXPECT_EQ(DecodeCp936(*cp936), utf8);
+    EXPECT_FALSE(DecodeCp936("\x81").has_value());
+    EXPECT_FALSE(EncodeCp936("\xC3").has_value());
+    EXPECT_EQ(DecodeCp936(""), "");
 }
 
 TEST(SimProjectFile, RoundTripsAndRefusesDamage)
@@ -206,11 +205,17 @@ TEST(SimLot, SameSeedSameSequence)
         model.SetProject(ProjectOf(500));
         EXPECT_TRUE(model.StartLot(Clock::now(), nullptr));
         while (model.Busy())
+        {
             model.Advance(Clock::now());
+        }
         std::vector<int> fails;
         for (const CSite& site : model.Sites())
+        {
             for (const CSocket& socket : site.m_sockets)
+            {
                 fails.push_back(socket.m_nFail);
+            }
+        }
         EXPECT_EQ(model.Lot()->Counts().m_nPass, 500);
         EXPECT_EQ(model.Lot()->Counts().m_nTotal,
                   model.Lot()->Counts().m_nPass + model.Lot()->Counts().m_nFail);
@@ -268,7 +273,9 @@ TEST(SimSiteJob, ProgressesOverOneCycleAndReportsEachSocket)
         const bool enabled = i == 0 || i == 2;
         EXPECT_EQ(job->Outcomes()[i] != CSiteJob::EOutcome::Disabled, enabled) << i;
         if (job->Outcomes()[i] == CSiteJob::EOutcome::Fail)
+        {
             mask |= 1 << i;
+        }
         EXPECT_EQ(model.Sites()[1].m_sockets[i].m_nCurrent, enabled ? 1 : 0);
     }
     EXPECT_EQ(job->Result(), mask);

@@ -52,7 +52,9 @@ inline bool WaitUntil(const std::function<bool()>& condition)
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
+        {
             return false;
+        }
         std::this_thread::yield();
     }
     return true;
@@ -64,7 +66,9 @@ inline std::optional<Json::Value> Parse(const std::string& text)
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+    {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -102,7 +106,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(SIM_SERVER_DIR "/") + kLibraryFile,
                                 m_dir.filePath(kLibraryFile)));
         if (!scenario.empty())
+        {
             std::ofstream(Utf8Path(Path("orvanta-sim.json"))) << scenario;
+        }
         m_module = LoadSharedLibrary(Path(kLibraryFile), nullptr);
         ASSERT_NE(m_module, nullptr);
     }

@@ -34,7 +34,9 @@ TEST_F(MesLibraryTest, ExportsEveryFunction)
                              "VX_SetStartMode",
                              "VX_SetAutoStartResponseTime",
                              "VX_GetAutoStartResponseTime"})
+    {
         EXPECT_NE(ResolveFunction(m_module, name), nullptr) << name;
+    }
     EXPECT_EQ(Call("VX_CheckService"), 0);
     EXPECT_EQ(Call("VX_StartServiceSimple"), 1);
     EXPECT_EQ(Call("VX_CheckService"), 1);
@@ -121,7 +123,9 @@ TEST_F(MesLibraryTest, CreateChecksItsInputs)
         ASSERT_EQ(Create(project, c.chips, c.data, 1, c.mode), c.accepted) << c.chips << c.data;
         const std::string result = c.accepted ? WaitResult() : Text("VX_GetResult", 64).second;
         if (c.ok)
+        {
             EXPECT_EQ(result, "OK") << c.data;
+        }
         else
         {
             EXPECT_EQ(result.rfind("ERROR: ", 0), 0u) << c.chips << c.data << result;
@@ -179,9 +183,13 @@ TEST_F(MesLibraryTest, CallbackComesFromTheLibraryThreadWithYieldDeltas)
     for (const auto& [type, data] : m_received.m_messages)
     {
         if (type == "ShowLog" && data.find(Cp936("工程加载成功")) != std::string::npos)
+        {
             chineseLog = true;
+        }
         if (type != "YieldChange")
+        {
             continue;
+        }
         const auto yield = Parse(data);
         ASSERT_TRUE(yield.has_value()) << data;
         total += (*yield)["CurTotal"].asInt();
@@ -193,7 +201,9 @@ TEST_F(MesLibraryTest, CallbackComesFromTheLibraryThreadWithYieldDeltas)
     EXPECT_EQ(pass, 300);
     EXPECT_EQ(fail, status["Fail"].asInt());
     for (const std::thread::id id : m_received.m_threads)
+    {
         EXPECT_NE(id, std::this_thread::get_id());
+    }
 }
 
 TEST_F(MesLibraryTest, ProgrammerInformationAndItsBufferLimit)
@@ -225,7 +235,9 @@ TEST_F(MesLibraryTest, ProgrammerInformationAndItsBufferLimit)
     EXPECT_EQ(Fn<int (*)(char*, int)>("VX_GetProgrammerInfo_Json")(small.data(), 32), 0);
     EXPECT_EQ(small[0], '\0');
     for (size_t i = 32; i < small.size(); ++i)
+    {
         EXPECT_EQ(small[i], 'g') << i;
+    }
 }
 
 TEST_F(MesLibraryTest, ReportGivesItsLengthAndFailsCleanlyWhenItDoesNotFit)
@@ -278,8 +290,10 @@ TEST_F(MesLibraryTest, AutomationTaskTextIsAcceptedOnlyInItsEightFieldForm)
         {1, "", 0},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(Fn<Task>("VX_LoadTaskDataToAutomatic")(c.kind, Cp936(c.text).c_str()), c.expected)
             << c.text;
+    }
     EXPECT_EQ(Fn<Task>("VX_LoadTaskDataToAutomatic")(1, nullptr), 0);
 }
 
@@ -296,7 +310,9 @@ TEST_F(MesLibraryTest, ErrorTextSwitchBecomesTheResultText)
 {
     std::string longText = "x";
     for (int i = 0; i < 30; ++i)
+    {
         longText += "长";
+    }
     Load(R"({"Faults": {"VX_CreateProject": {"ErrorText": "芯片不支持"},
                         "VX_StartProject": {"ErrorText": "no handler"},
                         "VX_LoadPartitionTable": {"ErrorText": ")" +
@@ -389,6 +405,7 @@ TEST_F(MesLibraryTest, ManyThreadsAtOnceDuringALot)
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
+    {
         threads.emplace_back(
             [&]
             {
@@ -398,11 +415,16 @@ TEST_F(MesLibraryTest, ManyThreadsAtOnceDuringALot)
                     const char* name = i % 2 ? "VX_GetStatus_Json" : "VX_GetProgrammerInfo_Json";
                     if (Fn<int (*)(char*, int)>(name)(buffer.data(), 4096) != 1 ||
                         !Parse(buffer.data()))
+                    {
                         ++bad;
+                    }
                 }
             });
+    }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(Call("VX_StopProject"), 1);
     EXPECT_EQ(Call("VX_StopService"), 1);

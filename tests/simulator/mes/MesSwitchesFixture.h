@@ -18,7 +18,9 @@ inline std::vector<Json::Value> JournalLines(const std::string& path)
         const auto entry = Parse(line);
         EXPECT_TRUE(entry && entry->isObject()) << line;
         if (entry)
+        {
             lines.push_back(*entry);
+        }
     }
     return lines;
 }
@@ -28,8 +30,12 @@ inline std::vector<Json::Value> Calls(const std::vector<Json::Value>& lines,
 {
     std::vector<Json::Value> calls;
     for (const Json::Value& line : lines)
+    {
         if (line["call"].asString() == name)
+        {
             calls.push_back(line);
+        }
+    }
     return calls;
 }
 

@@ -41,9 +41,13 @@ TEST_F(MesSwitchesTest, JournalRecordsCallsWithDecodedTextsAndTheCallbacksAsThey
         [&]
         {
             for (const Json::Value& line : JournalLines(Journal()))
+            {
                 if (line["callback"].asString() == "StatusChange" &&
                     line["data"].asString() == "ServiceStarted")
+                {
                     return true;
+                }
+            }
             return false;
         }));
 }
@@ -65,11 +69,15 @@ TEST_P(AimedSwitch, AppliesToTheChosenCallsOnly)
     ASSERT_EQ(Call("VX_StartService"), 1);
     std::vector<int> results;
     for (const char* value : {"a=1", "b=2", "c=3"})
+    {
         results.push_back(SetParameter("Field", value));
+    }
     EXPECT_EQ(results, GetParam().m_expected);
     std::vector<int> journaled;
     for (const Json::Value& call : Calls(JournalLines(Journal()), "VX_SetProjectParameter"))
+    {
         journaled.push_back(call["result"].asInt());
+    }
     EXPECT_EQ(journaled, GetParam().m_expected);
 }
 
@@ -259,7 +267,9 @@ struct CStopper
     {
         auto* self = static_cast<CStopper*>(user);
         if (std::string(type) == "StatusChange" && std::string(data) == "ServiceStarted")
+        {
             self->m_nResult = self->m_pfnStop();
+        }
         return 0;
     }
 };

@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-
 namespace
 {
 
@@ -97,7 +94,9 @@ TEST_F(ServerCommandsTest, SocketCountersAndErrorCodesGiveEightSocketsMissingOne
     CPayloadReader codes(ret.output.value_or(""));
     ASSERT_EQ(codes.I32(), 8);
     for (int k = 0; k < 8; ++k)
+    {
         EXPECT_EQ(codes.I32(), 0);
+    }
     EXPECT_EQ(codes.Remaining(), 0u);
 }
 
@@ -122,7 +121,7 @@ TEST_F(ServerCommandsTest, ProjectInformationGivesSixTextsOfTheLoadedProject)
     ASSERT_EQ(ret.nResult, 0);
 
     std::string error;
-    const auto project = sim::CProjectFile::Read(m_dir.filePath("demo.vzp").toStdString(), &error);
+    const auto project = CProjectFile::Read(m_dir.filePath("demo.vzp").toStdString(), &error);
     ASSERT_TRUE(project.has_value()) << error;
     char checksum[24];
     std::snprintf(checksum, sizeof checksum, "%016llX",

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 namespace
 {
 
@@ -155,7 +151,9 @@ TEST_F(ServerEventsTest, JobReportsProgressStatusSocketStatesAndResult)
         const std::string status = socket["Status"].asString();
         EXPECT_TRUE(status == "Pass" || status == "Fail") << status;
         if (status == "Fail")
+        {
             failMask |= 1 << i;
+        }
     }
 
     const auto output = m_client.WaitForEvent("Output");
@@ -214,7 +212,9 @@ TEST_F(ServerEventsTest, CustomCommandsAreAnsweredByADoCustomEvent)
             // Each socket has its own ID.
             std::vector<std::string> ids;
             for (int k = 0; k < 8; ++k)
+            {
                 ids.push_back(result.Raw(8));
+            }
             std::sort(ids.begin(), ids.end());
             EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
         }
@@ -224,7 +224,9 @@ TEST_F(ServerEventsTest, CustomCommandsAreAnsweredByADoCustomEvent)
             result.U16();
             result.U16();
             for (int i = 0; i < 32; ++i)
+            {
                 EXPECT_GT(result.U16(), 0);
+            }
         }
     }
 }

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 namespace
 {
 
@@ -115,11 +111,17 @@ TEST_P(ServerMalformedJobTest, StatusChangeTextOfAJobIsSpoilt)
     const bool bParses = json->parse(text.data(), text.data() + text.size(), &root, nullptr);
     ASSERT_EQ(bParses, c.bParses) << text;
     if (!bParses)
+    {
         return;
+    }
     if (c.missing)
+    {
         EXPECT_FALSE(root.isMember(c.missing)) << text;
+    }
     else
+    {
         EXPECT_FALSE(root["SKTStatus"][0]["SKT"].isInt()) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerMalformedJobTest,
@@ -163,7 +165,7 @@ TEST_F(ServerFaultsTest, ExitMidJobEndsTheProgramAfterTheJobStarted)
 TEST_F(ServerFaultsTest, StartServerFailEndsTheProgramBeforeItListens)
 {
     WriteScenario(Scenario(R"("StartServer": {"Fail": true})"));
-    simtest::CSimClient::SStart start;
+    CSimClient::SStart start;
     start.bConnect = false;
     start.extraArgs = {"--scenario-dir", m_dir.path()};
     ASSERT_TRUE(m_client.Start(start));

@@ -10,7 +10,7 @@ std::string CServerTest::WriteProject()
     file.write("\x01\x02\x03\x04programming data");
     file.close();
 
-    sim::CProject project;
+    CProject project;
     project.m_strChip = "W25Q64";
     project.m_strAdapter = "SOP8";
     project.m_dataFiles.push_back({data, 0});
@@ -18,8 +18,8 @@ std::string CServerTest::WriteProject()
     project.m_nTaskCount = 10;
     project.m_properties = {{"ICManu", "Winbond"}, {"Type", "SPI NOR"}, {"Package", "SOP8"}};
     std::string error;
-    project.m_nChecksum = sim::CProjectFile::DataChecksum(project.m_dataFiles, &error).value_or(0);
+    project.m_nChecksum = CProjectFile::DataChecksum(project.m_dataFiles, &error).value_or(0);
     const std::string path = m_dir.filePath(QStringLiteral("demo.vzp")).toStdString();
-    EXPECT_TRUE(sim::CProjectFile::Write(path, project, &error)) << error;
+    EXPECT_TRUE(CProjectFile::Write(path, project, &error)) << error;
     return path;
 }

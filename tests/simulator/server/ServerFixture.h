@@ -31,43 +31,32 @@ protected:
 
     void StartServer(bool bDemo = false, QStringList extra = {})
     {
-        simtest::CSimClient::SStart start;
+        CSimClient::SStart start;
         start.bDemo = bDemo;
         start.extraArgs = QStringList{QStringLiteral("--scenario-dir"), m_dir.path()} + extra;
         ASSERT_TRUE(m_client.Start(start));
     }
 
-    static bool HasEvent(const std::vector<simtest::SEvent>& events, const std::string& name)
+    static bool HasEvent(const std::vector<SEvent>& events, const std::string& name)
     {
         return std::any_of(events.begin(), events.end(),
-                           [&name](const simtest::SEvent& e) { return e.strName == name; });
+                           [&name](const SEvent& e) { return e.strName == name; });
     }
 
-    static std::string Text(const std::string& text)
-    {
-        return simtest::CPayloadWriter().Text(text).Bytes();
-    }
+    static std::string Text(const std::string& text) { return CPayloadWriter().Text(text).Bytes(); }
 
     // The 26-byte block that follows the alias in "SetSN", "GetSktCounter" and "GetErrCode".
     static std::string SnBlock()
     {
-        return simtest::CPayloadWriter()
-            .U8(1)
-            .U8(0)
-            .U32(0)
-            .U32(1)
-            .U64(0)
-            .U32(4)
-            .U32(0x66666666)
-            .Bytes();
+        return CPayloadWriter().U8(1).U8(0).U32(0).U32(1).U64(0).U32(4).U32(0x66666666).Bytes();
     }
 
-    simtest::SReturn Call(const std::string& name, const std::optional<std::string>& input,
-                          bool bWantOutput = true)
+    SReturn Call(const std::string& name, const std::optional<std::string>& input,
+                 bool bWantOutput = true)
     {
         const auto ret = m_client.Command(name, input, bWantOutput);
         EXPECT_TRUE(ret.has_value()) << name << " got no return";
-        return ret.value_or(simtest::SReturn{0, -999, std::nullopt});
+        return ret.value_or(SReturn{0, -999, std::nullopt});
     }
 
     void ConnectAll(int expected = 2)
@@ -83,7 +72,7 @@ protected:
         ASSERT_EQ(Call("LoadProject", Text(WriteProject()), false).nResult, 0);
         const auto loaded = m_client.WaitForEvent("SetLoadResult");
         ASSERT_TRUE(loaded.has_value());
-        simtest::CPayloadReader reader(loaded->data.value_or(""));
+        CPayloadReader reader(loaded->data.value_or(""));
         reader.Text();
         ASSERT_EQ(reader.I32(), 0);
     }
@@ -95,5 +84,5 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    simtest::CSimClient m_client;
+    CSimClient m_client;
 };

@@ -8,10 +8,6 @@
 
 #include <fstream>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::CSimClient;
-
 class ServerLifecycleTest : public CServerTest
 {
 };
@@ -35,7 +31,7 @@ TEST_F(ServerLifecycleTest, ProgramEndsWhenItsClientGoesAway)
 
 TEST_F(ServerLifecycleTest, ProgramEndsWhenNoClientComesInTime)
 {
-    simtest::CSimClient::SStart start;
+    CSimClient::SStart start;
     start.bConnect = false;
     start.extraArgs = {"--scenario-dir", m_dir.path(), "--accept-timeout-ms", "200"};
     ASSERT_TRUE(m_client.Start(start));
@@ -77,7 +73,7 @@ TEST_F(ServerLifecycleTest, TwoServersOnTwoPortsKeepTheirOwnState)
 {
     StartServer();
     CSimClient other;
-    simtest::CSimClient::SStart start;
+    CSimClient::SStart start;
     start.extraArgs = {"--scenario-dir", m_dir.path()};
     ASSERT_TRUE(other.Start(start));
     ASSERT_NE(other.Port(), m_client.Port());
@@ -104,7 +100,7 @@ TEST_F(ServerLifecycleTest, ScenarioBesideTheProgramIsReadByDefault)
     const QString program = CSimClient::CopyProgramTo(m_dir.path());
     ASSERT_FALSE(program.isEmpty());
     WriteScenario(R"({"SiteCount": 3})");
-    simtest::CSimClient::SStart start;
+    CSimClient::SStart start;
     start.strProgram = program;
     ASSERT_TRUE(m_client.Start(start));
     EXPECT_EQ(Call("SiteScanAndConnect", std::nullopt).nResult, 3);

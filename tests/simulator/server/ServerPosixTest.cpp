@@ -12,9 +12,6 @@
 
 #include <fstream>
 
-using simtest::CPayloadReader;
-using simtest::CSimClient;
-
 namespace
 {
 
@@ -22,7 +19,9 @@ namespace
 bool ProcessGone(qint64 pid)
 {
     if (::kill(static_cast<pid_t>(pid), 0) != 0)
+    {
         return true;
+    }
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
@@ -36,7 +35,9 @@ bool WaitUntilGone(qint64 pid, int timeoutMs)
     while (!ProcessGone(pid))
     {
         if (deadline.hasExpired())
+        {
             return false;
+        }
         QThread::msleep(10);
     }
     return true;

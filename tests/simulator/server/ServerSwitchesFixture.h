@@ -86,8 +86,7 @@ protected:
         ConnectAll();
         LoadProject();
         InitSites();
-        ASSERT_EQ(Result("DoJob", simtest::CPayloadWriter().Text(alias).Text("Program").Bytes()),
-                  0);
+        ASSERT_EQ(Result("DoJob", CPayloadWriter().Text(alias).Text("Program").Bytes()), 0);
     }
     std::int32_t Result(const std::string& name, const std::string& input)
     {

@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-using simtest::CPayloadReader;
-using simtest::CPayloadWriter;
-using simtest::SEvent;
-
 TEST_F(ServerSwitchesTest, JournalRecordsCallsEventsAndEventResults)
 {
     StartWith("");
@@ -61,7 +57,9 @@ TEST_P(AimedServerSwitch, AppliesToTheChosenCallAndSite)
     ConnectAll();
     std::vector<std::int32_t> results;
     for (const char* alias : {"Site01", "Site02", "Site01", "Site02"})
+    {
         results.push_back(Result("GetAdapterEn", Text(alias)));
+    }
     EXPECT_EQ(results, GetParam().m_expected);
 }
 
@@ -128,7 +126,9 @@ protected:
     {
         ConnectAll();
         if (std::string(GetParam().m_pszCommand) == "LoadProject")
+        {
             return;
+        }
         LoadProject();
         InitSites();
         m_client.ClearEvents();
@@ -137,11 +137,17 @@ protected:
     {
         const std::string command = GetParam().m_pszCommand;
         if (command == "LoadProject")
+        {
             return Text(WriteProject());
+        }
         if (command == "DoJob")
+        {
             return CPayloadWriter().Text("Site01").Text("Program").Bytes();
+        }
         if (command == "DoCustom")
+        {
             return CPayloadWriter().Text("Site01").I32(kTagUniqueId).I32(4).U32(0xFF).Bytes();
+        }
         return "";
     }
     void StartWithSwitch(const std::string& timing)
@@ -308,7 +314,9 @@ TEST_P(CustomResult, CarriesTheChosenTagAndBytes)
     EXPECT_EQ(reader.I32(), GetParam().m_nLength);
     EXPECT_EQ(reader.Remaining(), GetParam().m_nBytes);
     if (reader.Remaining() < 4)
+    {
         return;
+    }
     EXPECT_EQ(reader.U16(), 8);
     EXPECT_EQ(reader.U16(), GetParam().m_nUidTotal);
 }

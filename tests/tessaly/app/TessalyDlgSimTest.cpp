@@ -2,6 +2,7 @@
 #include "tests/support/doubles/MesLibraryFile.h"
 
 #include "common/log/LogListView.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/ui/ListCtrlST.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
@@ -58,13 +59,13 @@ public:
 
     ~TessalyDlgSimTest() override { QDir::setCurrent(m_previousDir); }
 
-    void SetText(const char* name, const char* text)
+    void SetText(int id, const char* text)
     {
-        m_dlg->findChild<QLineEdit*>(name)->setText(QString::fromUtf8(text));
+        m_dlg->findChild<QLineEdit*>(QString::number(id))->setText(QString::fromUtf8(text));
     }
-    void Click(const char* name)
+    void Click(int id)
     {
-        auto* button = m_dlg->findChild<QAbstractButton*>(name);
+        auto* button = m_dlg->findChild<QAbstractButton*>(QString::number(id));
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
@@ -72,7 +73,7 @@ public:
     // its earlier lines came before it.
     Lines RunOneClick()
     {
-        Click("1000");
+        Click(IDC_BUTTON_ONE_CLICK);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_dlg->Workflow().IsWorkerBusy(); }, 120000));
         const CDlgLog& log = m_dlg->Log();
         Lines lines;
@@ -101,21 +102,22 @@ TEST_F(TessalyDlgSimTest, OneClickRunsTheExampleToItsReport)
 {
     m_dlg = std::make_unique<CTessalyDlg>(nullptr, "TessalyCfg.ini");
     m_dlg->show();
-    SetText("1003", "server");
-    SetText("1004", "W25Q64JV");
-    SetText("1005", "SOP8-200mil");
-    SetText("1010", "24");
-    SetText("1007", "examples/data.bin");
-    SetText("1014", "examples/partition.mbn");
-    SetText("1001", "examples/example.vzp");
+    SetText(IDC_EDIT_SERVER_PATH, "server");
+    SetText(IDC_EDIT_CHIP_NAME, "W25Q64JV");
+    SetText(IDC_EDIT_ADAPTER_NAME, "SOP8-200mil");
+    SetText(IDC_EDIT_TASK_COUNT, "24");
+    SetText(IDC_EDIT_DATA_FILE, "examples/data.bin");
+    SetText(IDC_EDIT_PARTITION_TABLE, "examples/partition.mbn");
+    SetText(IDC_EDIT_PROJECT_FILE, "examples/example.vzp");
     CListCtrlST& params = m_dlg->Params();
     params.AddRow({"Program", "VerifyAfterProgram=1"});
     params.AddRow({"Buffer", "BlankValue=0xFF"});
-    for (const char* option : {"1027", "1029", "1030", "1031"})
+    for (const int option : {IDC_CHECK_PROGRAMMER_INFO, IDC_CHECK_STATUS_JSON,
+                             IDC_CHECK_PROGRAMMER_JSON, IDC_CHECK_SAVE_REPORT})
     {
         Click(option);
     }
-    Click("1018");
+    Click(IDC_BUTTON_SHOW_LOG);
 
     const Lines lines = RunOneClick();
     const auto position = [&lines](const std::string& line)
@@ -154,12 +156,14 @@ TEST_F(TessalyDlgSimTest, ExampleTaskLoadedByTheButtonRuns)
     m_dlg = std::make_unique<CTessalyDlg>(nullptr, "TessalyCfg.ini");
     m_dlg->show();
     m_prompts.Accept(m_exampleTask);
-    Click("1013");
+    Click(IDC_BUTTON_LOAD_TASK);
     ASSERT_EQ(m_prompts.Texts().back(), "加载任务文件成功");
-    EXPECT_EQ(m_dlg->findChild<QLineEdit*>("1004")->text().toStdString(), "W25Q64JV");
+    EXPECT_EQ(
+        m_dlg->findChild<QLineEdit*>(QString::number(IDC_EDIT_CHIP_NAME))->text().toStdString(),
+        "W25Q64JV");
     EXPECT_EQ(m_dlg->Params().GetItemCount(), 2);
-    SetText("1001", "example.vzp");
-    Click("1031");
+    SetText(IDC_EDIT_PROJECT_FILE, "example.vzp");
+    Click(IDC_CHECK_SAVE_REPORT);
 
     const Lines lines = RunOneClick();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "工程任务结束"), lines.end());

@@ -1,5 +1,6 @@
 #include "common/platform/Cp936Codec.h"
 #include "tessaly/app/TessalyDlg.h"
+#include "tessaly/res/TessalyIds.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 
 #include <QAbstractButton>
@@ -37,9 +38,10 @@ TEST(TessalyDlgWindowsTest, SettingsAndTaskFilesHoldBackslashPathsInCodePage936)
     CScriptedPrompts prompts;
     CTessalyDlg dlg(nullptr, settings.toStdString());
     dlg.show();
-    dlg.findChild<QLineEdit*>(QStringLiteral("1003"))->setText(server);
-    dlg.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(data);
-    dlg.findChild<QLineEdit*>(QStringLiteral("1001"))->setText(dir.filePath("lot.vzp"));
+    dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_SERVER_PATH))->setText(server);
+    dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_DATA_FILE))->setText(data);
+    dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_PROJECT_FILE))
+        ->setText(dir.filePath("lot.vzp"));
     ASSERT_EQ(dlg.CollectTask(), 1);
     dlg.SaveSettings();
 
@@ -52,7 +54,8 @@ TEST(TessalyDlgWindowsTest, SettingsAndTaskFilesHoldBackslashPathsInCodePage936)
 
     const QString task = dir.filePath(QStringLiteral("任务.vzt"));
     prompts.Accept(task.toStdString());
-    QTest::mouseClick(dlg.findChild<QAbstractButton*>(QStringLiteral("1012")), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(QString::number(IDC_BUTTON_SAVE_TASK)),
+                      Qt::LeftButton);
     EXPECT_EQ(prompts.Texts().back(), "保存任务文件成功");
     const std::string bytes = ReadBytes(task);
     EXPECT_EQ(bytes.rfind("VXTK" + serverBytes + '\0', 0), 0u);

@@ -1,5 +1,6 @@
 #include "tessaly/ui/DlgAutoCtrl.h"
 
+#include "tessaly/res/TessalyIds.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/widgets/DialogLayout.h"
 #include "tests/support/widgets/ShownWindows.h"
@@ -34,7 +35,8 @@ namespace
 using Texts = std::vector<std::string>;
 
 const char* const kDefaultTaskText = "2,4,S34ML TSOP48 RX27,S34ML TSOP48 RX27,,0,1,1";
-const char* const kEditIds[] = {"1046", "1047", "1048", "1049", "1050", "1056"};
+const int kEditIds[] = {IDC_EDIT_TOTAL_PASS, IDC_EDIT_ADAPTER_DATA, IDC_EDIT_TRAY_DATA,
+                        IDC_EDIT_TAPE_DATA,  IDC_EDIT_X_POS,        IDC_EDIT_Y_POS};
 
 std::string ReadBytes(const std::string& path)
 {
@@ -61,27 +63,29 @@ protected:
         m_dlg->show();
     }
 
-    template <typename T = QLineEdit> T* Find(const char* name) const
+    template <typename T = QLineEdit> T* Find(int id) const
     {
-        T* widget = m_dlg->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
+        T* widget = m_dlg->findChild<T*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << id;
         return widget;
     }
 
-    std::string Text(const char* name) const { return Find(name)->text().toStdString(); }
+    std::string Text(int id) const { return Find(id)->text().toStdString(); }
     Texts Fields() const
     {
         Texts fields;
-        for (const char* id : kEditIds)
+        for (const int id : kEditIds)
+        {
             fields.push_back(Text(id));
-        fields.push_back(Find<QCheckBox>("1045")->isChecked() ? "on" : "off");
+        }
+        fields.push_back(Find<QCheckBox>(IDC_CHECK_TAPE_ENABLE)->isChecked() ? "on" : "off");
         return fields;
     }
 
     // Types into a field as the operator would: select what is there, type over it.
-    void Type(const char* name, const QString& text)
+    void Type(int id, const QString& text)
     {
-        QLineEdit* edit = Find(name);
+        QLineEdit* edit = Find(id);
         edit->setFocus();
         edit->selectAll();
         if (text.isEmpty())
@@ -92,7 +96,9 @@ protected:
         // Chinese comes in through the input method, as one committed string.
         bool ascii = true;
         for (const QChar ch : text)
+        {
             ascii = ascii && ch.unicode() < 0x80;
+        }
         if (ascii)
         {
             QTest::keyClicks(edit, text);
@@ -103,7 +109,7 @@ protected:
         QApplication::sendEvent(edit, &commit);
     }
 
-    void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+    void Click(int id) { QTest::mouseClick(Find<QAbstractButton>(id), Qt::LeftButton); }
 
     std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
 
@@ -116,7 +122,7 @@ const Texts kDefaultFields = {"4", "S34ML TSOP48 RX27", "S34ML TSOP48 RX27", "",
 
 struct CaptionCase
 {
-    const char* name;
+    int id;
     const char* caption;
 };
 
@@ -124,16 +130,21 @@ TEST_F(DlgAutoCtrlTest, TemplateGivesCaptionsIdsAndNoDefaultButton)
 {
     EXPECT_EQ(m_dlg->windowTitle().toStdString(), "自动化任务数据设置--仅在QRB3100，ZDL8200下使用");
     const CaptionCase buttons[] = {
-        {"1051", "..."},      {"1052", "..."},      {"1053", "..."},  {"1045", "卷带使能"},
-        {"1012", "保存设置"}, {"1013", "加载设置"}, {"1055", "确定"},
+        {IDC_BUTTON_BROWSE_ADAPTER_DATA, "..."},
+        {IDC_BUTTON_BROWSE_TRAY_DATA, "..."},
+        {IDC_BUTTON_BROWSE_TAPE_DATA, "..."},
+        {IDC_CHECK_TAPE_ENABLE, "卷带使能"},
+        {IDC_BUTTON_SAVE_SETTINGS, "保存设置"},
+        {IDC_BUTTON_LOAD_SETTINGS, "加载设置"},
+        {IDC_BUTTON_AUTO_OK, "确定"},
     };
     for (const CaptionCase& c : buttons)
     {
-        const auto* button = Find<QAbstractButton>(c.name);
+        const auto* button = Find<QAbstractButton>(c.id);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text().toStdString(), c.caption) << c.name;
+        EXPECT_EQ(button->text().toStdString(), c.caption) << c.id;
     }
-    EXPECT_NE(m_dlg->findChild<QCheckBox*>("1045"), nullptr);
+    EXPECT_NE(m_dlg->findChild<QCheckBox*>(QString::number(IDC_CHECK_TAPE_ENABLE)), nullptr);
     for (const QPushButton* button : m_dlg->findChildren<QPushButton*>())
     {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
@@ -141,15 +152,19 @@ TEST_F(DlgAutoCtrlTest, TemplateGivesCaptionsIdsAndNoDefaultButton)
     }
 
     // Each edit is named after the label before it.
-    const CaptionCase edits[] = {{"1046", "总成功数"}, {"1047", "适配板数据"}, {"1048", "托盘数据"},
-                                 {"1049", "卷带数据"}, {"1050", "X位置"},      {"1056", "Y位置"}};
+    const CaptionCase edits[] = {
+        {IDC_EDIT_TOTAL_PASS, "总成功数"}, {IDC_EDIT_ADAPTER_DATA, "适配板数据"},
+        {IDC_EDIT_TRAY_DATA, "托盘数据"},  {IDC_EDIT_TAPE_DATA, "卷带数据"},
+        {IDC_EDIT_X_POS, "X位置"},         {IDC_EDIT_Y_POS, "Y位置"}};
     for (const CaptionCase& c : edits)
     {
-        EXPECT_EQ(Find(c.name)->accessibleName().toStdString(), c.caption) << c.name;
+        EXPECT_EQ(Find(c.id)->accessibleName().toStdString(), c.caption) << c.id;
     }
     Texts labels;
     for (const QLabel* label : m_dlg->findChildren<QLabel*>())
+    {
         labels.push_back(label->text().toStdString());
+    }
     EXPECT_EQ(labels,
               (Texts{"总成功数:", "适配板数据:", "托盘数据:", "卷带数据:", "X位置:", "Y位置:"}));
 }
@@ -166,7 +181,9 @@ TEST_F(DlgAutoCtrlTest, LayoutKeepsEveryCaptionVisible)
         for (const QWidget* other : controls)
         {
             if (other == c)
+            {
                 continue;
+            }
             EXPECT_FALSE(c->geometry().intersects(other->geometry()))
                 << name << " overlaps " << other->objectName().toStdString();
         }
@@ -176,8 +193,8 @@ TEST_F(DlgAutoCtrlTest, LayoutKeepsEveryCaptionVisible)
     const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
     if (!folder.isEmpty())
     {
-        Type("1049", QStringLiteral("卷带 REEL-13"));
-        Find<QCheckBox>("1045")->setChecked(true);
+        Type(IDC_EDIT_TAPE_DATA, QStringLiteral("卷带 REEL-13"));
+        Find<QCheckBox>(IDC_CHECK_TAPE_ENABLE)->setChecked(true);
         EXPECT_TRUE(m_dlg->grab().save(QDir(folder).filePath("tessaly-autoctrl.png")));
     }
 }
@@ -187,13 +204,13 @@ TEST_F(DlgAutoCtrlTest, EveryOpeningShowsTheDefaultsAndOkComposesThem)
 {
     EXPECT_EQ(Fields(), kDefaultFields);
     EXPECT_EQ(m_dlg->GetTaskText(), "");
-    Type("1046", "77");
-    Type("1047", "changed");
-    Click("1045");
+    Type(IDC_EDIT_TOTAL_PASS, "77");
+    Type(IDC_EDIT_ADAPTER_DATA, "changed");
+    Click(IDC_CHECK_TAPE_ENABLE);
 
     Open();
     EXPECT_EQ(Fields(), kDefaultFields);
-    Click("1055");
+    Click(IDC_BUTTON_AUTO_OK);
     EXPECT_EQ(m_dlg->GetTaskText(), kDefaultTaskText);
     EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
     EXPECT_FALSE(m_dlg->isVisible());
@@ -226,14 +243,14 @@ TEST_F(DlgAutoCtrlTest, OkComposesTheFieldsAsTyped)
     for (const ComposeCase& c : cases)
     {
         Open();
-        Type("1046", c.total);
-        Type("1047", QString::fromUtf8(c.adapter));
-        Type("1048", QString::fromUtf8(c.tray));
-        Type("1049", QString::fromUtf8(c.tape));
-        Find<QCheckBox>("1045")->setChecked(c.tapeOn);
-        Type("1050", c.x);
-        Type("1056", c.y);
-        Click("1055");
+        Type(IDC_EDIT_TOTAL_PASS, c.total);
+        Type(IDC_EDIT_ADAPTER_DATA, QString::fromUtf8(c.adapter));
+        Type(IDC_EDIT_TRAY_DATA, QString::fromUtf8(c.tray));
+        Type(IDC_EDIT_TAPE_DATA, QString::fromUtf8(c.tape));
+        Find<QCheckBox>(IDC_CHECK_TAPE_ENABLE)->setChecked(c.tapeOn);
+        Type(IDC_EDIT_X_POS, c.x);
+        Type(IDC_EDIT_Y_POS, c.y);
+        Click(IDC_BUTTON_AUTO_OK);
         EXPECT_EQ(m_dlg->GetTaskText(), c.expected);
         EXPECT_EQ(m_dlg->result(), QDialog::Accepted) << c.expected;
     }
@@ -252,11 +269,16 @@ TEST_F(DlgAutoCtrlTest, EnterEscAndCloseLeaveTheTextEmpty)
     const CloseCase cases[] = {
         {"Enter",
          [](CDlgAutoCtrl& dlg)
-         { QTest::keyClick(dlg.findChild<QLineEdit*>("1047"), Qt::Key_Return); },
+         {
+             QTest::keyClick(dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_ADAPTER_DATA)),
+                             Qt::Key_Return);
+         },
          QDialog::Accepted},
         {"Esc",
-         [](CDlgAutoCtrl& dlg)
-         { QTest::keyClick(dlg.findChild<QLineEdit*>("1050"), Qt::Key_Escape); },
+         [](CDlgAutoCtrl& dlg) {
+             QTest::keyClick(dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_X_POS)),
+                             Qt::Key_Escape);
+         },
          QDialog::Rejected},
         {"close box", [](CDlgAutoCtrl& dlg) { dlg.close(); }, QDialog::Rejected},
     };
@@ -264,7 +286,7 @@ TEST_F(DlgAutoCtrlTest, EnterEscAndCloseLeaveTheTextEmpty)
     {
         Open();
         m_dlg->setResult(-1);
-        Type("1047", "typed");
+        Type(IDC_EDIT_ADAPTER_DATA, "typed");
         c.close(*m_dlg);
         EXPECT_FALSE(m_dlg->isVisible()) << c.how;
         EXPECT_EQ(m_dlg->result(), c.result) << c.how;
@@ -277,13 +299,13 @@ TEST_F(DlgAutoCtrlTest, EnterEscAndCloseLeaveTheTextEmpty)
 // stays open; a cancel afterwards still hands over the composed text.
 TEST_F(DlgAutoCtrlTest, RefusedNumberStopsTheExchangeButNotTheComposing)
 {
-    Type("1046", "12");
-    Type("1047", "new");
-    Type("1050", "x1");
-    Type("1056", "9");
-    Click("1045");
+    Type(IDC_EDIT_TOTAL_PASS, "12");
+    Type(IDC_EDIT_ADAPTER_DATA, "new");
+    Type(IDC_EDIT_X_POS, "x1");
+    Type(IDC_EDIT_Y_POS, "9");
+    Click(IDC_CHECK_TAPE_ENABLE);
     m_prompts.AnswerNext({true, {}});
-    Click("1055");
+    Click(IDC_BUTTON_AUTO_OK);
 
     const std::vector<PromptRequest> asked = m_prompts.Requests();
     ASSERT_EQ(asked.size(), 3u); // the check box click, then 确定's two exchanges
@@ -295,7 +317,7 @@ TEST_F(DlgAutoCtrlTest, RefusedNumberStopsTheExchangeButNotTheComposing)
     }
     EXPECT_EQ(m_dlg->GetTaskText(), "2,12,new,S34ML TSOP48 RX27,,0,1,1");
     EXPECT_TRUE(m_dlg->isVisible());
-    EXPECT_EQ(m_dlg->focusWidget(), Find("1050"));
+    EXPECT_EQ(m_dlg->focusWidget(), Find(IDC_EDIT_X_POS));
 
     QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_dlg->isVisible());
@@ -308,8 +330,8 @@ TEST_F(DlgAutoCtrlTest, OnlyUnsignedDecimalIntegersAreAccepted)
     for (const char* value : refused)
     {
         Open();
-        Type("1046", value);
-        Click("1055");
+        Type(IDC_EDIT_TOTAL_PASS, value);
+        Click(IDC_BUTTON_AUTO_OK);
         EXPECT_TRUE(m_dlg->isVisible()) << value;
         EXPECT_EQ(m_dlg->GetTaskText(), "2,4,S34ML TSOP48 RX27,S34ML TSOP48 RX27,,0,1,1") << value;
     }
@@ -319,8 +341,8 @@ TEST_F(DlgAutoCtrlTest, OnlyUnsignedDecimalIntegersAreAccepted)
 
 struct BrowseCase
 {
-    const char* button;
-    const char* field;
+    int button;
+    int field;
     const char* filter;
     const char* chosen;
 };
@@ -330,19 +352,22 @@ struct BrowseCase
 TEST_F(DlgAutoCtrlTest, BrowseButtonsTakeTheTitleOrEmptyTheField)
 {
     const BrowseCase cases[] = {
-        {"1051", "1047", "Adapter Data(*.Adp)|*.Adp|All Files(*.*)|*.*||", "/any/folder/abc.Adp"},
-        {"1052", "1048", "Tray Data(*.Try)|*.Try|All Files(*.*)|*.*||", "/tmp/tray.v2.Try"},
-        {"1053", "1049", "Tape Data(*.Rel)|*.Rel|All Files(*.*)|*.*||", "/tmp/不存在的卷带"},
+        {IDC_BUTTON_BROWSE_ADAPTER_DATA, IDC_EDIT_ADAPTER_DATA,
+         "Adapter Data(*.Adp)|*.Adp|All Files(*.*)|*.*||", "/any/folder/abc.Adp"},
+        {IDC_BUTTON_BROWSE_TRAY_DATA, IDC_EDIT_TRAY_DATA,
+         "Tray Data(*.Try)|*.Try|All Files(*.*)|*.*||", "/tmp/tray.v2.Try"},
+        {IDC_BUTTON_BROWSE_TAPE_DATA, IDC_EDIT_TAPE_DATA,
+         "Tape Data(*.Rel)|*.Rel|All Files(*.*)|*.*||", "/tmp/不存在的卷带"},
     };
     const char* titles[] = {"abc", "tray.v2", "不存在的卷带"};
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         const BrowseCase& c = cases[i];
-        Type("1046", "31");
+        Type(IDC_EDIT_TOTAL_PASS, "31");
         m_prompts.Accept(c.chosen);
         Click(c.button);
         EXPECT_EQ(Text(c.field), titles[i]);
-        EXPECT_EQ(Text("1046"), "31");
+        EXPECT_EQ(Text(IDC_EDIT_TOTAL_PASS), "31");
 
         m_prompts.Cancel();
         Click(c.button);
@@ -370,7 +395,7 @@ TEST_F(DlgAutoCtrlTest, SaveWritesTheFileAndAddsTheExtensionOnlyWhenMissing)
     for (const SaveCase& c : cases)
     {
         m_prompts.Accept(Path(c.chosen));
-        Click("1012");
+        Click(IDC_BUTTON_SAVE_SETTINGS);
         EXPECT_EQ(ReadBytes(Path(c.written)), kDefaultHandlerTaskFile) << c.chosen;
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("task"))));
@@ -391,16 +416,16 @@ TEST_F(DlgAutoCtrlTest, SaveWritesTheFileAndAddsTheExtensionOnlyWhenMissing)
 // Chinese names are written in code page 936 and read back in full.
 TEST_F(DlgAutoCtrlTest, SavedFileLoadsBackIntoAFreshDialog)
 {
-    Type("1046", "4294967295");
-    Type("1047", QStringLiteral("适配板"));
-    Type("1048", QStringLiteral("托盘"));
-    Type("1049", QStringLiteral("卷,带"));
-    Click("1045");
-    Type("1050", "0");
-    Type("1056", "65536");
+    Type(IDC_EDIT_TOTAL_PASS, "4294967295");
+    Type(IDC_EDIT_ADAPTER_DATA, QStringLiteral("适配板"));
+    Type(IDC_EDIT_TRAY_DATA, QStringLiteral("托盘"));
+    Type(IDC_EDIT_TAPE_DATA, QStringLiteral("卷,带"));
+    Click(IDC_CHECK_TAPE_ENABLE);
+    Type(IDC_EDIT_X_POS, "0");
+    Type(IDC_EDIT_Y_POS, "65536");
     const Texts typed = Fields();
     m_prompts.Accept(Path("chinese.htask"));
-    Click("1012");
+    Click(IDC_BUTTON_SAVE_SETTINGS);
     const std::string bytes = ReadBytes(Path("chinese.htask"));
     EXPECT_NE(bytes.find("\"AdapterData\" : \"\xCA\xCA\xC5\xE4\xB0\xE5\",\n"), std::string::npos)
         << bytes;
@@ -409,7 +434,7 @@ TEST_F(DlgAutoCtrlTest, SavedFileLoadsBackIntoAFreshDialog)
 
     Open();
     m_prompts.Accept(Path("chinese.htask"));
-    Click("1013");
+    Click(IDC_BUTTON_LOAD_SETTINGS);
     EXPECT_EQ(Fields(), typed);
     EXPECT_EQ(m_prompts.Texts().back(), "Load Task Setting Pass");
     // Loading does not compose.
@@ -419,13 +444,13 @@ TEST_F(DlgAutoCtrlTest, SavedFileLoadsBackIntoAFreshDialog)
 TEST_F(DlgAutoCtrlTest, SaveReportsSuccessEvenWhenCancelledAndFailureWhenUnwritable)
 {
     m_prompts.Cancel();
-    Click("1012");
+    Click(IDC_BUTTON_SAVE_SETTINGS);
     m_prompts.Accept(Path("no-such-folder/task.htask"));
-    Click("1012");
+    Click(IDC_BUTTON_SAVE_SETTINGS);
     // A name that code page 936 cannot hold is not written either.
-    Type("1047", QStringLiteral("\U0001F600"));
+    Type(IDC_EDIT_ADAPTER_DATA, QStringLiteral("\U0001F600"));
     m_prompts.Accept(Path("emoji.htask"));
-    Click("1012");
+    Click(IDC_BUTTON_SAVE_SETTINGS);
 
     const Texts texts = m_prompts.Texts();
     ASSERT_EQ(texts.size(), 6u);
@@ -440,7 +465,7 @@ TEST_F(DlgAutoCtrlTest, SaveReportsSuccessEvenWhenCancelledAndFailureWhenUnwrita
 TEST_F(DlgAutoCtrlTest, SaveThatWritesNothingIsNoSuccess)
 {
     m_prompts.Accept("");
-    Click("1012");
+    Click(IDC_BUTTON_SAVE_SETTINGS);
     EXPECT_EQ(m_prompts.Texts().back(), "保存设置失败");
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
 }
@@ -484,7 +509,8 @@ TEST(DlgAutoCtrlPickerTest, SaveIntoAMissingFolderIsRefusedByThePicker)
             bPickerOpenAfterEnter = picker->isVisible();
             picker->reject();
         });
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1012")), Qt::LeftButton);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QString::number(IDC_BUTTON_SAVE_SETTINGS)),
+                      Qt::LeftButton);
     answerer.stop();
 
     EXPECT_TRUE(bPickerOpenAfterEnter);
@@ -511,22 +537,22 @@ TEST_F(DlgAutoCtrlTest, LoadKeepsTheFieldsWhenTheFileIsBad)
         "{\"AdapterData\":\"a\",\"TryData\":\"t\",\"TapeData\":\"r\",\"XPos\":-2}",
         "{\"AdapterData\":\"\x81\",\"TryData\":\"t\",\"TapeData\":\"r\"}",
     };
-    Type("1046", "8");
-    Type("1048", QStringLiteral("手填"));
+    Type(IDC_EDIT_TOTAL_PASS, "8");
+    Type(IDC_EDIT_TRAY_DATA, QStringLiteral("手填"));
     const Texts before = Fields();
     for (const std::string& text : bad)
     {
         WriteBytes(Path("bad.htask"), text);
         m_prompts.Accept(Path("bad.htask"));
-        Click("1013");
+        Click(IDC_BUTTON_LOAD_SETTINGS);
         EXPECT_EQ(Fields(), before) << text;
         EXPECT_EQ(m_prompts.Texts().back(), "Load Task Setting Fail") << text;
     }
     m_prompts.Accept(Path("missing.htask"));
-    Click("1013");
+    Click(IDC_BUTTON_LOAD_SETTINGS);
     EXPECT_EQ(m_prompts.Texts().back(), "Load Task Setting Fail");
     m_prompts.Cancel();
-    Click("1013");
+    Click(IDC_BUTTON_LOAD_SETTINGS);
     EXPECT_EQ(m_prompts.Texts().back(), "Load Task Setting Pass");
     EXPECT_EQ(Fields(), before);
 

@@ -1,5 +1,6 @@
 #include "tessaly/ui/ListCtrlST.h"
 
+#include "tessaly/res/TessalyIds.h"
 #include "tessaly/ui/ListEditST.h"
 
 #include <QApplication>
@@ -116,8 +117,10 @@ protected:
         const QFontMetrics metrics(m_list.font());
         int widest = metrics.horizontalAdvance(m_list.headerItem()->text(col));
         for (int row = 0; row < m_list.GetItemCount(); ++row)
+        {
             widest =
                 std::max(widest, metrics.horizontalAdvance(m_list.topLevelItem(row)->text(col)));
+        }
         return widest + 20;
     }
 
@@ -146,7 +149,7 @@ TEST_F(ListCtrlSTTest, ColumnsStartAtHeaderWidthAndRowsAtOneAndAHalfLines)
     EXPECT_EQ(m_list.visualItemRect(m_list.topLevelItem(1)).height(), m_list.RowHeight());
     ASSERT_NE(Box(), nullptr);
     EXPECT_FALSE(Box()->isVisible());
-    EXPECT_EQ(Box()->objectName(), "1001");
+    EXPECT_EQ(Box()->objectName(), QString::number(IDC_EDIT_CELL));
     EXPECT_EQ(m_list.m_nRow, -1);
 }
 
@@ -274,7 +277,9 @@ TEST_F(ListCtrlSTTest, OpenBoxFollowsHorizontalScrollingOnly)
 {
     m_list.setGeometry(0, 0, 160, 100);
     for (int i = 0; i < 20; ++i)
+    {
         m_list.AddRow({"行" + std::to_string(i), "值" + std::to_string(i)});
+    }
     m_list.setColumnWidth(0, 150);
     m_list.setColumnWidth(1, 150);
     DoubleClick(0, 1);
@@ -314,7 +319,9 @@ TEST_F(ListCtrlSTTest, Screenshot)
 {
     const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
     if (folder.isEmpty())
+    {
         GTEST_SKIP() << "ORVANTA_SCREENSHOT_DIR is not set";
+    }
     m_list.AddRow({"烧录选项", "擦除=是"});
     m_list.AddRow({"Property Field", "Property Name+Value"});
     m_list.setGeometry(0, 0, 360, 150);

@@ -2,6 +2,7 @@
 
 #include "corvane/app/CorvaneDlg.h"
 #include "corvane/control/Vxsvc.h"
+#include "corvane/res/CorvaneIds.h"
 #include "tests/corvane/control/VxsvcTestSupport.h"
 #include "tests/support/doubles/prompts/ScriptedPrompts.h"
 #include "tests/support/output/LogCapture.h"
@@ -50,8 +51,9 @@ TEST(ComHostUnregisteredTest, TheDialogSaysSoInTheLogAndAtTheStart)
     CCorvaneDlg dlg(nullptr, dir.filePath("DemoCfg.ini").toStdString());
     CLogCapture capture(dlg.Log());
     dlg.show();
-    dlg.findChild<QLineEdit*>("1000")->setText("orvanta-sim.exe");
-    QTest::mouseClick(dlg.findChild<QAbstractButton*>("1002"), Qt::LeftButton);
+    dlg.findChild<QLineEdit*>(QString::number(IDC_EDIT_SERVER_PATH))->setText("orvanta-sim.exe");
+    QTest::mouseClick(dlg.findChild<QAbstractButton*>(QString::number(IDC_BUTTON_START_SERVER_1)),
+                      Qt::LeftButton);
     EXPECT_EQ(dlg.Server(1).m_bStarted, 0);
     const std::vector<std::string> lines = capture.Lines();
     ASSERT_GE(lines.size(), 3u);

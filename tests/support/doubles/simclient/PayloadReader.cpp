@@ -1,8 +1,5 @@
 #include "tests/support/doubles/simclient/PayloadReader.h"
 
-namespace simtest
-{
-
 std::uint8_t CPayloadReader::U8()
 {
     return static_cast<std::uint8_t>(Raw(1)[0]);
@@ -24,7 +21,9 @@ std::string CPayloadReader::Text()
 {
     const std::size_t end = m_bytes.find('\0', m_nPos);
     if (end == std::string_view::npos)
+    {
         throw CShort("text without its zero byte");
+    }
     std::string text = m_bytes.substr(m_nPos, end - m_nPos);
     m_nPos = end + 1;
     return text;
@@ -33,10 +32,10 @@ std::string CPayloadReader::Text()
 std::string CPayloadReader::Raw(std::size_t count)
 {
     if (Remaining() < count)
+    {
         throw CShort("payload ends before the field");
+    }
     std::string bytes = m_bytes.substr(m_nPos, count);
     m_nPos += count;
     return bytes;
 }
-
-} // namespace simtest

@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-namespace simtest
-{
-
 // Reads a payload the way the programs do, field by field from the front. A field
 // that the bytes do not hold throws, so a test sees a short reply as a failure.
 class CPayloadReader
@@ -34,5 +31,3 @@ private:
     std::string m_bytes;
     std::size_t m_nPos = 0;
 };
-
-} // namespace simtest

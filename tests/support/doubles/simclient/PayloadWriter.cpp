@@ -1,8 +1,5 @@
 #include "tests/support/doubles/simclient/PayloadWriter.h"
 
-namespace simtest
-{
-
 CPayloadWriter& CPayloadWriter::U8(std::uint8_t value)
 {
     m_strBytes.push_back(static_cast<char>(value));
@@ -35,5 +32,3 @@ CPayloadWriter& CPayloadWriter::Raw(std::string_view bytes)
     m_strBytes.append(bytes);
     return *this;
 }
-
-} // namespace simtest

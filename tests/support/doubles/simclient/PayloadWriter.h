@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-namespace simtest
-{
-
 // The tests' own payload builder, written apart from the server's so that the two
 // check each other: fields back to back, integers little-endian, texts with a zero.
 class CPayloadWriter
@@ -25,5 +22,3 @@ public:
 private:
     std::string m_strBytes;
 };
-
-} // namespace simtest

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-namespace simtest
-{
 namespace
 {
 
@@ -25,7 +23,9 @@ quint16 FreePort()
 {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
+    {
         return 0;
+    }
     return probe.serverPort();
 }
 
@@ -43,9 +43,13 @@ std::optional<std::string> ReadVariant(CPayloadReader& reader)
 {
     const std::uint8_t tag = reader.U8();
     if (tag == 0)
+    {
         return std::nullopt;
+    }
     if (tag != 1)
+    {
         throw CPayloadReader::CShort("unknown variant tag");
+    }
     return reader.Raw(reader.U32());
 }
 
@@ -73,7 +77,9 @@ QString CSimClient::CopyProgramTo(const QString& folder)
     const QString target = QDir(folder).filePath(QStringLiteral("orvanta-sim"));
     QFile::remove(target);
     if (!QFile::copy(DefaultProgram(), target))
+    {
         return {};
+    }
     QFile::setPermissions(target, QFile::permissions(DefaultProgram()));
     return target;
 }
@@ -92,9 +98,13 @@ bool CSimClient::Start(const SStart& start)
         args += start.extraArgs;
         m_process->start(program, args);
         if (!m_process->waitForStarted(5000))
+        {
             return false;
+        }
         if (!start.bConnect || Connect())
+        {
             return true;
+        }
         m_process->kill();
         m_process->waitForFinished(5000);
     }
@@ -107,7 +117,9 @@ bool CSimClient::Connect(int timeoutMs)
     while (!deadline.hasExpired())
     {
         if (m_process && m_process->state() == QProcess::NotRunning)
+        {
             return false;
+        }
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(QHostAddress::LocalHost, m_nPort);
         if (m_socket->waitForConnected(std::min<qint64>(200, deadline.remainingTime())))
@@ -137,7 +149,9 @@ bool CSimClient::SendFrame(std::uint8_t kind, const std::string& body)
 bool CSimClient::SendRaw(const std::string& bytes)
 {
     if (!IsConnected())
+    {
         return false;
+    }
     m_socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     m_socket->flush();
     return m_socket->bytesToWrite() == 0 || m_socket->waitForBytesWritten(5000);
@@ -178,11 +192,15 @@ std::optional<SReturn> CSimClient::StopServer(int timeoutMs)
 bool CSimClient::TakeFrame()
 {
     if (m_strPending.size() < 4)
+    {
         return false;
+    }
     CPayloadReader head(std::string_view(m_strPending).substr(0, 4));
     const std::uint32_t length = head.U32();
     if (m_strPending.size() < 4 + static_cast<std::size_t>(length))
+    {
         return false;
+    }
     CPayloadReader reader(std::string_view(m_strPending).substr(4, length));
     const std::uint8_t kind = reader.U8();
     if (kind == KindReturn)
@@ -202,7 +220,9 @@ bool CSimClient::TakeFrame()
         CPayloadWriter result;
         result.U32(event.nSeq).I32(0);
         if (SendFrame(KindEventResult, result.Bytes()))
+        {
             ++m_nEventResults;
+        }
         m_events.push_back(std::move(event));
     }
     m_strPending.erase(0, 4 + length);
@@ -212,11 +232,15 @@ bool CSimClient::TakeFrame()
 bool CSimClient::ReadAvailable(int timeoutMs)
 {
     if (!m_socket)
+    {
         return false;
+    }
     if (m_socket->bytesAvailable() == 0 &&
         (!IsConnected() || !m_socket->waitForReadyRead(timeoutMs)) &&
         m_socket->bytesAvailable() == 0)
+    {
         return false;
+    }
     const QByteArray bytes = m_socket->readAll();
     m_strPending.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
@@ -228,7 +252,9 @@ bool CSimClient::ReadFrame(int timeoutMs)
     while (!TakeFrame())
     {
         if (deadline.hasExpired() || !ReadAvailable(static_cast<int>(deadline.remainingTime())))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -247,7 +273,9 @@ std::optional<SReturn> CSimClient::WaitForReturn(std::uint32_t seq, int timeoutM
             return ret;
         }
         if (!ReadFrame(static_cast<int>(deadline.remainingTime())))
+        {
             return std::nullopt;
+        }
     }
 }
 
@@ -258,7 +286,9 @@ bool CSimClient::WaitForEvents(const std::function<bool(const std::vector<SEvent
     while (!condition(m_events))
     {
         if (!ReadFrame(static_cast<int>(deadline.remainingTime())))
+        {
             return condition(m_events);
+        }
     }
     return true;
 }
@@ -269,7 +299,9 @@ std::optional<SEvent> CSimClient::WaitForEvent(const std::string& name, int time
     if (!WaitForEvents([&](const std::vector<SEvent>& events)
                        { return std::any_of(events.begin(), events.end(), named); },
                        timeoutMs))
+    {
         return std::nullopt;
+    }
     const auto found = std::find_if(m_events.begin(), m_events.end(), named);
     SEvent event = *found;
     m_events.erase(found);
@@ -279,7 +311,9 @@ std::optional<SEvent> CSimClient::WaitForEvent(const std::string& name, int time
 void CSimClient::Disconnect()
 {
     if (!m_socket)
+    {
         return;
+    }
     m_socket->abort();
     m_socket.reset();
 }
@@ -293,7 +327,9 @@ bool CSimClient::WaitForDisconnect(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (IsConnected() && !deadline.hasExpired())
+    {
         ReadAvailable(static_cast<int>(deadline.remainingTime()));
+    }
     // What arrived before the close still counts.
     while (ReadAvailable(0) || TakeFrame())
     {
@@ -304,12 +340,16 @@ bool CSimClient::WaitForDisconnect(int timeoutMs)
 std::optional<int> CSimClient::WaitForExit(int timeoutMs)
 {
     if (!m_process)
+    {
         return std::nullopt;
+    }
     if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs))
+    {
         return std::nullopt;
+    }
     if (m_process->exitStatus() != QProcess::NormalExit)
+    {
         return -1;
+    }
     return m_process->exitCode();
 }
-
-} // namespace simtest

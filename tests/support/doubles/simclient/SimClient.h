@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace simtest
-{
-
 // One frame the server sent: a return (kind 2) or an event (kind 3).
 struct SReturn
 {
@@ -105,5 +102,3 @@ private:
     std::vector<SEvent> m_events;
     std::vector<SReturn> m_returns;
 };
-
-} // namespace simtest
