@@ -7,6 +7,7 @@
 #include "corvane/control/CommandCall.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
+#include "corvane/payload/TextField.h"
 #include "corvane/payload/VXException.h"
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteText.h"
@@ -20,18 +21,12 @@
 #include <array>
 #include <vector>
 
-using namespace automation;
 namespace command = vxsvc::command;
 
 namespace
 {
 
 constexpr std::size_t kMaxSites = 255; // site counts travel as one byte
-
-std::int32_t LongResult(ResultCode code, const Variant& result)
-{
-    return code == RESULT_OK && result.vt == VT_I4 ? result.lVal : -1;
-}
 
 // Each "|" ends one alias; text after the last one is not an alias.
 std::vector<std::string> SplitAliasList(const std::string& strSites)
@@ -135,22 +130,9 @@ void CServerPanel::StartServer(const std::string& strServerPath)
         Message("请先选择Orvanta的路径");
         return;
     }
-    Variant value;
-    value.vt = VT_UI4;
-    value.ulVal = m_nPort;
-    m_svc.SetProperty(vxsvc::DISPID_Port, value);
-    value.ulVal = m_bDemo != 0 ? 1 : 0;
-    m_svc.SetProperty(vxsvc::DISPID_DemoMode, value);
-
-    Variant path;
-    path.vt = VT_BSTR;
-    path.bstrVal = SysAllocString(strServerPath);
-    Variant result;
-    const std::int32_t nResult =
-        LongResult(m_svc.InvokeHelper(vxsvc::DISPID_StartServer, {&path, 1}, &result), result);
-    VariantClear(&path);
-
-    if (nResult == 0)
+    m_svc.PutPort(m_nPort);
+    m_svc.PutDemoMode(m_bDemo != 0 ? 1 : 0);
+    if (m_svc.StartServer(strServerPath) == 0)
     {
         m_bStarted = 1;
         Message("服务器启动成功");
@@ -166,10 +148,7 @@ void CServerPanel::StartServer(const std::string& strServerPath)
 
 void CServerPanel::StopServer()
 {
-    Variant result;
-    const std::int32_t nResult =
-        LongResult(m_svc.InvokeHelper(vxsvc::DISPID_StopServer, {}, &result), result);
-    if (nResult == 0)
+    if (m_svc.StopServer() == 0)
     {
         m_bStarted = 0;
         Message("服务器关闭成功");
@@ -184,18 +163,14 @@ void CServerPanel::StopOnClose()
 {
     if (m_bStarted == 1)
     {
-        Variant result;
-        m_svc.InvokeHelper(vxsvc::DISPID_StopServer, {}, &result);
+        m_svc.StopServer();
     }
 }
 
 void CServerPanel::OnMonitor()
 {
     m_bMonitor = 1 - m_bMonitor;
-    Variant on;
-    on.vt = VT_I4;
-    on.lVal = m_bMonitor;
-    m_svc.InvokeHelper(vxsvc::DISPID_SetMonitor, {&on, 1}, nullptr);
+    m_svc.SetMonitor(m_bMonitor);
 }
 
 bool CServerPanel::OnBrowseProject()

@@ -5,11 +5,12 @@
 #include "common/toolkit/Prompt.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/WireText.h"
-#include "corvane/control/CommandCall.h"
 #include "corvane/control/VariantBytes.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"
+#include "corvane/payload/TextField.h"
 #include "corvane/payload/VXException.h"
+#include "corvane/sites/CustomTags.h"
 #include "corvane/sites/DlgSite.h"
 #include "corvane/sites/SiteMessages.h"
 #include "corvane/sites/SiteText.h"
@@ -26,9 +27,6 @@ namespace event = vxsvc::event;
 
 namespace
 {
-
-constexpr std::int32_t kTagUniqueId = 0x20000300;
-constexpr std::int32_t kTagMargin = 0x20000800;
 
 // A member shown as text: a string as it is, another scalar in its JSON form,
 // anything else (missing, an array, an object) as an empty text.
@@ -98,10 +96,31 @@ void CServiceEventDispatch::Detach()
     }
 }
 
-void CServiceEventDispatch::Sink(void* pUser, const char* pszEvent, automation::Variant* pData,
-                                 std::int32_t* pResult, automation::Variant*)
+void CServiceEventDispatch::Sink(void* pUser, const char* pszEvent,
+                                 const std::vector<std::uint8_t>* pData, std::int32_t* pResult)
 {
-    static_cast<CServiceEventDispatch*>(pUser)->OnServiceEvent(pszEvent, pData, pResult);
+    static_cast<CServiceEventDispatch*>(pUser)->OnEventBytes(pszEvent, pData, pResult);
+}
+
+void CServiceEventDispatch::OnEventBytes(const char* pszEvent,
+                                         const std::vector<std::uint8_t>* pData,
+                                         std::int32_t* pResult)
+{
+    CSerial payload;
+    try
+    {
+        if (pData != nullptr && !pData->empty())
+        {
+            payload.AppendBuffer(pData->data(), static_cast<std::uint32_t>(pData->size()));
+        }
+    }
+    catch (const CVXException&)
+    {
+        *pResult = -1;
+        return;
+    }
+    OnPayload(pszEvent, payload);
+    *pResult = 0;
 }
 
 void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Variant* pData,
@@ -122,6 +141,12 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
         *pResult = nConverted;
         return;
     }
+    OnPayload(pszEvent, payload);
+    *pResult = 0;
+}
+
+void CServiceEventDispatch::OnPayload(const char* pszEvent, CSerial& payload)
+{
     const std::string strEvent = pszEvent != nullptr ? pszEvent : "";
     try
     {
@@ -139,7 +164,6 @@ void CServiceEventDispatch::OnServiceEvent(const char* pszEvent, automation::Var
             m_onDroppedEvent(strEvent);
         }
     }
-    *pResult = 0;
 }
 
 void CServiceEventDispatch::Handle(const std::string& strEvent, CSerial& payload)
@@ -301,11 +325,11 @@ int CServiceEventDispatch::RouteCustomResult(std::int32_t tag, const void* pData
                                              std::uint32_t nLength)
 {
     std::uint32_t message = 0;
-    if (tag == kTagUniqueId)
+    if (tag == TAG_UNIQUEID)
     {
         message = WM_CUSTOM_UID;
     }
-    else if (tag == kTagMargin)
+    else if (tag == TAG_MARGINTEST)
     {
         message = WM_CUSTOM_MARGIN;
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/automation/Variant.h"
 #include "common/toolkit/WindowMessage.h"
-#include "corvane/control/Variant.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CSerial;
 class CServerPanel;
@@ -28,8 +29,10 @@ public:
     void Attach();
     void Detach();
 
-    // *pResult: 0 once the data converted into bytes, whatever the name; the
-    // conversion's result otherwise.
+    // An event with its data in a variant, checked as the control's contract allows:
+    // anything but a byte array is no data. *pResult: 0 once the data converted into
+    // bytes, whatever the name; the conversion's result otherwise. The control's own
+    // events come typed, through the sink.
     void OnServiceEvent(const char* pszEvent, automation::Variant* pData, std::int32_t* pResult);
 
     // "StatusChange" of server 1: the site's serial number and each socket's status.
@@ -45,8 +48,15 @@ public:
     std::function<void(const std::string&, std::int32_t)> m_onJobResult;
 
 private:
-    static void Sink(void* pUser, const char* pszEvent, automation::Variant* pData,
-                     std::int32_t* pResult, automation::Variant* pReserved);
+    static void Sink(void* pUser, const char* pszEvent, const std::vector<std::uint8_t>* pData,
+                     std::int32_t* pResult);
+    // The event as the control's sink hands it on: its data's bytes (null for none).
+    // *pResult: 0 once the bytes are in the payload, whatever the name; -1 when they
+    // do not fit.
+    void OnEventBytes(const char* pszEvent, const std::vector<std::uint8_t>* pData,
+                      std::int32_t* pResult);
+    // Handles the event whose data is in `payload`.
+    void OnPayload(const char* pszEvent, CSerial& payload);
     // Reads the fields and handles the event; raises CVXException for a payload
     // that ends too soon.
     void Handle(const std::string& strEvent, CSerial& payload);

@@ -5,8 +5,6 @@
 #include "corvane/payload/Serial.h"
 #include "corvane/payload/VXException.h"
 
-#include <cstring>
-
 using namespace automation;
 
 CommandOutcome SendCommand(CVxsvc& svc, const char* pszName, const CSerial* pPayload, ReplyUse use,
@@ -35,20 +33,4 @@ CommandOutcome SendCommand(CVxsvc& svc, const char* pszName, const CSerial* pPay
     }
     VariantClear(&output);
     return outcome;
-}
-
-void ReadText(CSerial& payload, std::string& text)
-{
-    if (payload.UnreadCount() == 0)
-    {
-        throw CVXException();
-    }
-    const bool bEnded = std::memchr(payload.UnreadData(), 0, payload.UnreadCount()) != nullptr;
-    payload >> text;
-    // The buffer leaves a text without its zero byte unread; taking it here makes
-    // a field after it find the data ended instead of reading the text's bytes.
-    if (!bEnded)
-    {
-        payload.DeleteBuffer(payload.UnreadCount());
-    }
 }

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <string>
-
 class CSerial;
 class CVxsvc;
 
@@ -26,8 +24,3 @@ struct CommandOutcome
 // input variant) and clears both variants before it returns.
 CommandOutcome SendCommand(CVxsvc& svc, const char* pszName, const CSerial* pPayload,
                            ReplyUse use = ReplyUse::Discard, CSerial* pReply = nullptr);
-
-// Reads one text field: raises CVXException when the payload has ended, which the
-// buffer's own text read does not (it gives an empty text). A text without its
-// zero byte takes the rest of the payload.
-void ReadText(CSerial& payload, std::string& text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/control/Variant.h"
+#include "common/automation/Variant.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-// The ServiceEvent sink: event name, data (empty or a byte array, owned by the
-// control and cleared after the handler returns), the result that the handler
-// stores (0 before it is called), and a variant that is not read. `pUser` comes
-// back unchanged.
-using ServiceEventProc = void (*)(void* pUser, const char* pszEvent, automation::Variant* pData,
-                                  std::int32_t* pResult, automation::Variant* pReserved);
+// The ServiceEvent sink: event name, data (null for none, else the bytes of the
+// event's byte array, owned by the transport for the handler's call), and the result
+// that the handler stores (0 before it is called). `pUser` comes back unchanged.
+using ServiceEventProc = void (*)(void* pUser, const char* pszEvent,
+                                  const std::vector<std::uint8_t>* pData, std::int32_t* pResult);
 
 // Bounds of the waits, in milliseconds. Tests shorten them.
 struct ControlTimeouts

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "corvane/control/Variant.h"
+#include "common/automation/Variant.h"
 
 class CSerial;
 
 // Conversions between payload buffers and byte-array variants, used by every
-// command, reply and event. Failures print a diagnostic on standard output; the
-// operator sees what the calling operation shows for -1.
+// command and reply, and by events that come as variants. Failures print a
+// diagnostic on standard output; the operator sees what the calling operation
+// shows for -1.
 
 // Puts a copy of the payload's unread bytes into `out` as a byte array with lower
 // bound 0 (zero elements for an empty payload); the payload is not consumed.

@@ -80,6 +80,31 @@ std::string CVxsvc::LastStartError() const
     return m_pTransport ? m_pTransport->LastStartError() : std::string();
 }
 
+void CVxsvc::PutPort(std::uint32_t nPort)
+{
+    Transport().PutPort(nPort);
+}
+
+void CVxsvc::PutDemoMode(std::uint32_t nDemoMode)
+{
+    Transport().PutDemoMode(nDemoMode);
+}
+
+std::int32_t CVxsvc::StartServer(const std::string& strPath)
+{
+    return Transport().StartServer(strPath);
+}
+
+std::int32_t CVxsvc::StopServer()
+{
+    return Transport().StopServer();
+}
+
+void CVxsvc::SetMonitor(std::int32_t on)
+{
+    Transport().SetMonitor(on);
+}
+
 std::int32_t CVxsvc::Command(const char* pszName, Variant input, Variant* pOutput)
 {
     const bool bBytes = input.vt == VT_BYTE_ARRAY && input.parray != nullptr;
@@ -125,13 +150,13 @@ ResultCode CVxsvc::InvokeHelper(std::int32_t dispId, std::span<const Variant> ar
     case vxsvc::DISPID_StartServer:
         if ((code = expect({VT_BSTR})) == RESULT_OK)
         {
-            setLong(Transport().StartServer(args[0].bstrVal != nullptr ? args[0].bstrVal : ""));
+            setLong(StartServer(args[0].bstrVal != nullptr ? args[0].bstrVal : ""));
         }
         return code;
     case vxsvc::DISPID_StopServer:
         if ((code = expect({})) == RESULT_OK)
         {
-            setLong(Transport().StopServer());
+            setLong(StopServer());
         }
         return code;
     case vxsvc::DISPID_Command:
@@ -151,7 +176,7 @@ ResultCode CVxsvc::InvokeHelper(std::int32_t dispId, std::span<const Variant> ar
     case vxsvc::DISPID_SetMonitor:
         if ((code = expect({VT_I4})) == RESULT_OK)
         {
-            Transport().SetMonitor(args[0].lVal);
+            SetMonitor(args[0].lVal);
         }
         return code;
     default:
@@ -171,11 +196,11 @@ ResultCode CVxsvc::SetProperty(std::int32_t dispId, const Variant& value)
     }
     if (dispId == vxsvc::DISPID_Port)
     {
-        Transport().PutPort(value.ulVal);
+        PutPort(value.ulVal);
     }
     else
     {
-        Transport().PutDemoMode(value.ulVal);
+        PutDemoMode(value.ulVal);
     }
     return RESULT_OK;
 }

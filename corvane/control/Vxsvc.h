@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/automation/Variant.h"
 #include "corvane/control/ControlTransport.h"
-#include "corvane/control/Variant.h"
 #include "corvane/control/VxsvcContract.h"
 
 #include <cstdint>
@@ -37,6 +37,17 @@ public:
 
     void SetEventSink(ServiceEventProc proc, void* pUser);
 
+    // The contract's members as Corvane calls them. Properties Port and DemoMode
+    // (dispatch ids 5 and 6).
+    void PutPort(std::uint32_t nPort);
+    void PutDemoMode(std::uint32_t nDemoMode);
+    // Dispatch id 1; 0 when started.
+    std::int32_t StartServer(const std::string& strPath);
+    // Dispatch id 2; 0 when stopped.
+    std::int32_t StopServer();
+    // Dispatch id 4.
+    void SetMonitor(std::int32_t on);
+
     // Dispatch id 3. `input` is empty or a byte array (a shallow copy; the caller
     // still owns it); anything else is not sent and gives -1. `pOutput`, when not
     // null, must be empty and receives the reply's byte array, if the server sent
@@ -44,8 +55,9 @@ public:
     std::int32_t Command(const char* pszName, automation::Variant input,
                          automation::Variant* pOutput);
 
-    // Generic dispatch: calls method `dispId` with `args` in order, each of the
-    // kind the contract gives (texts VT_BSTR, longs VT_I4, the output of Command
+    // Generic dispatch, checked as the control checks its arguments, onto the
+    // members above: calls method `dispId` with `args` in order, each of the kind the
+    // contract gives (texts VT_BSTR, longs VT_I4, the output of Command
     // VT_BYREF | VT_VARIANT or empty for none). *pResult, if given, gets the long
     // result (VT_I4), or stays empty for a method without one. RESULT_OK when the
     // call was made.

@@ -10,7 +10,8 @@ class CClassFactory final : public IClassFactory2
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    // The factory lives as long as the library: its references are not counted.
+    // The factory lives as long as the library: its references are not counted, and
+    // so it is not CComRefCounted, which would delete a static object.
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
 

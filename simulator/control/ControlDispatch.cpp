@@ -1,6 +1,6 @@
 #include "simulator/control/ControlDispatch.h"
 
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 #include "simulator/control/DispatchArgs.h"
 #include "simulator/control/StandInIds.h"
 
@@ -46,6 +46,14 @@ void SetLong(VARIANT* pResult, LONG value)
     }
 }
 
+// The bytes as a byte-array VARIANT.
+HRESULT ToCom(const QByteArray& bytes, VARIANT& out)
+{
+    return comvariant::ToComBytes({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())},
+                                  out);
+}
+
 void Describe(EXCEPINFO* pExcepInfo, const std::string& what)
 {
     if (pExcepInfo == nullptr)
@@ -64,7 +72,8 @@ void Describe(EXCEPINFO* pExcepInfo, const std::string& what)
 CControlDispatch::CControlDispatch(EventFire fire) : m_fire(std::move(fire))
 {
     VariantInit(&m_lentReply);
-    m_control.SetEventSink(&CControlDispatch::OnEvent, this);
+    m_control.SetEventSink([this](const std::string& strName, const CLoopbackClient::Data& data)
+                           { return OnEvent(strName, data); });
 }
 
 CControlDispatch::~CControlDispatch()
@@ -207,23 +216,20 @@ HRESULT CControlDispatch::Command(DISPPARAMS* pParams, VARIANT* pResult, UINT* p
     const CDispatchArgs args(pParams, puArgErr);
     std::string name;
     VARIANT* pOutput = nullptr;
-    automation::Variant input;
+    CLoopbackClient::Data input;
     HRESULT hr = S_OK;
     if (FAILED(hr = args.ExpectMethod(3)) || FAILED(hr = args.Text(0, name)) ||
         FAILED(hr = args.VariantReference(2, pOutput)) || FAILED(hr = args.Bytes(1, input)))
     {
         return hr;
     }
-    automation::Variant output;
+    CLoopbackClient::Data output;
     const std::int32_t result =
-        m_control.Command(name.c_str(), input, pOutput != nullptr ? &output : nullptr);
-    automation::VariantClear(&input);
+        m_control.Command(name, input, pOutput != nullptr ? &output : nullptr);
     if (pOutput != nullptr)
     {
         VariantClear(pOutput);
-        hr = comvariant::ToCom(output, *pOutput);
-        automation::VariantClear(&output);
-        if (FAILED(hr))
+        if (output && FAILED(hr = ToCom(*output, *pOutput)))
         {
             return hr;
         }
@@ -276,7 +282,7 @@ void CControlDispatch::ShapeReply(VARIANT& reply)
 HRESULT CControlDispatch::Timeouts(DISPPARAMS* pParams, UINT* puArgErr)
 {
     const CDispatchArgs args(pParams, puArgErr);
-    ControlTimeouts timeouts;
+    ServerTimeouts timeouts;
     std::int32_t call = 0;
     std::int32_t connect = 0;
     std::int32_t stop = 0;
@@ -293,18 +299,18 @@ HRESULT CControlDispatch::Timeouts(DISPPARAMS* pParams, UINT* puArgErr)
     return S_OK;
 }
 
-void CControlDispatch::OnEvent(void* pUser, const char* pszEvent, automation::Variant* pData,
-                               std::int32_t* pResult, automation::Variant*)
+std::int32_t CControlDispatch::OnEvent(const std::string& strName,
+                                       const CLoopbackClient::Data& bytes)
 {
-    auto* self = static_cast<CControlDispatch*>(pUser);
     VARIANT data;
-    if (FAILED(comvariant::ToCom(*pData, data)))
+    VariantInit(&data);
+    if (bytes && FAILED(ToCom(*bytes, data)))
     {
         qWarning("Service control stand-in: the data of event %s could not be passed on.",
-                 pszEvent);
+                 strName.c_str());
     }
     LONG result = 0;
-    self->m_fire(pszEvent, data, result);
+    m_fire(strName.c_str(), data, result);
     VariantClear(&data);
-    *pResult = result;
+    return result;
 }

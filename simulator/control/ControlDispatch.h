@@ -1,12 +1,13 @@
 #pragma once
 
-#include "corvane/control/loopback/LoopbackControl.h"
+#include "common/loopback/LoopbackClient.h"
 #include "simulator/control/StandInFault.h"
 
 #include <oaidl.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The stand-in's dispatch interface above the loopback client of the server
 // program: the names and dispatch ids, each call's arguments checked and carried
@@ -37,8 +38,7 @@ public:
     void StopServer() { m_control.StopServer(); }
 
 private:
-    static void OnEvent(void* pUser, const char* pszEvent, automation::Variant* pData,
-                        std::int32_t* pResult, automation::Variant* pReserved);
+    std::int32_t OnEvent(const std::string& strName, const CLoopbackClient::Data& data);
 
     HRESULT Call(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult, UINT* puArgErr);
     HRESULT Command(DISPPARAMS* pParams, VARIANT* pResult, UINT* puArgErr);
@@ -48,7 +48,7 @@ private:
 
     EventFire m_fire;
     CStandInFault m_fault = CStandInFault::FromEnvironment();
-    CLoopbackControl m_control;
+    CLoopbackClient m_control;
     // The last reply lent by reference; the control keeps it until the next one.
     VARIANT m_lentReply{};
 };

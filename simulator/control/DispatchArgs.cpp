@@ -1,8 +1,10 @@
 #include "simulator/control/DispatchArgs.h"
 
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 
 #include <oleauto.h>
+
+#include <vector>
 
 CDispatchArgs::CDispatchArgs(const DISPPARAMS* pParams, UINT* puArgErr)
     : m_pParams(pParams), m_puArgErr(puArgErr)
@@ -104,18 +106,35 @@ HRESULT CDispatchArgs::UnsignedLong(UINT index, std::uint32_t& out) const
     return S_OK;
 }
 
-HRESULT CDispatchArgs::Bytes(UINT index, automation::Variant& out) const
+HRESULT CDispatchArgs::Bytes(UINT index, std::optional<QByteArray>& out) const
 {
-    const HRESULT hr = comvariant::FromCom(At(index), out);
+    out.reset();
+    const VARIANT* pValue = &At(index);
+    while (pValue->vt == (VT_BYREF | VT_VARIANT))
+    {
+        if (pValue->pvarVal == nullptr)
+        {
+            return S_OK;
+        }
+        pValue = pValue->pvarVal;
+    }
+    if (pValue->vt == VT_EMPTY)
+    {
+        return S_OK;
+    }
+    std::vector<std::uint8_t> bytes;
+    const HRESULT hr =
+        pValue->vt == (VT_ARRAY | VT_UI1) ? comvariant::ReadBytes(*pValue, bytes) : E_FAIL;
     if (hr == E_OUTOFMEMORY)
     {
         return hr;
     }
-    if (FAILED(hr) || (out.vt != automation::VT_EMPTY && out.vt != automation::VT_BYTE_ARRAY))
+    if (FAILED(hr))
     {
-        automation::VariantClear(&out);
         return Mismatch(index);
     }
+    out = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<qsizetype>(bytes.size()));
     return S_OK;
 }
 

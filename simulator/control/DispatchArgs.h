@@ -1,10 +1,11 @@
 #pragma once
 
-#include "corvane/control/Variant.h"
+#include <QByteArray>
 
 #include <oaidl.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The arguments of one IDispatch::Invoke, read by their place in the call (0 is
@@ -27,8 +28,8 @@ public:
     // Whatever the system converts to the type.
     HRESULT Long(UINT index, std::int32_t& out) const;
     HRESULT UnsignedLong(UINT index, std::uint32_t& out) const;
-    // Empty or a byte array, as the program's variant (the caller clears it).
-    HRESULT Bytes(UINT index, automation::Variant& out) const;
+    // Empty (none) or a byte array (its bytes), also behind a reference to a variant.
+    HRESULT Bytes(UINT index, std::optional<QByteArray>& out) const;
     // A VT_BYREF | VT_VARIANT, whose pointer may be null.
     HRESULT VariantReference(UINT index, VARIANT*& out) const;
 

@@ -1,6 +1,6 @@
 #include "simulator/control/EventPoint.h"
 
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 #include "simulator/control/StandInIds.h"
 
 #include <oleauto.h>

@@ -25,6 +25,8 @@ public:
     void ReleaseSinks();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    // Not CComRefCounted: a member of the control, the point is never deleted on its
+    // own, so its references are the control's and keep the control alive.
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
 

@@ -33,21 +33,6 @@ HRESULT CPointEnum::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-ULONG CPointEnum::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CPointEnum::Release()
-{
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-    {
-        delete this;
-    }
-    return refs;
-}
-
 HRESULT CPointEnum::Next(ULONG count, IConnectionPoint** ppPoints, ULONG* pFetched)
 {
     if (ppPoints == nullptr || (count > 1 && pFetched == nullptr))

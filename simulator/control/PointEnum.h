@@ -1,20 +1,19 @@
 #pragma once
 
+#include "common/com/ComRefCounted.h"
+
 #include <ocidl.h>
 
 // The list of a control's connection points, which holds its one point.
-class CPointEnum final : public IEnumConnectionPoints
+class CPointEnum final : public CComRefCounted<IEnumConnectionPoints>
 {
 public:
     explicit CPointEnum(IConnectionPoint* pPoint, ULONG position = 0);
-    ~CPointEnum();
 
     CPointEnum(const CPointEnum&) = delete;
     CPointEnum& operator=(const CPointEnum&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** ppPoints,
                                    ULONG* pFetched) override;
@@ -23,7 +22,9 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** ppEnum) override;
 
 private:
-    ULONG m_refs = 1;
+    // Destroyed only by the last Release.
+    ~CPointEnum() override;
+
     IConnectionPoint* m_pPoint;
     ULONG m_position;
 };

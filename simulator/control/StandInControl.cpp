@@ -85,21 +85,6 @@ HRESULT CStandInControl::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-ULONG CStandInControl::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CStandInControl::Release()
-{
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-    {
-        delete this;
-    }
-    return refs;
-}
-
 HRESULT CStandInControl::GetIDsOfNames(REFIID, LPOLESTR* pNames, UINT count, LCID, DISPID* pIds)
 {
     if (pNames == nullptr || pIds == nullptr || count == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "corvane/control/com/UntypedDispatch.h"
+#include "common/com/ComRefCounted.h"
+#include "common/com/UntypedDispatch.h"
 #include "simulator/control/ControlDispatch.h"
 #include "simulator/control/ControlWindow.h"
 #include "simulator/control/EventPoint.h"
@@ -15,12 +16,9 @@
 // the single-threaded apartment: its dispatch interface and event point, and what
 // a container needs to site, activate, save and close it. It works as well with no
 // site at all.
-class CStandInControl final : public CUntypedDispatch,
-                              public IConnectionPointContainer,
-                              public IProvideClassInfo2,
-                              public IOleObject,
-                              public IOleInPlaceObject,
-                              public IPersistStreamInit
+class CStandInControl final
+    : public CComRefCounted<CUntypedDispatch, IConnectionPointContainer, IProvideClassInfo2,
+                            IOleObject, IOleInPlaceObject, IPersistStreamInit>
 {
 public:
     CStandInControl();
@@ -30,8 +28,6 @@ public:
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // IDispatch, without type information: a host binds by dispatch id
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* pNames, UINT count, LCID lcid,
@@ -91,12 +87,11 @@ public:
 
 private:
     // Destroyed only by the last Release.
-    ~CStandInControl();
+    ~CStandInControl() override;
 
     // Asks the site to be active in place and makes the window in its window.
     HRESULT ActivateInPlace(IOleClientSite* pSite, bool show);
 
-    ULONG m_refs = 1;
     CEventPoint m_eventPoint{*this};
     CControlDispatch m_dispatch;
     IOleClientSite* m_pClientSite = nullptr;

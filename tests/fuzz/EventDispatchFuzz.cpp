@@ -4,13 +4,13 @@
 // chooses the name (the known ones, one in other letter case, an unknown one); the
 // rest is the payload. Message boxes are answered at once.
 
+#include "common/automation/Variant.h"
 #include "common/toolkit/Prompt.h"
 #include "common/toolkit/WindowMessage.h"
 #include "corvane/app/DemoConfig.h"
 #include "corvane/app/ServerPanel.h"
 #include "corvane/app/ServerTraits.h"
 #include "corvane/app/ServiceEventDispatch.h"
-#include "corvane/control/Variant.h"
 #include "corvane/control/VariantBytes.h"
 #include "corvane/control/Vxsvc.h"
 #include "corvane/payload/Serial.h"

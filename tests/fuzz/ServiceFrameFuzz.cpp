@@ -2,7 +2,7 @@
 // of the inbox until it needs more bytes or finds the stream broken. It must never
 // crash, never take a frame that did not fill its length, and always make progress.
 
-#include "corvane/control/loopback/ServiceFrame.h"
+#include "common/loopback/ServiceFrame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "corvane/control/com/ComControl.h"
 
+#include "common/com/ComVariant.h"
 #include "common/platform/SystemError.h"
 #include "corvane/control/VxsvcContract.h"
-#include "corvane/control/com/ComVariant.h"
 #include "corvane/control/com/ControlSite.h"
 #include "corvane/control/com/EventSink.h"
 

@@ -39,21 +39,6 @@ STDMETHODIMP CControlSite::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) CControlSite::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
-}
-
-STDMETHODIMP_(ULONG) CControlSite::Release()
-{
-    const LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-    {
-        delete this;
-    }
-    return static_cast<ULONG>(cRef);
-}
-
 // The control's state is never saved: a new instance starts from the template.
 STDMETHODIMP CControlSite::SaveObject()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "corvane/control/com/UntypedDispatch.h"
+#include "common/com/ComRefCounted.h"
+#include "common/com/UntypedDispatch.h"
 
 #include <ole2.h>
 
@@ -9,10 +10,8 @@
 // IDispatch, that a control reads from its container. The control lives hidden in
 // `hwnd`; menus, borders and accelerators are never negotiated. A COM object with
 // its own reference count; it starts with one reference, its creator's.
-class CControlSite final : public IOleClientSite,
-                           public IOleInPlaceSite,
-                           public IOleInPlaceFrame,
-                           public CUntypedDispatch
+class CControlSite final
+    : public CComRefCounted<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, CUntypedDispatch>
 {
 public:
     CControlSite(HWND hwnd, const RECT& rect);
@@ -24,8 +23,6 @@ public:
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     // IOleClientSite
     STDMETHODIMP SaveObject() override;
@@ -74,9 +71,8 @@ public:
                         UINT* puArgErr) override;
 
 private:
-    ~CControlSite() = default;
+    ~CControlSite() override = default;
 
-    LONG m_cRef = 1;
     HWND m_hwnd;
     RECT m_rect;
 };

@@ -1,7 +1,7 @@
 #include "corvane/control/com/EventSink.h"
 
+#include "common/com/ComVariant.h"
 #include "corvane/control/VxsvcContract.h"
-#include "corvane/control/com/ComVariant.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -103,21 +103,6 @@ STDMETHODIMP CEventSink::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) CEventSink::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
-}
-
-STDMETHODIMP_(ULONG) CEventSink::Release()
-{
-    const LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-    {
-        delete this;
-    }
-    return static_cast<ULONG>(cRef);
-}
-
 STDMETHODIMP CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
 {
     return DISP_E_UNKNOWNNAME;
@@ -182,21 +167,11 @@ STDMETHODIMP CEventSink::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPAR
 
 std::int32_t CEventSink::Deliver(const SEvent& event)
 {
-    automation::Variant data;
-    if (event.bytes && FAILED(comvariant::ToProgramBytes(*event.bytes, data)))
-    {
-        qWarning("Service control: no memory for the data of event %s; it is not handled.",
-                 event.strName.c_str());
-        return -1;
-    }
-    automation::Variant reserved;
     std::int32_t result = 0;
     if (m_proc != nullptr)
     {
-        m_proc(m_pUser, event.strName.c_str(), &data, &result, &reserved);
+        m_proc(m_pUser, event.strName.c_str(), event.bytes ? &*event.bytes : nullptr, &result);
     }
-    automation::VariantClear(&data);
-    automation::VariantClear(&reserved);
     return result;
 }
 

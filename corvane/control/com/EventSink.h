@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/com/ComRefCounted.h"
+#include "common/com/UntypedDispatch.h"
 #include "corvane/control/ControlTransport.h"
-#include "corvane/control/com/UntypedDispatch.h"
 
 #include <oaidl.h>
 
@@ -15,8 +16,8 @@
 class QObject;
 
 // Receives the control's ServiceEvent through its connection point: answers to
-// the control's event interface and IDispatch, and hands each event, converted to
-// the program's variants, to the sink that the host names, writing its result
+// the control's event interface and IDispatch, and hands each event, its data read
+// out of the system's variant once, to the sink that the host names, writing its result
 // back. The control may pass the name as a text or a reference to one, the data as
 // a reference to a variant or as a byte array by value or by reference, and the
 // result by reference or not at all; data that is not a byte array is none. Events
@@ -27,7 +28,7 @@ class QObject;
 // carried there through the toolkit's event loop, in the order it came; the firing
 // thread, which cannot wait for that, gets 0 as the result. A COM object with its
 // own reference count; it starts with one reference, its creator's.
-class CEventSink final : public CUntypedDispatch
+class CEventSink final : public CComRefCounted<CUntypedDispatch>
 {
 public:
     explicit CEventSink(REFIID iidEvents);
@@ -42,8 +43,6 @@ public:
     void Detach();
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
                                DISPID* rgDispId) override;
@@ -59,14 +58,13 @@ private:
         std::optional<std::vector<std::uint8_t>> bytes;
     };
 
-    ~CEventSink();
+    ~CEventSink() override;
 
     // Calls the target on the user-interface thread; its result.
     std::int32_t Deliver(const SEvent& event);
     // From another thread: posts the event to the user-interface thread.
     void Carry(SEvent event);
 
-    LONG m_cRef = 1;
     IID m_iidEvents;
     DWORD m_uiThread;
     ServiceEventProc m_proc = nullptr;

@@ -1,7 +1,7 @@
 #include "corvane/control/probe/TypeDescription.h"
 
+#include "common/com/ComVariant.h"
 #include "common/platform/WideText.h"
-#include "corvane/control/com/ComVariant.h"
 
 #include <wrl/client.h>
 

@@ -5,7 +5,7 @@
 #include "tests/support/output/LogCapture.h"
 #include "tests/support/widgets/MessageBoxes.h"
 
-#include "corvane/control/SafeArray.h"
+#include "common/automation/SafeArray.h"
 #include "corvane/control/VariantBytes.h"
 
 #include <QCheckBox>

@@ -107,15 +107,14 @@ private:
         return code == RESULT_OK && result.vt == VT_I4 ? result.lVal : -99;
     }
 
-    static void OnEvent(void* pUser, const char* pszEvent, automation::Variant* pData,
-                        std::int32_t* pResult, automation::Variant*)
+    static void OnEvent(void* pUser, const char* pszEvent, const std::vector<std::uint8_t>* pData,
+                        std::int32_t* pResult)
     {
         auto* self = static_cast<CVxsvcDriver*>(pUser);
-        Event event{pszEvent, pData->vt == automation::VT_BYTE_ARRAY, {}, self->m_bInCall};
+        Event event{pszEvent, pData != nullptr, {}, self->m_bInCall};
         if (event.bBytes)
         {
-            event.data.assign(pData->parray->pvData,
-                              pData->parray->pvData + pData->parray->cElements);
+            event.data = *pData;
         }
         self->m_events.push_back(event);
         self->m_threads.push_back(std::this_thread::get_id());

@@ -1,4 +1,4 @@
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 #include "simulator/control/StandInIds.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/loopback/ServerTimeouts.h"
 #include "common/process/ServerProcess.h"
-#include "corvane/control/ControlTransport.h"
 
 #include <QtGlobal>
 
@@ -14,13 +14,13 @@ class QDeadlineTimer;
 class QProcess;
 class QTcpSocket;
 
-// The server program of one service control: started with the port and demo
+// The server program of one loopback client: started with the port and demo
 // mode, connected to on loopback once it listens, and ended. The program never
 // outlives this object, nor this program.
 class CServerLaunch
 {
 public:
-    CServerLaunch(const ControlTimeouts& timeouts, const std::function<bool()>& interrupted);
+    CServerLaunch(const ServerTimeouts& timeouts, const std::function<bool()>& interrupted);
     ~CServerLaunch();
 
     CServerLaunch(const CServerLaunch&) = delete;
@@ -48,7 +48,7 @@ private:
     // passes. `bPortWasFree`: nothing listened on the port before the start.
     QTcpSocket* Connect(const std::string& strPath, std::uint32_t nPort, bool bPortWasFree,
                         const QDeadlineTimer& deadline);
-    const ControlTimeouts& m_timeouts;
+    const ServerTimeouts& m_timeouts;
     const std::function<bool()>& m_interrupted;
     std::unique_ptr<QProcess> m_pProcess;
     std::unique_ptr<CServerTie> m_pTie;

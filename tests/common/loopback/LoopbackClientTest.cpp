@@ -1,4 +1,4 @@
-#include "corvane/control/loopback/LoopbackControl.h"
+#include "common/loopback/LoopbackClient.h"
 #include "tests/support/doubles/scripted_server/ServerScript.h"
 
 #include <QHostAddress>
@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-using namespace automation;
-
 namespace
 {
 
@@ -26,20 +24,28 @@ struct Event
     Bytes data;
 };
 
-Bytes BytesOf(const Variant& value)
+Bytes BytesOf(const CLoopbackClient::Data& data)
 {
-    if (value.vt != VT_BYTE_ARRAY)
+    if (!data)
     {
         return {};
     }
-    return Bytes(value.parray->pvData, value.parray->pvData + value.parray->cElements);
+    return Bytes(data->begin(), data->end());
 }
 
 // The loopback client on its own, recording the events it hands on.
 class LoopbackControlTest : public testing::Test
 {
 protected:
-    LoopbackControlTest() { m_control.SetEventSink(&LoopbackControlTest::OnEvent, this); }
+    LoopbackControlTest()
+    {
+        m_control.SetEventSink(
+            [this](const std::string& strName, const CLoopbackClient::Data& data)
+            {
+                m_events.push_back({strName, BytesOf(data)});
+                return 0;
+            });
+    }
 
     std::int32_t Start(const std::string& program, std::uint32_t demo = 0)
     {
@@ -51,16 +57,11 @@ protected:
 
     std::int32_t Command(const char* pszName, const Bytes& input, Bytes& output)
     {
-        const SafeArrayBound bound{static_cast<std::uint32_t>(input.size()), 0};
-        Variant in;
-        in.parray = SafeArrayCreate(VT_UI1, 1, &bound);
-        std::copy(input.begin(), input.end(), in.parray->pvData);
-        in.vt = VT_BYTE_ARRAY;
-        Variant out;
+        const CLoopbackClient::Data in = QByteArray(reinterpret_cast<const char*>(input.data()),
+                                                    static_cast<qsizetype>(input.size()));
+        CLoopbackClient::Data out;
         const std::int32_t result = m_control.Command(pszName, in, &out);
         output = BytesOf(out);
-        VariantClear(&in);
-        VariantClear(&out);
         return result;
     }
 
@@ -72,12 +73,7 @@ protected:
                CServerScript::WaitForProcessEnd(pid);
     }
 
-    static void OnEvent(void* pUser, const char* pszEvent, Variant* pData, std::int32_t*, Variant*)
-    {
-        static_cast<LoopbackControlTest*>(pUser)->m_events.push_back({pszEvent, BytesOf(*pData)});
-    }
-
-    CLoopbackControl m_control;
+    CLoopbackClient m_control;
     quint16 m_port = 0;
     std::vector<Event> m_events;
 };

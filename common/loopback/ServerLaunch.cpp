@@ -1,6 +1,6 @@
-#include "corvane/control/loopback/ServerLaunch.h"
+#include "common/loopback/ServerLaunch.h"
 
-#include "corvane/control/loopback/LoopbackListener.h"
+#include "common/loopback/LoopbackListener.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -25,7 +25,7 @@ int Remaining(const QDeadlineTimer& deadline)
 
 } // namespace
 
-CServerLaunch::CServerLaunch(const ControlTimeouts& timeouts,
+CServerLaunch::CServerLaunch(const ServerTimeouts& timeouts,
                              const std::function<bool()>& interrupted)
     : m_timeouts(timeouts), m_interrupted(interrupted)
 {

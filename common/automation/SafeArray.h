@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/control/Automation.h"
+#include "common/automation/Automation.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/control/Variant.h"
+#include "common/automation/Variant.h"
 
 #include <oaidl.h>
 
@@ -33,6 +33,9 @@ HRESULT FromCom(const VARIANT& value, automation::Variant& out);
 // or DISP_E_TYPEMISMATCH for an array that is not one dimension of bytes. Only the
 // system's functions are used, so any thread may read.
 HRESULT ReadBytes(const VARIANT& value, std::vector<std::uint8_t>& bytes);
+// A copy of `bytes` as the system's byte array (lower bound 0): S_OK or E_OUTOFMEMORY
+// (`out` then empty).
+HRESULT ToComBytes(std::span<const std::uint8_t> bytes, VARIANT& out);
 // A copy of `bytes` as the program's byte array (lower bound 0): S_OK or E_OUTOFMEMORY
 // (`out` then empty).
 HRESULT ToProgramBytes(std::span<const std::uint8_t> bytes, automation::Variant& out);

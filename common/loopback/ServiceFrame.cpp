@@ -1,4 +1,4 @@
-#include "corvane/control/loopback/ServiceFrame.h"
+#include "common/loopback/ServiceFrame.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 
 #include "common/platform/WideText.h"
 
@@ -81,6 +81,12 @@ HRESULT ReadBytes(const VARIANT& value, std::vector<std::uint8_t>& bytes)
     }
     SafeArrayUnaccessData(psa);
     return S_OK;
+}
+
+HRESULT ToComBytes(std::span<const std::uint8_t> bytes, VARIANT& out)
+{
+    VariantInit(&out);
+    return ToComArray(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out);
 }
 
 HRESULT ToProgramBytes(std::span<const std::uint8_t> bytes, automation::Variant& out)

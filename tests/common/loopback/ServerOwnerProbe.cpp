@@ -2,7 +2,7 @@
 // waits to be killed: lets a test check that the server does not outlive its client.
 //   corvane_server_owner PROGRAM PORT
 
-#include "corvane/control/loopback/LoopbackControl.h"
+#include "common/loopback/LoopbackClient.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     {
         return 2;
     }
-    CLoopbackControl control;
+    CLoopbackClient control;
     control.PutPort(static_cast<std::uint32_t>(std::stoul(argv[2])));
     const std::int32_t result = control.StartServer(argv[1]);
     std::printf("%lld\n", result == 0 ? static_cast<long long>(control.ServerProcessId()) : 0LL);

@@ -1,6 +1,6 @@
 // The program's variants to and from the system's, at the COM host's boundary.
 
-#include "corvane/control/com/ComVariant.h"
+#include "common/com/ComVariant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "corvane/control/loopback/LoopbackListener.h"
+#include "common/loopback/LoopbackListener.h"
 
 #include "common/process/SocketOwners.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/control/Automation.h"
-#include "corvane/control/SafeArray.h"
+#include "common/automation/Automation.h"
+#include "common/automation/SafeArray.h"
 
 #include <cstdint>
 #include <string_view>

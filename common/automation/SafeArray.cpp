@@ -1,4 +1,4 @@
-#include "corvane/control/SafeArray.h"
+#include "common/automation/SafeArray.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "corvane/control/loopback/LoopbackControl.h"
+#include "common/loopback/LoopbackClient.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
-using namespace automation;
 using serviceframe::ServerFrame;
 using serviceframe::WireVariant;
 
@@ -21,57 +19,26 @@ namespace
 constexpr std::chrono::milliseconds kDeliverySlice{8};
 constexpr int kMostEventsPerSlice = 1000;
 constexpr qint64 kReadBufferBytes = 256 * 1024;
-bool ToWire(const Variant& value, WireVariant& wire)
+WireVariant ToWire(const CLoopbackClient::Data& data)
 {
-    if (value.vt == VT_EMPTY)
-    {
-        wire = WireVariant{};
-        return true;
-    }
-    if (value.vt != VT_BYTE_ARRAY || value.parray == nullptr)
-    {
-        return false;
-    }
-    wire.bBytes = true;
-    wire.bytes = QByteArray(reinterpret_cast<const char*>(value.parray->pvData),
-                            static_cast<qsizetype>(value.parray->cElements));
-    return true;
+    return data ? WireVariant{true, *data} : WireVariant{};
 }
 
-// A byte-array variant holding `bytes`; false when the array cannot be made.
-bool FromWire(const WireVariant& wire, Variant& value)
+CLoopbackClient::Data FromWire(const WireVariant& wire)
 {
-    VariantInit(&value);
-    if (!wire.bBytes)
-    {
-        return true;
-    }
-    const SafeArrayBound bound{static_cast<std::uint32_t>(wire.bytes.size()), 0};
-    SafeArray* psa = SafeArrayCreate(VT_UI1, 1, &bound);
-    if (psa == nullptr)
-    {
-        return false;
-    }
-    if (!wire.bytes.isEmpty())
-    {
-        std::memcpy(psa->pvData, wire.bytes.constData(),
-                    static_cast<std::size_t>(wire.bytes.size()));
-    }
-    value.vt = VT_BYTE_ARRAY;
-    value.parray = psa;
-    return true;
+    return wire.bBytes ? CLoopbackClient::Data(wire.bytes) : std::nullopt;
 }
 
 } // namespace
 
-CLoopbackControl::CLoopbackControl()
+CLoopbackClient::CLoopbackClient()
 {
     m_deliveryTimer.setSingleShot(true);
     m_deliveryTimer.setInterval(0);
     QObject::connect(&m_deliveryTimer, &QTimer::timeout, [this] { DeliverSlice(); });
 }
 
-CLoopbackControl::~CLoopbackControl()
+CLoopbackClient::~CLoopbackClient()
 {
     StopServer();
     EndServer();
@@ -79,13 +46,7 @@ CLoopbackControl::~CLoopbackControl()
     delete m_pSocket;
 }
 
-void CLoopbackControl::SetEventSink(ServiceEventProc proc, void* pUser)
-{
-    m_eventSink = proc;
-    m_pEventUser = pUser;
-}
-
-std::int32_t CLoopbackControl::StartServer(const std::string& strPath)
+std::int32_t CLoopbackClient::StartServer(const std::string& strPath)
 {
     StopServer();
     EndServer();
@@ -104,7 +65,7 @@ std::int32_t CLoopbackControl::StartServer(const std::string& strPath)
     return 0;
 }
 
-std::int32_t CLoopbackControl::StopServer()
+std::int32_t CLoopbackClient::StopServer()
 {
     if (m_pSocket != nullptr)
     {
@@ -122,34 +83,33 @@ std::int32_t CLoopbackControl::StopServer()
     return m_launch.End(QDeadlineTimer(m_timeouts.stopMs)) ? 0 : -1;
 }
 
-void CLoopbackControl::EndServer()
+void CLoopbackClient::EndServer()
 {
     DropConnection();
     m_launch.End(QDeadlineTimer(0));
 }
 
-std::int32_t CLoopbackControl::Command(const char* pszName, const Variant& input, Variant* pOutput)
+std::int32_t CLoopbackClient::Command(const std::string& strName, const Data& input, Data* pOutput)
 {
-    WireVariant wireInput;
-    if (pszName == nullptr || !ToWire(input, wireInput) || m_pSocket == nullptr)
+    if (m_pSocket == nullptr)
     {
         return -1;
     }
     const std::uint32_t seq = ++m_nSeq;
     ServerFrame ret;
-    if (!Call(seq, serviceframe::CommandCall(seq, pszName, wireInput, pOutput != nullptr),
+    if (!Call(seq, serviceframe::CommandCall(seq, strName, ToWire(input), pOutput != nullptr),
               m_timeouts.callMs, ret))
     {
         return -1;
     }
-    if (pOutput != nullptr && !FromWire(ret.data, *pOutput))
+    if (pOutput != nullptr)
     {
-        return -1;
+        *pOutput = FromWire(ret.data);
     }
     return ret.result;
 }
 
-void CLoopbackControl::SetMonitor(std::int32_t on)
+void CLoopbackClient::SetMonitor(std::int32_t on)
 {
     if (m_pSocket == nullptr)
     {
@@ -160,15 +120,14 @@ void CLoopbackControl::SetMonitor(std::int32_t on)
     Call(seq, serviceframe::SetMonitorCall(seq, on), m_timeouts.callMs, ret);
 }
 
-bool CLoopbackControl::Call(std::uint32_t seq, const QByteArray& frame, int waitMs,
-                            ServerFrame& ret)
+bool CLoopbackClient::Call(std::uint32_t seq, const QByteArray& frame, int waitMs, ServerFrame& ret)
 {
     m_pSocket->write(frame);
     m_pSocket->flush();
     return WaitForReturn(seq, waitMs, ret);
 }
 
-bool CLoopbackControl::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
+bool CLoopbackClient::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame& ret)
 {
     // Inside the sink the events wait for it to return; handing them on here
     // would nest handlers in handlers without bound.
@@ -239,7 +198,7 @@ bool CLoopbackControl::WaitForReturn(std::uint32_t seq, int waitMs, ServerFrame&
     return bReturned;
 }
 
-bool CLoopbackControl::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
+bool CLoopbackClient::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
 {
     ServerFrame frame;
     while (TakeFrame(frame))
@@ -258,7 +217,7 @@ bool CLoopbackControl::DeliverUntilReturn(std::uint32_t seq, ServerFrame& ret)
     return false;
 }
 
-void CLoopbackControl::ReadSocket()
+void CLoopbackClient::ReadSocket()
 {
     // A socket that the server closed is closed as a device too once read empty.
     if (m_pSocket != nullptr && m_pSocket->isReadable())
@@ -267,7 +226,7 @@ void CLoopbackControl::ReadSocket()
     }
 }
 
-bool CLoopbackControl::TakeFrame(ServerFrame& frame)
+bool CLoopbackClient::TakeFrame(ServerFrame& frame)
 {
     if (!m_queue.empty())
     {
@@ -289,7 +248,7 @@ bool CLoopbackControl::TakeFrame(ServerFrame& frame)
     return true;
 }
 
-void CLoopbackControl::QueueInbox()
+void CLoopbackClient::QueueInbox()
 {
     std::deque<ServerFrame> arrived;
     ServerFrame frame;
@@ -309,7 +268,7 @@ void CLoopbackControl::QueueInbox()
     std::swap(arrived, m_queue);
 }
 
-void CLoopbackControl::DeliverSlice()
+void CLoopbackClient::DeliverSlice()
 {
     if (m_nWaitDepth > 0 || m_nSinkDepth > 0)
     {
@@ -339,23 +298,16 @@ void CLoopbackControl::DeliverSlice()
     }
 }
 
-void CLoopbackControl::DispatchEvent(const ServerFrame& frame)
+void CLoopbackClient::DispatchEvent(const ServerFrame& frame)
 {
-    Variant data;
-    if (!FromWire(frame.data, data))
-    {
-        qWarning("Service control: no memory for the data of event %s.", frame.strName.c_str());
-    }
-    Variant reserved;
     std::int32_t result = 0;
-    if (m_eventSink != nullptr)
+    // A copy: the handler may name another sink while it runs.
+    if (const EventSink sink = m_eventSink)
     {
         ++m_nSinkDepth;
-        m_eventSink(m_pEventUser, frame.strName.c_str(), &data, &result, &reserved);
+        result = sink(frame.strName, FromWire(frame.data));
         --m_nSinkDepth;
     }
-    VariantClear(&data);
-    VariantClear(&reserved);
     // The handler may have stopped the server.
     if (m_pSocket != nullptr)
     {
@@ -370,7 +322,7 @@ void CLoopbackControl::DispatchEvent(const ServerFrame& frame)
     }
 }
 
-void CLoopbackControl::OnReadyRead()
+void CLoopbackClient::OnReadyRead()
 {
     // A waiting call reads for itself; a running handler is not interrupted.
     if (m_nWaitDepth > 0 || m_nSinkDepth > 0 || m_pSocket == nullptr)
@@ -380,7 +332,7 @@ void CLoopbackControl::OnReadyRead()
     DeliverSlice();
 }
 
-void CLoopbackControl::OnDisconnected()
+void CLoopbackClient::OnDisconnected()
 {
     if (m_nWaitDepth > 0 || m_nSinkDepth > 0 || m_pSocket == nullptr)
     {
@@ -392,7 +344,7 @@ void CLoopbackControl::OnDisconnected()
     DeliverSlice();
 }
 
-void CLoopbackControl::DropConnection()
+void CLoopbackClient::DropConnection()
 {
     if (m_pSocket == nullptr)
     {

@@ -1,4 +1,4 @@
-#include "corvane/control/Variant.h"
+#include "common/automation/Variant.h"
 
 #include <cstring>
 
