@@ -77,6 +77,3 @@ struct ControlPlace
     int height = 0;
     std::vector<std::uint8_t> initialState;
 };
-
-// The platform's transport, made for `place`.
-std::unique_ptr<IControlTransport> MakeControlTransport(const ControlPlace& place);

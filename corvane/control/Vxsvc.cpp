@@ -1,5 +1,7 @@
 #include "corvane/control/Vxsvc.h"
 
+#include "corvane/control/TransportFactory.h"
+
 #include <initializer_list>
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "corvane/control/ControlTransport.h"
+#include "corvane/control/TransportFactory.h"
 
 #include "common/loopback/LoopbackClient.h"
 
