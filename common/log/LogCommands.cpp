@@ -25,8 +25,10 @@ CLogCommands::CLogCommands(CLogLineStore& store, CLogListView& list) : m_store(s
 void CLogCommands::CopySelected() const
 {
     if (m_list.CurrentRow() != CLogListView::kNoRow)
+    {
         QGuiApplication::clipboard()->setText(
             m_list.LineText(static_cast<std::size_t>(m_list.CurrentRow())));
+    }
 }
 
 void CLogCommands::CopyAll() const
@@ -47,7 +49,9 @@ void CLogCommands::Save()
     const std::optional<std::string> path =
         PickSaveFile(owner, kSaveFilter, "log", true, m_strLastSaved.toStdString());
     if (!path)
+    {
         return;
+    }
     const QString file = QString::fromStdString(*path);
     QString error;
     bool bEarlierFileKept = true;
@@ -66,7 +70,9 @@ void CLogCommands::Save()
 void CLogCommands::Clear()
 {
     if (!AskOkCancel(m_list.window(), "确定要清空日志窗口中的全部日志吗？", "提示"))
+    {
         return;
+    }
     m_store.Clear();
     m_list.LinesCleared();
 }
@@ -76,17 +82,25 @@ CLogCommands::FindResult CLogCommands::Find(const QString& text, bool forward)
     const CLogSearch search(text);
     const std::size_t count = m_store.Count();
     if (search.IsEmpty() || count == 0)
+    {
         return FindResult::NotFound;
+    }
     const std::ptrdiff_t current = m_list.CurrentRow();
     std::size_t from = 0;
     if (current == CLogListView::kNoRow)
+    {
         from = forward ? 0 : count - 1;
+    }
     else
+    {
         from = forward ? static_cast<std::size_t>(current) + 1
                        : static_cast<std::size_t>(current) + count - 1;
+    }
     const std::optional<std::size_t> row = search.Find(m_store, from % count, forward);
     if (!row)
+    {
         return FindResult::NotFound;
+    }
     const bool bWrapped =
         current != CLogListView::kNoRow && (forward ? *row <= static_cast<std::size_t>(current)
                                                     : *row >= static_cast<std::size_t>(current));

@@ -64,11 +64,15 @@ void AppendText(QByteArray& out, std::string_view line)
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] != '\r' && text[i] != '\n')
+        {
             continue;
+        }
         out.append(text.data() + start, static_cast<qsizetype>(i - start));
         out += "\n\t";
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        {
             ++i;
+        }
         start = i + 1;
     }
     out.append(text.data() + start, static_cast<qsizetype>(text.size() - start));
@@ -81,7 +85,9 @@ bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error
 {
     CFileReplacement file(path.toStdString());
     if (pEarlierFileKept)
+    {
         *pEarlierFileKept = !file.InPlace();
+    }
     CTimeFormatter times;
     QByteArray out;
     out.reserve(kFlushBytes + 4096);
@@ -99,12 +105,18 @@ bool SaveLogFile(const CLogLineStore& store, const QString& path, QString& error
         AppendText(out, store.Line(i));
         out += '\n';
         if (out.size() >= kFlushBytes)
+        {
             bWritten = flush();
+        }
     }
     if (bWritten && !out.isEmpty())
+    {
         bWritten = flush();
+    }
     if (bWritten && file.Commit())
+    {
         return true;
+    }
     error = QString::fromLocal8Bit(std::strerror(file.Error()));
     return false;
 }

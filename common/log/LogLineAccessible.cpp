@@ -49,7 +49,9 @@ int CLogLineAccessible::indexOfChild(const QAccessibleInterface*) const
 QString CLogLineAccessible::text(QAccessible::Text t) const
 {
     if (t != QAccessible::Name || !isValid())
+    {
         return {};
+    }
     return m_view->LineText(static_cast<std::size_t>(m_nRow));
 }
 
@@ -58,7 +60,9 @@ void CLogLineAccessible::setText(QAccessible::Text, const QString&) {}
 QRect CLogLineAccessible::rect() const
 {
     if (!isValid())
+    {
         return {};
+    }
     const QRect row = m_view->RowRect(static_cast<std::size_t>(m_nRow));
     return {m_view->viewport()->mapToGlobal(row.topLeft()), row.size()};
 }
@@ -84,9 +88,13 @@ QAccessible::State CLogLineAccessible::state() const
         state.focused = m_view->hasFocus();
     }
     if (!m_view->isVisible())
+    {
         state.invisible = true;
+    }
     else if (!m_view->RowRect(static_cast<std::size_t>(m_nRow))
                   .intersects(m_view->viewport()->rect()))
+    {
         state.offscreen = true;
+    }
     return state;
 }

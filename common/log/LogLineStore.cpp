@@ -5,7 +5,9 @@
 const char* CLogLineStore::StoreText(std::string_view line)
 {
     if (line.empty())
+    {
         return nullptr;
+    }
     if (line.size() > kOwnChunkBytes)
     {
         auto own = std::make_unique_for_overwrite<char[]>(line.size());

@@ -17,16 +17,22 @@ CLogListAccessible::~CLogListAccessible()
 {
     // Without an application the cache itself is being torn down and frees them.
     if (!QCoreApplication::instance())
+    {
         return;
+    }
     for (const auto& [row, id] : m_mapChildIds)
+    {
         QAccessible::deleteAccessibleInterface(id);
+    }
 }
 
 void CLogListAccessible::Install()
 {
     static bool s_bInstalled = false;
     if (s_bInstalled)
+    {
         return;
+    }
     s_bInstalled = true;
     QAccessible::installFactory(&CLogListAccessible::Factory);
 }
@@ -34,7 +40,9 @@ void CLogListAccessible::Install()
 QAccessibleInterface* CLogListAccessible::Factory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("CLogListView") && object && object->isWidgetType())
+    {
         return new CLogListAccessible(static_cast<CLogListView*>(object));
+    }
     return nullptr;
 }
 
@@ -51,10 +59,14 @@ int CLogListAccessible::childCount() const
 QAccessibleInterface* CLogListAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
+    {
         return nullptr;
+    }
     const auto found = m_mapChildIds.find(index);
     if (found != m_mapChildIds.end())
+    {
         return QAccessible::accessibleInterface(found->second);
+    }
     auto* item = new CLogLineAccessible(View(), index);
     m_mapChildIds.emplace(index, QAccessible::registerAccessibleInterface(item));
     return item;
@@ -64,10 +76,14 @@ int CLogListAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     const auto* item = dynamic_cast<const CLogLineAccessible*>(child);
     if (!item)
+    {
         return -1;
+    }
     const auto found = m_mapChildIds.find(item->Row());
     if (found == m_mapChildIds.end() || QAccessible::accessibleInterface(found->second) != child)
+    {
         return -1;
+    }
     return item->Row();
 }
 

@@ -70,7 +70,9 @@ const Room* BestRoom(const std::array<Room, 4>& rooms, const QSize& log)
     {
         const QSize shrunk = log.boundedTo(room.size);
         if (shrunk.width() < minimum.width() || shrunk.height() < minimum.height())
+        {
             continue;
+        }
         if (shrunk.width() * shrunk.height() > bestArea)
         {
             best = &room;
@@ -86,15 +88,21 @@ QRect PlaceLogWindow(const QRect& screen, const QRect& owner, const QSize& log)
 {
     const QRect free = owner.intersected(screen);
     if (free.isEmpty())
+    {
         return {screen.topLeft(), log.boundedTo(screen.size())};
+    }
     const std::array<Room, 4> rooms = Rooms(screen, free);
     for (const Room& room : rooms)
     {
         if (room.size.width() >= log.width() && room.size.height() >= log.height())
+        {
             return PlaceAt(room.side, screen, free, log);
+        }
     }
     if (const Room* best = BestRoom(rooms, log))
+    {
         return PlaceAt(best->side, screen, free, log.boundedTo(best->size));
+    }
     const QSize size = Minimum(log).boundedTo(screen.size());
     return {screen.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size};
 }
@@ -103,7 +111,9 @@ QRect MakeRoomForLog(const QRect& screen, const QRect& owner, const QSize& log)
 {
     const QRect free = owner.intersected(screen);
     if (free.isEmpty() || BestRoom(Rooms(screen, free), log) != nullptr)
+    {
         return owner;
+    }
     const QSize minimum = Minimum(log);
     if (owner.width() + minimum.width() <= screen.width())
     {

@@ -26,7 +26,9 @@ std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
     for (int i = 0; i < kLockSpins; ++i)
     {
         if (mutex.try_lock())
+        {
             return std::unique_lock(mutex, std::adopt_lock);
+        }
     }
     return std::unique_lock(mutex);
 }
@@ -40,7 +42,9 @@ CLogQueue::Block::Block(std::size_t bytes, std::atomic<std::size_t>& counter)
     // at once, instead of every fiftieth post paying for one.
     void* pages = AllocatePages(bytes);
     if (!pages)
+    {
         throw std::bad_alloc();
+    }
     data = static_cast<char*>(pages);
     m_counter.fetch_add(capacity);
 }
@@ -89,9 +93,13 @@ void CLogQueue::Close()
     }
     m_hTarget.store(0);
     for (Taken& taken : m_taken)
+    {
         taken = Taken();
+    }
     for (BlockList& spare : m_spare)
+    {
         BlockList().swap(spare);
+    }
     const std::lock_guard lock(m_poolMutex);
     m_pool.clear();
 }
@@ -115,7 +123,9 @@ void CLogQueue::ReturnBlock(std::unique_ptr<Block> block)
 {
     // A block made for one long line is not worth keeping.
     if (block->capacity != kBlockBytes)
+    {
         return;
+    }
     block->used = 0;
     try
     {
@@ -135,7 +145,9 @@ void CLogQueue::TrimPool()
         std::unique_ptr<Block> extra;
         const std::lock_guard lock(m_poolMutex);
         if (m_pool.size() <= kPoolKeptBlocks)
+        {
             return;
+        }
         extra = std::move(m_pool.back());
         m_pool.pop_back();
     }
@@ -147,7 +159,9 @@ void CLogQueue::Push(std::string_view text, std::int64_t msecs)
     {
         const std::unique_lock lock = LockBriefly(shard.mutex);
         if (!shard.open)
+        {
             return;
+        }
         const std::size_t needed = sizeof(RecordHeader) + text.size();
         Block* block = shard.pending.empty() ? nullptr : shard.pending.back().get();
         if (!block || block->capacity - block->used < needed)
@@ -175,9 +189,13 @@ void CLogQueue::Push(std::string_view text, std::int64_t msecs)
     // when it finds nothing new, and then looks once more, so every line is
     // either taken in or woken for.
     if (m_bWakePending.load(std::memory_order_acquire) || m_bWakePending.exchange(true))
+    {
         return;
+    }
     if (!PostWindowMessage(m_hTarget.load(), m_nWakeMessage, 0, 0))
+    {
         m_bWakePending.store(false);
+    }
 }
 
 bool CLogQueue::Refill()
@@ -221,7 +239,9 @@ bool CLogQueue::Peek(Taken& taken, RecordHeader& header, const char*& text)
         taken.pos = 0;
     }
     if (taken.block == taken.blocks.size())
+    {
         return false;
+    }
     const char* record = taken.blocks[taken.block]->data + taken.pos;
     std::memcpy(&header, record, sizeof header);
     text = record + sizeof header;
@@ -237,7 +257,9 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
     const auto comingBack = [&](DrainResult result)
     {
         if (bCleared)
+        {
             m_bWakePending.store(true);
+        }
         return result;
     };
     std::ptrdiff_t nBudget = kBytesPerClockCheck;
@@ -253,7 +275,9 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
             RecordHeader header{};
             const char* text = nullptr;
             if (!Peek(taken, header, text) || header.seq >= nLimit)
+            {
                 continue;
+            }
             if (header.seq < nBest)
             {
                 nLimit = nBest;
@@ -268,7 +292,9 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
         if (!best)
         {
             if (Refill())
+            {
                 continue;
+            }
             // While lines keep coming the window looks again after a pause, so a
             // steady stream of lines posts no wake-ups at all.
             if (bTookAny)
@@ -305,7 +331,9 @@ CLogQueue::DrainResult CLogQueue::Drain(CLogLineStore& store,
             if (nBudget <= 0)
             {
                 if (std::chrono::steady_clock::now() >= deadline)
+                {
                     return comingBack(DrainResult::LinesLeft);
+                }
                 nBudget = kBytesPerClockCheck;
             }
         }

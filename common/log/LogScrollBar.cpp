@@ -20,7 +20,9 @@ CLogScrollBar::Look CLogScrollBar::CurrentLook() const
 void CLogScrollBar::sliderChange(SliderChange change)
 {
     if (change == SliderRangeChange && m_bPainted && CurrentLook() == m_lookPainted)
+    {
         return;
+    }
     QScrollBar::sliderChange(change);
 }
 

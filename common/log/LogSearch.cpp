@@ -26,10 +26,14 @@ const FoldPairs& FoldedFrom()
         for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c)
         {
             if (QChar::isSurrogate(c))
+            {
                 continue;
+            }
             const char32_t folded = QChar::toCaseFolded(c);
             if (folded != c)
+            {
                 result.emplace_back(folded, c);
+            }
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -45,7 +49,9 @@ std::vector<char32_t> SameFolding(char32_t c)
     const FoldPairs& pairs = FoldedFrom();
     for (auto it = std::lower_bound(pairs.begin(), pairs.end(), std::pair{folded, char32_t{0}});
          it != pairs.end() && it->first == folded; ++it)
+    {
         result.push_back(it->second);
+    }
     return result;
 }
 
@@ -60,7 +66,9 @@ std::array<std::uint32_t, 256> SampleBytes(const CLogLineStore& store)
     {
         const std::string_view line = store.Line(i * count / std::min(count, kLines));
         for (const char c : line.substr(0, kBytesPerLine))
+        {
             ++counts[static_cast<unsigned char>(c)];
+        }
     }
     return counts;
 }
@@ -70,7 +78,9 @@ std::array<std::uint32_t, 256> SampleBytes(const CLogLineStore& store)
 CLogSearch::CLogSearch(const QString& text) : m_text(text)
 {
     if (!text.isValidUtf16())
+    {
         return;
+    }
     for (const char32_t c : text.toUcs4())
     {
         const std::vector<char32_t> same = SameFolding(c);
@@ -93,7 +103,9 @@ CLogSearch::CLogSearch(const QString& text) : m_text(text)
         m_vecLetters.push_back(letter);
     }
     if (m_vecLetters.empty())
+    {
         return;
+    }
     ByteCounts ascii{};
     std::fill(ascii.begin(), ascii.begin() + 0x80, 1u);
     m_anchor = ChooseAnchor(ascii);
@@ -112,12 +124,16 @@ CLogSearch::Anchor CLogSearch::ChooseAnchor(const ByteCounts& counts) const
             const char key = letter.spellings[s].last;
             const auto known = anchor.keys.begin() + static_cast<std::ptrdiff_t>(anchor.count);
             if (std::find(anchor.keys.begin(), known, key) == known)
+            {
                 anchor.keys[anchor.count++] = key;
+            }
         }
         // Each byte costs a pass over the line besides its hits.
         std::uint64_t cost = 0;
         for (std::size_t k = 0; k < anchor.count; ++k)
+        {
             cost += counts[static_cast<unsigned char>(anchor.keys[k])] + 1u;
+        }
         if (cost < bestCost)
         {
             bestCost = cost;
@@ -135,9 +151,13 @@ bool CLogSearch::Matches(std::string_view line) const
 bool CLogSearch::Matches(std::string_view line, const Anchor& anchor) const
 {
     if (m_text.isEmpty())
+    {
         return false;
+    }
     if (!m_vecLetters.empty() && !MayMatch(line, anchor))
+    {
         return false;
+    }
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
         .contains(m_text, Qt::CaseInsensitive);
 }
@@ -146,11 +166,17 @@ inline bool CLogSearch::IsAt(const Spelling& spelling, const char* at, const cha
 {
     std::uint32_t word = 0;
     if (end - at >= 4)
+    {
         std::memcpy(&word, at, 4);
+    }
     else if (end - at >= spelling.size)
+    {
         std::memcpy(&word, at, spelling.size);
+    }
     else
+    {
         return false;
+    }
     return (word & spelling.mask) == spelling.value;
 }
 
@@ -159,7 +185,9 @@ inline std::size_t CLogSearch::StartsAt(const Letter& letter, const char* at, co
     for (std::size_t s = 0; s < letter.count; ++s)
     {
         if (IsAt(letter.spellings[s], at, end))
+        {
             return letter.spellings[s].size;
+        }
     }
     return 0;
 }
@@ -171,7 +199,9 @@ inline std::size_t CLogSearch::EndsAt(const Letter& letter, const char* begin, c
     {
         const Spelling& spelling = letter.spellings[s];
         if (at - begin >= spelling.size && IsAt(spelling, at - spelling.size, end))
+        {
             return spelling.size;
+        }
     }
     return 0;
 }
@@ -190,16 +220,22 @@ bool CLogSearch::MayMatch(std::string_view line, const Anchor& anchor) const
             hit = static_cast<const char*>(
                 std::memchr(hit, key, static_cast<std::size_t>(end - hit)));
             if (!hit)
+            {
                 break;
+            }
             for (std::size_t s = 0; s < letter.count; ++s)
             {
                 const Spelling& spelling = letter.spellings[s];
                 if (spelling.last != key || hit + 1 - begin < spelling.size)
+                {
                     continue;
+                }
                 const char* const start = hit + 1 - spelling.size;
                 if (IsAt(spelling, start, end) &&
                     MatchesAround(anchor.letter, begin, start, hit + 1, end))
+                {
                     return true;
+                }
             }
         }
     }
@@ -213,14 +249,18 @@ inline bool CLogSearch::MatchesAround(std::size_t anchor, const char* begin, con
     {
         const std::size_t size = StartsAt(m_vecLetters[i], after, end);
         if (size == 0)
+        {
             return false;
+        }
         after += size;
     }
     for (std::size_t i = anchor; i-- > 0;)
     {
         const std::size_t size = EndsAt(m_vecLetters[i], begin, start, end);
         if (size == 0)
+        {
             return false;
+        }
         start -= size;
     }
     return true;
@@ -231,13 +271,17 @@ std::optional<std::size_t> CLogSearch::Find(const CLogLineStore& store, std::siz
 {
     const std::size_t count = store.Count();
     if (count == 0 || m_text.isEmpty())
+    {
         return std::nullopt;
+    }
     const Anchor anchor = m_vecLetters.empty() ? m_anchor : ChooseAnchor(SampleBytes(store));
     std::size_t row = from % count;
     for (std::size_t looked = 0; looked < count; ++looked)
     {
         if (Matches(store.Line(row), anchor))
+        {
             return row;
+        }
         row = forward ? (row + 1 == count ? 0 : row + 1) : (row == 0 ? count - 1 : row - 1);
     }
     return std::nullopt;

@@ -156,7 +156,9 @@ void CLogWindow::PlaceBesideOwner()
 {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner || !owner->isVisible() || !owner->screen())
+    {
         return;
+    }
     // The log window's frame is taken to be as wide as its owner's.
     const QRect screen = owner->screen()->availableGeometry();
     QRect ownerFrame = owner->frameGeometry();
@@ -192,14 +194,18 @@ void CLogWindow::resizeEvent(QResizeEvent* event)
     // The resize that showing the window delivers keeps the template size and
     // does not count; any change of size does.
     if (!m_bResized && event->size() != m_sizeTemplate)
+    {
         m_bResized = true;
+    }
     OnSize();
 }
 
 void CLogWindow::OnSize()
 {
     if (!m_pList)
+    {
         return;
+    }
     QRect listRect = m_bResized ? rect() : m_rectListTemplate;
     if (m_pFindBar && m_pFindBar->isVisible())
     {

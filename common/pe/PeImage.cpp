@@ -21,9 +21,13 @@ public:
     {
         std::string text;
         while (at < m_data.size() && m_data[at] != '\0' && text.size() < 4096)
+        {
             text += m_data[at++];
+        }
         if (at >= m_data.size())
+        {
             m_short = true;
+        }
         return text;
     }
 
@@ -41,8 +45,10 @@ private:
         }
         std::uint32_t value = 0;
         for (int i = count - 1; i >= 0; --i)
+        {
             value =
                 (value << 8) | static_cast<unsigned char>(m_data[at + static_cast<std::size_t>(i)]);
+        }
         return value;
     }
 
@@ -63,7 +69,9 @@ std::size_t OffsetOf(const std::vector<Section>& sections, std::uint32_t rva)
     for (const Section& s : sections)
     {
         if (rva >= s.address && rva - s.address < s.size)
+        {
             return s.fileOffset + (rva - s.address);
+        }
     }
     return 0;
 }
@@ -73,14 +81,18 @@ void ReadExports(Bytes& bytes, const std::vector<Section>& sections, std::uint32
 {
     const std::size_t directory = OffsetOf(sections, rva);
     if (rva == 0 || directory == 0)
+    {
         return;
+    }
     const std::uint32_t count = bytes.U32(directory + 24);
     const std::size_t names = OffsetOf(sections, bytes.U32(directory + 32));
     for (std::uint32_t i = 0; i < count && i < 65536 && names != 0 && !bytes.Short(); ++i)
     {
         const std::size_t name = OffsetOf(sections, bytes.U32(names + 4 * i));
         if (name != 0)
+        {
             image.exportedNames.push_back(bytes.Text(name));
+        }
     }
 }
 
@@ -89,15 +101,21 @@ void ReadImports(Bytes& bytes, const std::vector<Section>& sections, std::uint32
 {
     std::size_t descriptor = OffsetOf(sections, rva);
     if (rva == 0 || descriptor == 0)
+    {
         return;
+    }
     for (int i = 0; i < 4096 && !bytes.Short(); ++i, descriptor += 20)
     {
         const std::uint32_t nameRva = bytes.U32(descriptor + 12);
         if (nameRva == 0)
+        {
             break;
+        }
         const std::size_t name = OffsetOf(sections, nameRva);
         if (name != 0)
+        {
             image.importedLibraries.push_back(bytes.Text(name));
+        }
     }
 }
 
@@ -112,7 +130,9 @@ std::uint32_t ResourceEntry(Bytes& bytes, std::size_t base, std::uint32_t direct
     {
         const std::size_t entry = at + 16 + 8 * i;
         if (id == 0 || bytes.U32(entry) == id)
+        {
             return bytes.U32(entry + 4);
+        }
     }
     return 0;
 }
@@ -122,14 +142,20 @@ void ReadVersion(Bytes& bytes, const std::vector<Section>& sections, std::uint32
 {
     const std::size_t base = OffsetOf(sections, rva);
     if (rva == 0 || base == 0)
+    {
         return;
+    }
     constexpr std::uint32_t kVersionType = 16;
     constexpr std::uint32_t kSubdirectory = 0x80000000u;
     std::uint32_t entry = ResourceEntry(bytes, base, 0, kVersionType);
     for (int level = 0; level < 2 && (entry & kSubdirectory) != 0; ++level)
+    {
         entry = ResourceEntry(bytes, base, entry & ~kSubdirectory, 0);
+    }
     if (entry == 0 || (entry & kSubdirectory) != 0)
+    {
         return;
+    }
     const std::size_t data = OffsetOf(sections, bytes.U32(base + entry));
     const std::uint32_t size = bytes.U32(base + entry + 4);
     // The fixed part of the version information starts with its signature.
@@ -155,7 +181,9 @@ std::optional<PeImage> ReadPeImage(const std::filesystem::path& path, std::strin
     if (!file)
     {
         if (error)
+        {
             *error = "the file cannot be read";
+        }
         return std::nullopt;
     }
     Bytes bytes(std::vector<char>((std::istreambuf_iterator<char>(file)),
@@ -164,7 +192,9 @@ std::optional<PeImage> ReadPeImage(const std::filesystem::path& path, std::strin
     if (bytes.U16(0) != 0x5A4D || bytes.U32(pe) != 0x00004550)
     {
         if (error)
+        {
             *error = "the file is no Windows library (no PE image)";
+        }
         return std::nullopt;
     }
     PeImage image;
@@ -193,7 +223,9 @@ std::optional<PeImage> ReadPeImage(const std::filesystem::path& path, std::strin
     if (bytes.Short())
     {
         if (error)
+        {
             *error = "the file is cut short";
+        }
         return std::nullopt;
     }
     return image;
@@ -215,6 +247,8 @@ std::string MachineName(std::uint16_t machine)
     static const char digits[] = "0123456789abcdef";
     std::string hex = "0x";
     for (int shift = 12; shift >= 0; shift -= 4)
+    {
         hex += digits[(machine >> shift) & 0xF];
+    }
     return hex;
 }

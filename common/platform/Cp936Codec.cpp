@@ -58,7 +58,9 @@ std::size_t Cp936PrefixLength(std::string_view cp936, std::size_t maxBytes)
         const bool lead = byte >= 0x81 && byte <= 0xFE && length + 1 < cp936.size();
         const std::size_t width = lead ? 2 : 1;
         if (length + width > maxBytes)
+        {
             break;
+        }
         length += width;
     }
     return length;

@@ -16,7 +16,9 @@ public:
     ~CIconv()
     {
         if (Valid())
+        {
             iconv_close(m_cd);
+        }
     }
     CIconv(const CIconv&) = delete;
     CIconv& operator=(const CIconv&) = delete;
@@ -52,7 +54,9 @@ Conversion Convert(const CIconv& codec, std::string_view input)
         const std::size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
         used = output.size() - outLeft;
         if (rc != static_cast<std::size_t>(-1))
+        {
             break;
+        }
         if (errno == E2BIG)
         {
             output.resize(output.size() * 2);

@@ -17,11 +17,15 @@ std::optional<std::wstring> Widen(UINT codePage, std::string_view bytes)
     const int length =
         MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (length <= 0)
+    {
         return std::nullopt;
+    }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(),
                             length) != length)
+    {
         return std::nullopt;
+    }
     return wide;
 }
 
@@ -37,12 +41,16 @@ std::optional<std::string> Narrow(UINT codePage, std::wstring_view wide)
     const int length =
         WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, reportDefault);
     if (length <= 0 || usedDefault)
+    {
         return std::nullopt;
+    }
     std::string bytes(static_cast<std::size_t>(length), '\0');
     if (WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
                             reportDefault) != length ||
         usedDefault)
+    {
         return std::nullopt;
+    }
     return bytes;
 }
 
@@ -52,7 +60,9 @@ std::optional<std::string> Convert(Cp936Direction direction, std::string_view in
     const UINT to = direction == Cp936Direction::FromUtf8 ? kCp936 : CP_UTF8;
     const std::optional<std::wstring> wide = Widen(from, input);
     if (!wide)
+    {
         return std::nullopt;
+    }
     return Narrow(to, *wide);
 }
 
@@ -62,13 +72,21 @@ std::size_t CharacterWidth(Cp936Direction direction, std::string_view input, std
     const auto byte = static_cast<unsigned char>(input[offset]);
     std::size_t width = 1;
     if (direction == Cp936Direction::ToUtf8)
+    {
         width = byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+    }
     else if (byte >= 0xF0 && byte <= 0xF7)
+    {
         width = 4;
+    }
     else if (byte >= 0xE0)
+    {
         width = byte <= 0xEF ? 3 : 1;
+    }
     else if (byte >= 0xC0)
+    {
         width = 2;
+    }
     return std::min(width, input.size() - offset);
 }
 
@@ -81,7 +99,9 @@ std::size_t FirstUnconvertible(Cp936Direction direction, std::string_view input)
     {
         const std::size_t width = CharacterWidth(direction, input, offset);
         if (!Convert(direction, input.substr(offset, width)))
+        {
             return offset;
+        }
         offset += width;
     }
     return input.size();

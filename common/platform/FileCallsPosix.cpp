@@ -13,9 +13,13 @@ FileKind KindOf(const std::string& path)
 {
     struct stat info = {};
     if (::stat(path.c_str(), &info) != 0)
+    {
         return errno == ENOENT ? FileKind::Missing : FileKind::Unknown;
+    }
     if (S_ISREG(info.st_mode))
+    {
         return FileKind::Regular;
+    }
     return S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
 }
 
@@ -38,7 +42,9 @@ bool IsRegularFile(int fd, std::uint64_t& size)
 {
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
         return false;
+    }
     size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
@@ -49,7 +55,9 @@ long long ReadSome(int fd, char* buffer, std::size_t size)
     {
         const ssize_t got = ::read(fd, buffer, size);
         if (got >= 0 || errno != EINTR)
+        {
             return got;
+        }
     }
 }
 
@@ -59,7 +67,9 @@ long long WriteSome(int fd, const char* bytes, std::size_t size)
     {
         const ssize_t written = ::write(fd, bytes, size);
         if (written >= 0 || errno != EINTR)
+        {
             return written;
+        }
     }
 }
 
@@ -92,7 +102,9 @@ bool TakeOverRights(int fd, const std::string& model)
 {
     struct stat existing = {};
     if (::stat(model.c_str(), &existing) != 0)
+    {
         return false;
+    }
     // The owner only where the process may give it (root, or a group the user is in);
     // the bits last, since a change of owner clears set-user-ID bits.
     struct stat created = {};

@@ -46,7 +46,9 @@ FileKind KindOf(const std::string& path)
                                                                               : FileKind::Unknown;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    {
         return FileKind::Folder;
+    }
     return attributes & FILE_ATTRIBUTE_DEVICE ? FileKind::Other : FileKind::Regular;
 }
 
@@ -57,7 +59,9 @@ int CreateNew(const std::string& path)
     HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
+    {
         return FailWithSystemError();
+    }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
     if (fd < 0)
     {
@@ -83,7 +87,9 @@ bool IsRegularFile(int fd, std::uint64_t& size)
 {
     struct _stat64 info = {};
     if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG)
+    {
         return false;
+    }
     size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
@@ -112,7 +118,9 @@ bool RenameOver(const std::string& from, const std::string& to)
 {
     if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
         return true;
+    }
     FailWithSystemError();
     return false;
 }
@@ -128,7 +136,9 @@ bool FolderTakesNewFiles(const std::string& folder)
     // read-only medium): making a file there and removing it again tells.
     wchar_t probe[MAX_PATH] = {};
     if (GetTempFileNameW(WideFromUtf8(folder).c_str(), L"ovt", 0, probe) == 0)
+    {
         return false;
+    }
     DeleteFileW(probe);
     return true;
 }

@@ -60,5 +60,7 @@ CFileLock::CFileLock(const std::string& path, int timeoutMs)
 CFileLock::~CFileLock()
 {
     if (m_fd >= 0)
+    {
         ::close(m_fd);
+    }
 }

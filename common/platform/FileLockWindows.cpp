@@ -27,7 +27,9 @@ HANDLE OpenLockFile(const std::wstring& path)
     HANDLE file = CreateFileW((path + L".lock").c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED)
+    {
         return file;
+    }
     return CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -56,7 +58,9 @@ CFileLock::CFileLock(const std::string& path, int timeoutMs)
         OVERLAPPED place = {};
         place.OffsetHigh = 0x7FFFFFFF;
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+        {
             break;
+        }
         const DWORD error = GetLastError();
         if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
         {
@@ -84,5 +88,7 @@ CFileLock::CFileLock(const std::string& path, int timeoutMs)
 CFileLock::~CFileLock()
 {
     if (m_fd >= 0)
+    {
         _close(m_fd);
+    }
 }

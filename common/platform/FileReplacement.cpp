@@ -33,7 +33,9 @@ int MakeTemporaryFile(const std::string& folder, std::string& tempPath)
             Utf8FromPath(PathFromUtf8(folder) / (".save-" + std::to_string(random() % 1000000u)));
         const int fd = filecalls::CreateNew(tempPath);
         if (fd >= 0 || errno != EEXIST)
+        {
             return fd;
+        }
     }
     return -1;
 }
@@ -68,11 +70,15 @@ CFileReplacement::CFileReplacement(const std::string& path, TemporaryFileMaker m
         m_bInPlace = true;
         m_fd = filecalls::OpenTruncated(m_targetPath);
         if (m_fd < 0)
+        {
             m_error = errno;
+        }
         return;
     }
     if (exists && !filecalls::TakeOverRights(m_fd, m_targetPath))
+    {
         Fail();
+    }
 }
 
 CFileReplacement::~CFileReplacement()
@@ -80,7 +86,9 @@ CFileReplacement::~CFileReplacement()
     if (!m_bDone)
     {
         if (m_error == 0)
+        {
             m_error = ECANCELED;
+        }
         Fail();
     }
 }
@@ -88,12 +96,18 @@ CFileReplacement::~CFileReplacement()
 bool CFileReplacement::Fail()
 {
     if (m_error == 0)
+    {
         m_error = errno != 0 ? errno : EIO;
+    }
     if (m_fd >= 0)
+    {
         filecalls::Close(m_fd);
+    }
     m_fd = -1;
     if (!m_tempPath.empty())
+    {
         filecalls::Remove(m_tempPath);
+    }
     m_tempPath.clear();
     m_bDone = true;
     return false;
@@ -102,7 +116,9 @@ bool CFileReplacement::Fail()
 bool CFileReplacement::Write(std::string_view bytes)
 {
     if (m_fd < 0)
+    {
         return false;
+    }
     while (!bytes.empty())
     {
         const long long written = filecalls::WriteSome(m_fd, bytes.data(), bytes.size());
@@ -110,7 +126,9 @@ bool CFileReplacement::Write(std::string_view bytes)
         {
             // A write of nothing with no error is a full disk.
             if (written == 0)
+            {
                 errno = ENOSPC;
+            }
             return Fail();
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -121,15 +139,23 @@ bool CFileReplacement::Write(std::string_view bytes)
 bool CFileReplacement::Commit()
 {
     if (m_fd < 0)
+    {
         return false;
+    }
     if (!filecalls::Sync(m_fd))
+    {
         return Fail();
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (!filecalls::Close(fd))
+    {
         return Fail();
+    }
     if (!m_tempPath.empty() && !filecalls::RenameOver(m_tempPath, m_targetPath))
+    {
         return Fail();
+    }
     m_bDone = true;
     return true;
 }
@@ -141,7 +167,9 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes,
     {
         CFileReplacement replacement(path, makeTemporary);
         if (replacement.Write(bytes) && replacement.Commit())
+        {
             return true;
+        }
         error = replacement.Error();
     }
     errno = error;

@@ -161,17 +161,25 @@ private:
     template <typename T> static ForeignWord ToWord(T value)
     {
         if constexpr (std::is_pointer_v<T>)
+        {
             return reinterpret_cast<ForeignWord>(value);
+        }
         else
+        {
             return static_cast<ForeignWord>(value);
+        }
     }
 
     template <typename T> static T FromWord(ForeignWord word)
     {
         if constexpr (std::is_pointer_v<T>)
+        {
             return reinterpret_cast<T>(word);
+        }
         else
+        {
             return static_cast<T>(word);
+        }
     }
 
     template <std::size_t... I>

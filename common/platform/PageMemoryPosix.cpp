@@ -12,5 +12,7 @@ void* AllocatePages(std::size_t bytes)
 void FreePages(void* pages, std::size_t bytes)
 {
     if (pages)
+    {
         munmap(pages, bytes);
+    }
 }

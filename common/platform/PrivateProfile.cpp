@@ -62,9 +62,13 @@ public:
     void Write(const char* text) override
     {
         if (std::strcmp(text, SI_NEWLINE_A) == 0)
+        {
             m_content += LineEndText(m_lineEnd);
+        }
         else
+        {
             m_content += text;
+        }
     }
 
 private:
@@ -77,7 +81,9 @@ std::optional<LineEnd> LineEndOf(const std::string& data)
 {
     const std::size_t end = data.find('\n');
     if (end == std::string::npos)
+    {
         return std::nullopt;
+    }
     return end > 0 && data[end - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
 }
 
@@ -94,16 +100,22 @@ LoadResult ReadBounded(const std::string& filePath, std::string& data)
     if (fd < 0)
     {
         if (errno == ENOENT)
+        {
             return {};
+        }
         return Refused(std::string("It cannot be opened: ") + std::strerror(errno) + ".");
     }
     std::uint64_t size = 0;
     LoadResult result{FileState::Loaded, {}};
     if (!filecalls::IsRegularFile(fd, size))
+    {
         result = Refused("It is not a regular file.");
+    }
     else if (size > kMaxProfileBytes)
+    {
         result = Refused("It holds " + std::to_string(size) + " bytes, more than the " +
                          std::to_string(kMaxProfileBytes) + " a settings file may hold.");
+    }
     else
     {
         // Reading stops one chunk past the limit, which tells a file that grew
@@ -118,12 +130,16 @@ LoadResult ReadBounded(const std::string& filePath, std::string& data)
                 break;
             }
             if (got == 0)
+            {
                 break;
+            }
             data.append(chunk, static_cast<std::size_t>(got));
         }
         if (result.state == FileState::Loaded && data.size() > kMaxProfileBytes)
+        {
             result = Refused("It grew beyond the " + std::to_string(kMaxProfileBytes) +
                              " bytes a settings file may hold while it was read.");
+        }
     }
     filecalls::Close(fd);
     return result;
@@ -138,11 +154,17 @@ LoadResult LoadProfile(const std::string& filePath, CSimpleIniA& ini,
         std::string data;
         LoadResult result = ReadBounded(filePath, data);
         if (result.state != FileState::Loaded)
+        {
             return result;
+        }
         if (lineEnd)
+        {
             *lineEnd = LineEndOf(data);
+        }
         if (ini.LoadData(data.data(), data.size()) < 0)
+        {
             return Refused("Its contents cannot be parsed.");
+        }
         return result;
     }
     catch (const std::bad_alloc&)
@@ -162,7 +184,9 @@ std::optional<std::string> ToFile(const std::string& utf8)
 {
     CodecResult converted = Utf8ToCp936(utf8);
     if (!converted.ok)
+    {
         return std::nullopt;
+    }
     return std::move(converted.text);
 }
 
@@ -192,10 +216,14 @@ struct CProfileReader::Content
         const std::optional<std::string> fileSection = ToFile(section);
         const std::optional<std::string> fileKey = ToFile(key);
         if (!fileSection || !fileKey)
+        {
             return std::nullopt;
+        }
         const char* value = ini->GetValue(fileSection->c_str(), fileKey->c_str(), nullptr);
         if (!value)
+        {
             return std::nullopt;
+        }
         return std::string(value);
     }
 };
@@ -211,9 +239,13 @@ CProfileReader::CProfileReader(const std::string& filePath) : m_filePath(filePat
             loaded = LoadProfile(filePath, *content->ini);
         }
         if (loaded.state == FileState::Refused)
+        {
             ReportRefused(filePath, loaded.reason);
+        }
         if (loaded.state == FileState::Loaded)
+        {
             m_content = std::move(content);
+        }
     }
     catch (const std::bad_alloc&)
     {
@@ -232,7 +264,9 @@ std::string CProfileReader::ReadString(const std::string& section, const std::st
         const std::optional<std::string> stored =
             m_content ? m_content->Stored(section, key) : std::nullopt;
         if (!stored)
+        {
             return defaultValue;
+        }
 
         const std::size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
         const std::string_view kept(stored->data(), Cp936PrefixLength(*stored, limit));
@@ -261,15 +295,21 @@ int CProfileReader::ReadInt(const std::string& section, const std::string& key,
         const std::optional<std::string> stored =
             m_content ? m_content->Stored(section, key) : std::nullopt;
         if (!stored)
+        {
             return defaultValue;
+        }
 
         // strtol reads the leading number and saturates at the range of long, which
         // is then narrowed with the same saturation.
         const long value = std::strtol(stored->c_str(), nullptr, 10);
         if (value > INT_MAX)
+        {
             return INT_MAX;
+        }
         if (value < INT_MIN)
+        {
             return INT_MIN;
+        }
         return static_cast<int>(value);
     }
     catch (const std::bad_alloc&)
@@ -314,40 +354,56 @@ bool WriteProfileStrings(const std::string& section, const std::vector<ProfileEn
             storable = storable && !key.empty() && !HasLineBreak(key) && !HasLineBreak(value) &&
                        fileKey && fileValue;
             if (storable)
+            {
                 fileEntries.emplace_back(std::move(*fileKey), std::move(*fileValue));
+            }
         }
         if (!storable)
+        {
             return ReportNotWritten(filePath, "A name is empty, or a name or value holds a "
                                               "line break or has no code page 936 form.");
+        }
 
         // A file that exists but is not read is left alone rather than replaced. The
         // reader, which every program runs before it writes, has said why.
         const filecalls::FileKind kind = filecalls::KindOf(filePath);
         if (kind == filecalls::FileKind::Folder || kind == filecalls::FileKind::Other)
+        {
             return false;
+        }
         const std::lock_guard lock(ProfileMutex());
         // Other processes change the file the same way: each one reads, changes and
         // replaces it while holding the file's lock, so no change is lost and the
         // file always holds one writer's whole set of keys.
         const CFileLock fileLock(filePath);
         if (!fileLock.IsLocked())
+        {
             return ReportNotWritten(filePath, std::string("It cannot be opened and locked: ") +
                                                   std::strerror(fileLock.Error()) + ".");
+        }
         const auto ini = NewProfile();
         std::optional<LineEnd> fileLineEnd;
         if (LoadProfile(filePath, *ini, &fileLineEnd).state == FileState::Refused)
+        {
             return false;
+        }
         for (const auto& [key, value] : fileEntries)
         {
             if (ini->SetValue(fileSection->c_str(), key.c_str(), value.c_str()) < 0)
+            {
                 return ReportNotWritten(filePath, "There is not enough memory to change it.");
+            }
         }
         std::string content;
         CLineEnds writer(content, fileLineEnd.value_or(newFileLineEnd));
         if (ini->Save(writer) < 0)
+        {
             return ReportNotWritten(filePath, "There is not enough memory to change it.");
+        }
         if (!ReplaceFileContent(filePath, content))
+        {
             return ReportNotWritten(filePath, std::string(std::strerror(errno)) + ".");
+        }
         return true;
     }
     catch (const std::bad_alloc&)

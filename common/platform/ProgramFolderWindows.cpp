@@ -15,9 +15,13 @@ std::string ProgramFilePath()
         const DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
+        {
             return {};
+        }
         if (length < buffer.size())
+        {
             return Utf8FromWide(std::wstring_view(buffer.data(), length));
+        }
         buffer.resize(buffer.size() * 2);
     }
 }

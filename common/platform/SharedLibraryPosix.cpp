@@ -16,10 +16,14 @@ namespace
 int OpenError(const std::string& path)
 {
     if (path.find('/') == std::string::npos)
+    {
         return ENOEXEC;
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
+    {
         return errno != 0 ? errno : ENOEXEC;
+    }
     close(fd);
     return ENOEXEC;
 }
@@ -35,12 +39,18 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const int error = errno;
     if (module)
+    {
         return module;
+    }
     const char* text = dlerror();
     if (errorCode)
+    {
         *errorCode = error != 0 ? error : OpenError(path);
+    }
     if (text)
+    {
         std::fprintf(stderr, "%s\n", text);
+    }
     // The loader names a library it cannot find first: "libX.so: cannot open shared
     // object file: ..."; a name other than the file's own is one it needs.
     struct stat status = {};
@@ -49,7 +59,9 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
         const std::string sentence = text;
         const std::size_t colon = sentence.find(": cannot open shared object file");
         if (colon != std::string::npos && sentence.compare(0, colon, path) != 0)
+        {
             *missingDependency = sentence.substr(0, colon);
+        }
     }
     return nullptr;
 }
@@ -62,14 +74,18 @@ std::optional<std::vector<LibraryDependency>> FileDependencies(const std::string
 void* ResolveFunction(ModuleHandle module, const char* name)
 {
     if (!module || !name)
+    {
         return nullptr;
+    }
     return dlsym(module, name);
 }
 
 void ReleaseSharedLibrary(ModuleHandle module)
 {
     if (module)
+    {
         dlclose(module);
+    }
 }
 
 std::string MesLibraryPath(const std::string& serverFolder)

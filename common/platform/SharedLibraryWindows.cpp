@@ -52,7 +52,9 @@ void Restore()
     DllDirectory& d = Directory();
     std::lock_guard guard(d.lock);
     if (d.loaded > 0 && --d.loaded == 0)
+    {
         SetDllDirectoryW(d.saved ? d.before.c_str() : nullptr);
+    }
 }
 
 // The file's imports, each looked for while the DLL directory is its folder.
@@ -60,7 +62,9 @@ std::optional<std::vector<LibraryDependency>> ImportsOf(const std::filesystem::p
 {
     const std::optional<PeImage> image = ReadPeImage(file, nullptr);
     if (!image)
+    {
         return std::nullopt;
+    }
     std::vector<LibraryDependency> dependencies;
     for (const std::string& name : image->importedLibraries)
     {
@@ -68,7 +72,9 @@ std::optional<std::vector<LibraryDependency>> ImportsOf(const std::filesystem::p
             LoadLibraryExW(WideFromUtf8(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         dependencies.push_back({name, found != nullptr});
         if (found)
+        {
             FreeLibrary(found);
+        }
     }
     return dependencies;
 }
@@ -81,7 +87,9 @@ std::string FirstMissingImport(const std::filesystem::path& file)
          ImportsOf(file).value_or(std::vector<LibraryDependency>{}))
     {
         if (!dependency.found)
+        {
             return dependency.name;
+        }
     }
     return {};
 }
@@ -99,10 +107,14 @@ ModuleHandle LoadSharedLibrary(const std::string& path, int* errorCode,
     SaveAndSet(full.parent_path().wstring());
     HMODULE module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module)
+    {
         return reinterpret_cast<ModuleHandle>(module);
+    }
     const DWORD error = GetLastError();
     if (errorCode)
+    {
         *errorCode = static_cast<int>(error);
+    }
     const std::string text = SystemErrorText(error, path);
     if (missingDependency && error == ERROR_MOD_NOT_FOUND &&
         std::filesystem::is_regular_file(full, ignored))
@@ -129,14 +141,18 @@ std::optional<std::vector<LibraryDependency>> FileDependencies(const std::string
 void* ResolveFunction(ModuleHandle module, const char* name)
 {
     if (!module || !name)
+    {
         return nullptr;
+    }
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
 void ReleaseSharedLibrary(ModuleHandle module)
 {
     if (!module)
+    {
         return;
+    }
     FreeLibrary(static_cast<HMODULE>(module));
     Restore();
 }

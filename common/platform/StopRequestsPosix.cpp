@@ -47,6 +47,8 @@ int CStopRequests::TakePending()
 {
     int taken = 0;
     while (TakeOne(std::chrono::nanoseconds(0)))
+    {
         ++taken;
+    }
     return taken;
 }

@@ -14,14 +14,18 @@ HANDLE g_arrived = nullptr;
 BOOL WINAPI OnConsoleControl(DWORD type)
 {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT)
+    {
         return FALSE;
+    }
     ++g_pending;
     SetEvent(g_arrived);
     // The system ends the process as soon as the handler returns from a close, so it
     // waits here while the program stops; the program's own end, or the system's
     // limit of a few seconds, ends the wait.
     if (type == CTRL_CLOSE_EVENT)
+    {
         Sleep(INFINITE);
+    }
     return TRUE;
 }
 
@@ -51,7 +55,9 @@ CStopRequests::~CStopRequests()
 bool CStopRequests::Wait(std::chrono::milliseconds timeout)
 {
     if (TakeOne())
+    {
         return true;
+    }
     WaitForSingleObject(g_arrived, static_cast<DWORD>(timeout.count()));
     return TakeOne();
 }

@@ -13,10 +13,14 @@ std::string SystemErrorText(unsigned long code, const std::string& insert)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0 || !text)
+    {
         return "Error " + std::to_string(code) + ".";
+    }
     std::wstring_view wide(text, length);
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+    {
         wide.remove_suffix(1);
+    }
     std::string utf8 = Utf8FromWide(wide);
     LocalFree(text);
     for (std::size_t at = utf8.find("%1"); at != std::string::npos; at = utf8.find("%1", at))

@@ -54,16 +54,22 @@ std::optional<std::uint32_t> ParseUnsigned(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
+    {
         return std::nullopt;
+    }
     const std::size_t last = text.find_last_not_of(' ');
     const char* begin = text.data() + first;
     const char* end = text.data() + last + 1;
     if (*begin < '0' || *begin > '9')
+    {
         return std::nullopt;
+    }
     std::uint32_t value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);
     if (error != std::errc() || stop != end)
+    {
         return std::nullopt;
+    }
     return value;
 }
 

@@ -68,7 +68,9 @@ QString WithoutMnemonic(const QString& caption)
     for (qsizetype i = 0; i < caption.size(); ++i)
     {
         if (caption[i] == '&' && i + 1 < caption.size())
+        {
             ++i;
+        }
         text += caption[i];
     }
     return text;
@@ -78,7 +80,9 @@ QString LabelName(const std::string& caption)
 {
     QString name = WithoutMnemonic(QString::fromStdString(caption)).trimmed();
     if (name.endsWith(QStringLiteral("：")) || name.endsWith(':'))
+    {
         name.chop(1);
+    }
     return name.trimmed();
 }
 
@@ -86,16 +90,22 @@ QString LabelName(const std::string& caption)
 std::optional<std::size_t> IndexIn(const DialogTemplate* tmpl, const ControlTemplate& ctl)
 {
     if (!tmpl)
+    {
         return std::nullopt;
+    }
     for (std::size_t i = 0; i < tmpl->controls.size(); ++i)
     {
         if (&tmpl->controls[i] == &ctl)
+        {
             return i;
+        }
     }
     for (std::size_t i = 0; i < tmpl->controls.size(); ++i)
     {
         if (ctl.id != IDC_STATIC && tmpl->controls[i].id == ctl.id)
+        {
             return i;
+        }
     }
     return std::nullopt;
 }
@@ -104,14 +114,20 @@ QString ObjectName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
                    std::optional<std::size_t> index)
 {
     if (ctl.id != IDC_STATIC)
+    {
         return QString::number(ctl.id);
+    }
     if (!index)
+    {
         return QStringLiteral("static");
+    }
     int number = 0;
     for (std::size_t i = 0; i < *index; ++i)
     {
         if (tmpl->controls[i].id == IDC_STATIC)
+        {
             ++number;
+        }
     }
     return QStringLiteral("static%1").arg(number);
 }
@@ -122,16 +138,24 @@ QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
     // The toolkit announces such a control by its current text, so a caption that
     // changes later is heard as it is.
     if (HasOwnCaption(ctl.kind) && !ctl.caption.empty())
+    {
         return {};
+    }
     if (!ctl.accessibleName.empty())
+    {
         return QString::fromStdString(ctl.accessibleName);
+    }
     if (!index)
+    {
         return {};
+    }
     for (std::size_t i = *index; i-- > 0;)
     {
         const ControlTemplate& before = tmpl->controls[i];
         if (before.kind == ControlKind::Label && !before.caption.empty())
+        {
             return LabelName(before.caption);
+        }
     }
     return {};
 }
@@ -141,11 +165,15 @@ QString AccessibleName(const ControlTemplate& ctl, const DialogTemplate* tmpl,
 int CaptionWidth(QWidget* control)
 {
     if (auto* label = qobject_cast<QLabel*>(control))
+    {
         return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    }
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* push = qobject_cast<QPushButton*>(control);
     if (!button || button->text().isEmpty() || (!push && !qobject_cast<QCheckBox*>(control)))
+    {
         return 0;
+    }
     // The text and what the style draws beside it (a button's frame, a check box's
     // box), not the size hint: the style gives every push button a minimum width,
     // wider than many a template's button.
@@ -153,7 +181,9 @@ int CaptionWidth(QWidget* control)
     option.initFrom(button);
     option.text = button->text();
     if (push && push->autoDefault())
+    {
         option.features |= QStyleOptionButton::AutoDefaultButton;
+    }
     option.rect = QRect(QPoint(0, 0), button->sizeHint());
     const QRect contents = button->style()->subElementRect(
         push ? QStyle::SE_PushButtonContents : QStyle::SE_CheckBoxContents, &option, button);
@@ -167,17 +197,23 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     control->setObjectName(ObjectName(ctl, tmpl, index));
     const QString accessible = AccessibleName(ctl, tmpl, index);
     if (!accessible.isEmpty())
+    {
         control->setAccessibleName(accessible);
-    // A caption such as "..." says little: what the control is for goes into its
-    // description, while its name stays its caption.
+        // A caption such as "..." says little: what the control is for goes into its
+        // description, while its name stays its caption.
+    }
     else if (!ctl.accessibleName.empty())
+    {
         control->setAccessibleDescription(QString::fromStdString(ctl.accessibleName));
+    }
 
     QRect rect = units.ToPixels(ctl.x, ctl.y, ctl.cx, ctl.cy);
     // A drop-down list's template height includes the opened list; closed, it
     // is as tall as the toolkit draws it.
     if (ctl.kind == ControlKind::DropDownList || qobject_cast<QComboBox*>(control))
+    {
         rect.setHeight(control->sizeHint().height());
+    }
     // The face drawn here can be wider than the one the template was laid out in (a
     // pixel or two for Chinese glyphs, far more for a stand-in face's Latin letters);
     // a captioned control shows its whole caption rather than cut it, and a control
@@ -186,7 +222,9 @@ void Place(QWidget* control, const ControlTemplate& ctl, const CDialogUnits& uni
     control->setGeometry(rect);
     TakeWheelOnlyWithFocus(control);
     if (!ctl.visible)
+    {
         control->hide();
+    }
 }
 
 QWidget* CreateControl(const ControlTemplate& ctl, QWidget* parent)
@@ -288,11 +326,17 @@ QFont TemplateFont(const DialogTemplate& tmpl)
     if (face == QStringLiteral("宋体") ||
         face.compare(QStringLiteral("SimSun"), Qt::CaseInsensitive) == 0 ||
         face.startsWith(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive))
+    {
         font.setFamilies(SongFaces());
+    }
     else if (!face.isEmpty())
+    {
         font.setFamilies(QStringList{face} + SongFaces());
+    }
     if (tmpl.pointSize > 0)
+    {
         font.setPointSize(tmpl.pointSize);
+    }
     return font;
 }
 
@@ -304,9 +348,13 @@ std::map<int, QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tmpl)
     dialog->setFont(font);
     const QSize size(units.ToPixelsX(tmpl.cx), units.ToPixelsY(tmpl.cy));
     if (tmpl.resizable)
+    {
         dialog->resize(size);
+    }
     else
+    {
         dialog->setFixedSize(size);
+    }
 
     std::map<int, QWidget*> controls;
     std::vector<QWidget*> groups;
@@ -315,17 +363,25 @@ std::map<int, QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tmpl)
         const ControlTemplate& ctl = tmpl.controls[i];
         QWidget* control = CreateControl(ctl, dialog);
         if (!control)
+        {
             continue;
+        }
         Place(control, ctl, units, &tmpl, i);
         if (ctl.kind == ControlKind::GroupBox)
+        {
             groups.push_back(control);
+        }
         if (ctl.id != IDC_STATIC)
+        {
             controls.emplace(ctl.id, control);
+        }
     }
     // Group boxes frame the controls inside them and must not cover them; the
     // others keep template order, which is also their tab order.
     for (QWidget* group : groups)
+    {
         group->lower();
+    }
     return controls;
 }
 
@@ -333,18 +389,24 @@ void PlaceControl(QWidget* control, const ControlTemplate& ctl, const CDialogUni
                   const DialogTemplate* tmpl)
 {
     if (!control)
+    {
         return;
+    }
     Place(control, ctl, units, tmpl, IndexIn(tmpl, ctl));
 }
 
 const ControlTemplate* FindControlTemplate(const DialogTemplate& tmpl, int id)
 {
     if (id == IDC_STATIC)
+    {
         return nullptr;
+    }
     for (const ControlTemplate& ctl : tmpl.controls)
     {
         if (ctl.id == id)
+        {
             return &ctl;
+        }
     }
     return nullptr;
 }

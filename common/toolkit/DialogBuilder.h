@@ -71,6 +71,8 @@ void ConnectClicks(const std::map<int, QWidget*>& controls, T* receiver,
                    std::initializer_list<std::pair<int, void (T::*)()>> clicks)
 {
     for (const auto& [id, handler] : clicks)
+    {
         QObject::connect(qobject_cast<QAbstractButton*>(controls.at(id)), &QAbstractButton::clicked,
                          receiver, handler);
+    }
 }

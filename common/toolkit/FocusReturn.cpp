@@ -26,14 +26,18 @@ public:
     {
         m_owner->activateWindow();
         if (m_focus && m_focus->window() == m_owner && m_focus->isEnabled())
+        {
             m_focus->setFocus(Qt::OtherFocusReason);
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (m_bDone)
+        {
             return false;
+        }
         switch (event->type())
         {
         case QEvent::WindowActivate:
@@ -41,7 +45,9 @@ protected:
                 watched != m_owner)
             {
                 if (!m_isBoxOpen() && m_owner->isVisible())
+                {
                     Return();
+                }
                 Finish();
             }
             break;
@@ -74,7 +80,9 @@ private:
 void ReturnFocusAfterBox(QWidget* owner, QWidget* focus, std::function<bool()> isBoxOpen)
 {
     if (!owner->isVisible())
+    {
         return;
+    }
     auto* guard = new CFocusReturn(owner, focus, std::move(isBoxOpen));
     guard->Return();
 }

@@ -33,17 +33,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!IsInput(event->type()) || !watched->isWidgetType())
+        {
             return false;
+        }
         const QWidget* window = static_cast<QWidget*>(watched)->window();
         if (window != m_owner)
+        {
             return false;
+        }
         if (event->type() == QEvent::MouseButtonPress && m_dialog)
         {
             m_dialog->raise();
             m_dialog->activateWindow();
         }
         if (event->type() == QEvent::Close)
+        {
             event->ignore();
+        }
         return true;
     }
 
@@ -91,7 +97,9 @@ int ExecOwnerModal(QDialog& dialog)
     QToolTip::hideText();
     QWidget* parent = dialog.parentWidget();
     if (!parent)
+    {
         return dialog.exec();
+    }
 
     QWidget* owner = parent->window();
     // The control that had the keys gets them back after the answer, even when
@@ -111,6 +119,8 @@ int ExecOwnerModal(QDialog& dialog)
     loop.exec();
     --g_nOpenBoxes;
     if (ownerAlive)
+    {
         ReturnFocusAfterBox(ownerAlive, focus, [] { return g_nOpenBoxes > 0; });
+    }
     return alive ? alive->result() : QDialog::Rejected;
 }

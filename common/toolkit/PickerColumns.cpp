@@ -21,7 +21,9 @@ QVariant CPickerColumns::data(const QModelIndex& index, int role) const
 {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     if (role != Qt::DisplayRole || !files || index.column() < kSize || index.column() > kDate)
+    {
         return QIdentityProxyModel::data(index, role);
+    }
     const QFileInfo info = files->fileInfo(mapToSource(index));
     const QLocale locale;
     switch (index.column())
@@ -30,7 +32,9 @@ QVariant CPickerColumns::data(const QModelIndex& index, int role) const
         return info.isDir() ? QString() : locale.formattedDataSize(info.size());
     case kType:
         if (info.isDir())
+        {
             return QStringLiteral("文件夹");
+        }
         break;
     case kDate:
         return locale.toString(info.lastModified(), QLocale::ShortFormat);

@@ -17,7 +17,9 @@ QLabel* PlaceDialogIcon(QDialog& dialog, const DialogTemplate& tmpl, int id)
 {
     const ControlTemplate* ctl = FindControlTemplate(tmpl, id);
     if (!ctl)
+    {
         return nullptr;
+    }
     auto* label = new QLabel(&dialog);
     PlaceControl(label, *ctl, CDialogUnits(dialog.font()), &tmpl);
     label->setPixmap(dialog.windowIcon().pixmap(kIconControlPixels));

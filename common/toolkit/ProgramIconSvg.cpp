@@ -9,7 +9,9 @@ QIcon ProgramIcon(const QString& program)
 {
     QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(program));
     if (!renderer.isValid())
+    {
         return {};
+    }
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
     {

@@ -6,6 +6,8 @@ QIcon ProgramIcon(const QString& program)
 {
     QIcon icon(QStringLiteral(":/icons/%1.ico").arg(program));
     if (icon.availableSizes().isEmpty())
+    {
         return {};
+    }
     return icon;
 }

@@ -15,7 +15,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+        {
             return false;
+        }
         // Ignored, the toolkit hands the wheel on to the parent widgets.
         event->ignore();
         return true;
@@ -28,7 +30,9 @@ void TakeWheelOnlyWithFocus(QWidget* control)
 {
     if (qobject_cast<QComboBox*>(control) == nullptr &&
         qobject_cast<QAbstractSpinBox*>(control) == nullptr)
+    {
         return;
+    }
     // The toolkit's default, wheel focus, would hand such a control the focus at
     // the first notch and so the wheel with it.
     control->setFocusPolicy(Qt::StrongFocus);

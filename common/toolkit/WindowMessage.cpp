@@ -57,7 +57,9 @@ bool PostWindowMessage(WindowHandle target, std::uint32_t message, std::uintptr_
     const std::lock_guard lock(registry.mutex);
     const auto found = registry.targets.find(target);
     if (found == registry.targets.end())
+    {
         return false;
+    }
     auto* event =
         new CWindowMessageEvent(WindowMessage{message, wParam, lParam, std::move(payload)});
     QCoreApplication::postEvent(found->second, event);
@@ -83,7 +85,9 @@ CMessageTarget::~CMessageTarget()
 bool CMessageTarget::event(QEvent* e)
 {
     if (e->type() != WindowMessageEventType())
+    {
         return QObject::event(e);
+    }
     // The toolkit's queue hands the event over under a lock that race detectors do
     // not see; the poster holds this one while it queues, so taking it here makes
     // the hand-over visible to them.
@@ -91,6 +95,8 @@ bool CMessageTarget::event(QEvent* e)
         const std::lock_guard arrived(TheRegistry().mutex);
     }
     if (m_handler)
+    {
         m_handler(static_cast<CWindowMessageEvent*>(e)->Message());
+    }
     return true;
 }

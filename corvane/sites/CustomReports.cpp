@@ -105,10 +105,12 @@ void ReportCustomMargin(CDlgLog* pLog, const std::vector<char>& block, std::stri
                            unsigned{deviceEE0}, unsigned{deviceEE1})
              .toStdString());
     for (int i = 0; i < kMarginLevels; ++i)
+    {
         Post(pLog, prefix,
              QString::asprintf("EE0MarginLevelMv[%02d]:%-5u, EE1MarginLevelMv[%02d]:%-5u", i,
                                unsigned{Level(ee0, i)}, i, unsigned{Level(ee1, i)})
                  .toStdString());
+    }
     Post(pLog, prefix, "==============Margin Test 信息结束=====================");
 }
 

@@ -55,9 +55,13 @@ void CScrollDialog::InitScrollBars()
     {
         const int width = m_pBar->sizeHint().width();
         if (minimumWidth() == maximumWidth())
+        {
             setFixedWidth(width + maximumWidth());
+        }
         else
+        {
             resize(this->width() + width, height());
+        }
     }
     PlaceBar();
     m_pBar->show();
@@ -67,7 +71,9 @@ void CScrollDialog::InitScrollBars()
 void CScrollDialog::UpdateScrollRange()
 {
     if ((m_nScrollBars & 1) == 0 || m_bMoving)
+    {
         return;
+    }
     const int step = m_nLineStep;
     const int scrolled = m_pBar->value() * step;
     int bottom = 0; // of the content at position 0
@@ -75,7 +81,9 @@ void CScrollDialog::UpdateScrollRange()
     {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget != m_pBar && !widget->isWindow() && !widget->isHidden())
+        {
             bottom = std::max(bottom, widget->geometry().bottom() + 1 + scrolled);
+        }
     }
     // Whole positions, the last one showing the lowest control's last row.
     const int highest = std::max(0, (bottom - height() + step - 1) / step);
@@ -83,14 +91,18 @@ void CScrollDialog::UpdateScrollRange()
     m_pBar->setRange(0, highest);
     m_pBar->setEnabled(highest > 0);
     if (p != m_pBar->value())
+    {
         m_pBar->setValue(p);
+    }
     MoveContent(scrolled - p * step);
 }
 
 void CScrollDialog::OnVScroll(int nSBCode, int nPos)
 {
     if ((m_nScrollBars & 1) == 0)
+    {
         return;
+    }
     const int step = m_nLineStep;
     const int minimum = m_pBar->minimum();
     const int maximum = m_pBar->maximum();
@@ -150,7 +162,9 @@ void CScrollDialog::OnBarAction(int action)
     for (const auto& [barAction, code] : kCodes)
     {
         if (barAction == action)
+        {
             OnVScroll(code, track);
+        }
     }
 }
 
@@ -164,7 +178,9 @@ bool CScrollDialog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
         // A control of the content that appears, goes or changes its place.
         if (watched->parent() == this && watched != m_pBar)
+        {
             UpdateScrollRange();
+        }
         break;
     default:
         break;
@@ -191,22 +207,34 @@ bool CScrollDialog::eventFilter(QObject* watched, QEvent* event)
 void CScrollDialog::ScrollIntoView(QWidget* now)
 {
     if ((m_nScrollBars & 1) == 0 || now == this || now == m_pBar || !isAncestorOf(now))
+    {
         return;
+    }
     // The child of the dialog that holds the focus (a site panel, or the control
     // itself) is shown whole where it fits, else the control.
     QWidget* outer = now;
     while (outer->parentWidget() != this)
+    {
         outer = outer->parentWidget();
+    }
     QRect rect = outer->geometry();
     if (rect.height() > height())
+    {
         rect = QRect(now->mapTo(this, QPoint(0, 0)), now->size());
+    }
     int dy = 0; // pixels the content has to move down
     if (rect.bottom() >= height())
+    {
         dy = height() - 1 - rect.bottom();
+    }
     if (rect.top() + dy < 0)
+    {
         dy = -rect.top();
+    }
     if (dy == 0)
+    {
         return;
+    }
     // Whole position units, through the scroll codes, so that bar and content
     // stay in step.
     const int units = (std::abs(dy) + m_nLineStep - 1) / m_nLineStep;
@@ -216,14 +244,18 @@ void CScrollDialog::ScrollIntoView(QWidget* now)
 void CScrollDialog::MoveContent(int dy)
 {
     if (dy == 0)
+    {
         return;
+    }
     // The range is measured again once everything has moved.
     m_bMoving = true;
     for (QObject* child : children())
     {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget != m_pBar && !widget->isWindow())
+        {
             widget->move(widget->x(), widget->y() + dy);
+        }
     }
     m_bMoving = false;
     update();
@@ -247,9 +279,13 @@ void CScrollDialog::wheelEvent(QWheelEvent* event)
 {
     // The wheel anywhere over the content turns the bar.
     if ((m_nScrollBars & 1) != 0)
+    {
         QApplication::sendEvent(m_pBar, event);
+    }
     else
+    {
         QDialog::wheelEvent(event);
+    }
 }
 
 void CScrollDialog::childEvent(QChildEvent* event)
@@ -257,7 +293,11 @@ void CScrollDialog::childEvent(QChildEvent* event)
     QDialog::childEvent(event);
     // Controls made later must not cover the bar.
     if (event->added() && m_pBar != nullptr && event->child() != m_pBar)
+    {
         m_pBar->raise();
+    }
     if (event->removed())
+    {
         UpdateScrollRange();
+    }
 }

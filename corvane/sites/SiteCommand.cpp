@@ -13,7 +13,9 @@ SiteCommandResult SendSiteCommand(CVxsvc& svc, const SiteInfo& site, const char*
     {
         payload << std::string_view(site.Alias);
         if (appendFields)
+        {
             appendFields(payload);
+        }
     }
     catch (const CVXException&)
     {
@@ -23,7 +25,9 @@ SiteCommandResult SendSiteCommand(CVxsvc& svc, const SiteInfo& site, const char*
         SendCommand(svc, pszName, &payload, pReply ? ReplyUse::Read : ReplyUse::Discard, pReply);
     // A reply counts only for a command that succeeded.
     if (pReply != nullptr && outcome.nResult != 0)
+    {
         pReply->Clear();
+    }
     return {outcome.bSent, outcome.nResult,
             pReply != nullptr && outcome.nResult == 0 && outcome.bReplyRead};
 }

@@ -8,7 +8,9 @@ std::string SiteDisplayText(std::string_view cp936)
 {
     CodecResult whole = Cp936ToUtf8(cp936);
     if (whole.ok)
+    {
         return whole.text;
+    }
 
     std::string text;
     std::size_t i = 0;

@@ -16,7 +16,9 @@ std::string SocketLines(CSerial& reply, std::string (*socketLine)(CSerial&, std:
     reply >> count;
     std::string text = QString::asprintf("Socket Number: %d\r\n", count).toStdString();
     for (std::int32_t i = 1; i <= count; ++i)
+    {
         text += socketLine(reply, i);
+    }
     return text;
 }
 
@@ -26,7 +28,9 @@ std::string CounterLine(CSerial& reply, std::int32_t socket)
     std::int32_t limit = 0;
     reply >> pass >> limit;
     if (pass == -1)
+    {
         return QString::asprintf("SKT[%d] Not Exist\r\n", socket).toStdString();
+    }
     return QString::asprintf("SKT[%d] PassCnt=%d, LimitCnt=%d\r\n", socket, pass, limit)
         .toStdString();
 }

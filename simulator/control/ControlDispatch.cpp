@@ -130,30 +130,44 @@ HRESULT CControlDispatch::Call(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARI
     {
         std::string path;
         if (!bMethod)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectMethod(1)) || FAILED(hr = args.Text(0, path)))
+        {
             return hr;
+        }
         SetLong(pResult, m_control.StartServer(path));
         return S_OK;
     }
     case DISPID_STOP_SERVER:
         if (!bMethod)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectMethod(0)))
+        {
             return hr;
+        }
         SetLong(pResult, m_control.StopServer());
         return S_OK;
     case DISPID_COMMAND:
         if (!bMethod)
+        {
             break;
+        }
         return Command(pParams, pResult, puArgErr);
     case DISPID_SET_MONITOR:
     {
         std::int32_t on = 0;
         if (!bMethod)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectMethod(1)) || FAILED(hr = args.Long(0, on)))
+        {
             return hr;
+        }
         m_control.SetMonitor(on);
         return S_OK;
     }
@@ -162,24 +176,36 @@ HRESULT CControlDispatch::Call(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARI
     {
         std::uint32_t value = 0;
         if (!bPut)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectPut()) || FAILED(hr = args.UnsignedLong(0, value)))
+        {
             return hr;
+        }
         id == DISPID_PORT ? m_control.PutPort(value) : m_control.PutDemoMode(value);
         return S_OK;
     }
     case DISPID_SERVER_PROCESS_ID:
         if (!bGet)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectGet()))
+        {
             return hr;
+        }
         SetLong(pResult, static_cast<LONG>(m_control.ServerProcessId()));
         return S_OK;
     case DISPID_CONNECTED:
         if (!bGet)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectGet()))
+        {
             return hr;
+        }
         if (pResult != nullptr)
         {
             VariantInit(pResult);
@@ -189,21 +215,29 @@ HRESULT CControlDispatch::Call(DISPID id, WORD wFlags, DISPPARAMS* pParams, VARI
         return S_OK;
     case DISPID_LAST_START_ERROR:
         if (!bGet)
+        {
             break;
+        }
         if (FAILED(hr = args.ExpectGet()))
+        {
             return hr;
+        }
         if (pResult != nullptr)
         {
             VariantInit(pResult);
             pResult->bstrVal = comvariant::ToBstr(m_control.LastStartError());
             if (pResult->bstrVal == nullptr)
+            {
                 return E_OUTOFMEMORY;
+            }
             pResult->vt = VT_BSTR;
         }
         return S_OK;
     case DISPID_TIMEOUTS:
         if (!bMethod)
+        {
             break;
+        }
         return Timeouts(pParams, puArgErr);
     default:
         break;

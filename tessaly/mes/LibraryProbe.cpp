@@ -42,16 +42,22 @@ void ReadFile(LibraryProbeReport& report, std::optional<PeImage>& image)
         report.fileNote = kConventionsDiffer ? "not read: " + error
                                              : "not read: the library is no Windows file here";
         if (kConventionsDiffer)
+        {
             report.mismatches.push_back("The library file is no Windows library: " + error + ".");
+        }
         return;
     }
     report.machine = MachineName(image->machine);
     report.machineIsX86 = image->machine == kMachineI386;
     if (!image->fileVersion.empty())
+    {
         report.fileVersion = image->fileVersion;
+    }
     if (!report.machineIsX86)
+    {
         report.mismatches.push_back("The library is built for " + report.machine +
                                     ", not for 32-bit x86: the program cannot load it.");
+    }
 }
 
 void FindExports(LibraryProbeReport& report, ModuleHandle module,
@@ -132,8 +138,10 @@ LibraryProbeReport ProbeLibrary(const std::string& serverFolder)
         {
             report.dependencies->push_back({dependency.name, dependency.found});
             if (!dependency.found)
+            {
                 report.mismatches.push_back("The library needs " + dependency.name +
                                             ", which is not found beside it or on the system.");
+            }
         }
     }
 
@@ -152,7 +160,9 @@ LibraryProbeReport ProbeLibrary(const std::string& serverFolder)
     CallConvention convention = CallConvention::Unknown;
     std::string namedBy;
     if (module || image)
+    {
         FindExports(report, module, image, convention, namedBy);
+    }
     if (!kConventionsDiffer)
     {
         report.convention = "single";

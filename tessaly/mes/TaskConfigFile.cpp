@@ -17,11 +17,15 @@ bool ConvertTexts(const From& from, To& to, CodecResult (*convert)(std::string_v
     const auto text = [&](const std::string& source, std::string& target)
     {
         if (!ok)
+        {
             return;
+        }
         CodecResult converted = convert(source);
         ok = converted.ok;
         if (ok)
+        {
             target = std::move(converted.text);
+        }
     };
     text(from.strServerPath, to.strServerPath);
     text(from.strChipName, to.strChipName);
@@ -30,12 +34,16 @@ bool ConvertTexts(const From& from, To& to, CodecResult (*convert)(std::string_v
     for (const auto& row : from.params)
     {
         if (!ok)
+        {
             break;
+        }
         typename decltype(to.params)::value_type converted;
         text(row.strField, converted.strField);
         text(row.strNameValue, converted.strNameValue);
         if (ok)
+        {
             to.params.push_back(std::move(converted));
+        }
     }
     text(from.strProjectFile, to.strProjectFile);
     text(from.strPartitionTable, to.strPartitionTable);
@@ -66,7 +74,9 @@ int SaveTaskConfig(const std::string& path, const TaskConfig& task)
     // A text that code page 936 cannot hold would come back changed: nothing is
     // written, as for a file that cannot be created.
     if (!ConvertTexts(task, record, &Utf8ToCp936))
+    {
         return -2;
+    }
     return WriteTaskFile(path, record);
 }
 
@@ -76,14 +86,20 @@ int LoadTaskConfig(const std::string& path, TaskConfig& task, QWidget* pPromptOw
     const int result = ReadTaskFile(path, record, &ShowWrongMagic, pPromptOwner);
     // Nothing was read from a file that could not be opened or taken in.
     if (result == -2 || result == -3)
+    {
         return result;
+    }
     CopyNumbers(record, task);
     // Bytes that are not code page 936 are damaged data.
     const bool converted = ConvertTexts(record, task, &Cp936ToUtf8);
     for (std::string* path : {&task.strServerPath, &task.strDataFile, &task.strProjectFile,
                               &task.strPartitionTable, &task.strJsonFile})
+    {
         *path = NativePath(*path);
+    }
     if (!converted && result == 0)
+    {
         return -1;
+    }
     return result;
 }

@@ -9,21 +9,33 @@ std::string ProbeText(const LibraryProbeReport& report)
     text += report.mismatches.empty() ? "Mismatches with the contract: none\n"
                                       : "Mismatches with the contract:\n";
     for (const std::string& mismatch : report.mismatches)
+    {
         text += "  - " + mismatch + "\n";
+    }
     if (!report.fileFound)
+    {
         return text;
+    }
     if (report.machine.empty())
+    {
         text += "File: machine and version " + report.fileNote + "\n";
+    }
     else
+    {
         text += "File: machine " + report.machine + ", version " +
                 report.fileVersion.value_or("(no version resource)") + "\n";
+    }
     if (!report.dependencies)
+    {
         text += "Dependencies: not told on this platform without loading the library\n";
+    }
     else
     {
         text += "Dependencies:\n";
         for (const LibraryProbeReport::Dependency& dependency : *report.dependencies)
+        {
             text += "  " + dependency.name + (dependency.found ? ": found\n" : ": NOT FOUND\n");
+        }
     }
     text += "Loaded: " + (report.loaded ? std::string("yes") : "no, " + report.loadError) + "\n";
     text += "Convention: " + report.convention + " (" + report.conventionSource + ")\n";
@@ -32,11 +44,17 @@ std::string ProbeText(const LibraryProbeReport& report)
     {
         text += "  " + entry.name + ": ";
         if (entry.exportedAs.empty())
+        {
             text += "MISSING\n";
+        }
         else if (entry.exportedAs == entry.name)
+        {
             text += "plain\n";
+        }
         else
+        {
             text += "decorated as " + entry.exportedAs + "\n";
+        }
     }
     return text;
 }
@@ -47,14 +65,18 @@ std::string ProbeJson(const LibraryProbeReport& report)
     root["library"] = report.path;
     root["mismatches"] = Json::Value(Json::arrayValue);
     for (const std::string& mismatch : report.mismatches)
+    {
         root["mismatches"].append(mismatch);
+    }
     Json::Value& file = root["file"] = Json::Value(Json::objectValue);
     file["found"] = report.fileFound;
     file["machine"] = report.machine.empty() ? Json::Value() : Json::Value(report.machine);
     file["x86"] = report.machineIsX86;
     file["version"] = report.fileVersion ? Json::Value(*report.fileVersion) : Json::Value();
     if (!report.fileNote.empty())
+    {
         file["note"] = report.fileNote;
+    }
     if (report.dependencies)
     {
         root["dependencies"] = Json::Value(Json::arrayValue);
@@ -67,7 +89,9 @@ std::string ProbeJson(const LibraryProbeReport& report)
         }
     }
     else
+    {
         root["dependencies"] = Json::Value();
+    }
     root["loaded"] = report.loaded;
     root["loadError"] = report.loadError;
     Json::Value& convention = root["convention"] = Json::Value(Json::objectValue);

@@ -13,9 +13,13 @@ namespace
 bool ReadUnsigned(const Json::Value& value, std::uint32_t& result)
 {
     if (!value.isNull() && !value.isNumeric() && !value.isBool())
+    {
         return false;
+    }
     if (!value.isConvertibleTo(Json::uintValue))
+    {
         return false;
+    }
     result = value.asUInt();
     return true;
 }
@@ -23,7 +27,9 @@ bool ReadUnsigned(const Json::Value& value, std::uint32_t& result)
 bool ReadText(const Json::Value& value, std::string& result)
 {
     if (!value.isString())
+    {
         return false;
+    }
     result = value.asString();
     return true;
 }
@@ -76,10 +82,14 @@ std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
 {
     const std::optional<Json::Value> parsed = ParseJson(text);
     if (!parsed)
+    {
         return std::nullopt;
+    }
     const Json::Value& root = *parsed;
     if (!root.isObject())
+    {
         return std::nullopt;
+    }
 
     HandlerTask task;
     task.bTapeEnable = ReadSwitch(root["TapeIn"]);
@@ -90,7 +100,9 @@ std::optional<HandlerTask> CHandlerTaskFile::Parse(std::string_view text)
                     ReadUnsigned(root["XPos"], task.nXPos) &&
                     ReadUnsigned(root["YPos"], task.nYPos);
     if (!ok)
+    {
         return std::nullopt;
+    }
     return task;
 }
 
@@ -103,6 +115,8 @@ std::optional<HandlerTask> CHandlerTaskFile::Read(const std::string& path)
 {
     std::string bytes;
     if (ReadWholeFile(path, kMaxHandlerTaskFileSize, bytes) != WholeFileError::None)
+    {
         return std::nullopt;
+    }
     return Parse(bytes);
 }

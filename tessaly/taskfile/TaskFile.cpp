@@ -70,7 +70,9 @@ void BuildFile(CByteBuffer& buffer, const TaskFileRecord& task)
     CFieldWriter writer(buffer);
     LeadingFields(task, writer);
     for (const TaskFileRecord::Row& row : task.params)
+    {
         RowFields(row, writer);
+    }
     writer.Text(task.strProjectFile);
     writer.Text(task.strPartitionTable);
     writer.Int(task.bLoadDirect);
@@ -82,12 +84,16 @@ int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrong
 {
     std::int32_t magic = 0;
     if (!buffer.ReadInt(magic))
+    {
         return -1;
+    }
     int result = 0;
     if (magic != kMagicValue)
     {
         if (onWrongMagic != nullptr)
+        {
             onWrongMagic(user);
+        }
         result = -4;
     }
 
@@ -100,16 +106,24 @@ int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrong
         TaskFileRecord::Row row;
         RowFields(row, reader);
         if (reader.Ok())
+        {
             task.params.push_back(std::move(row));
+        }
     }
     reader.Text(task.strProjectFile);
     if (!reader.Ok())
+    {
         return -1;
+    }
 
     if (reader.More())
+    {
         reader.Text(task.strPartitionTable);
+    }
     if (reader.More())
+    {
         reader.Int(task.bLoadDirect);
+    }
     if (reader.More())
     {
         reader.Int(task.bCreateWithJson);
@@ -123,7 +137,9 @@ int ReadFields(CByteBuffer& buffer, TaskFileRecord& task, WrongMagicProc onWrong
 int WriteTaskFile(const std::string& path, const TaskFileRecord& task)
 {
     if (task.nParamCount < 0 || static_cast<std::size_t>(task.nParamCount) != task.params.size())
+    {
         return -2;
+    }
     CByteBuffer buffer;
     try
     {

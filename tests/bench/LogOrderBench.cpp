@@ -47,7 +47,9 @@ struct Block
     {
         const std::size_t size = text.size();
         if (kBlockBytes - used < sizeof size + sizeof msecs + size)
+        {
             return false;
+        }
         char* record = data.get() + used;
         std::memcpy(record, &size, sizeof size);
         std::memcpy(record + sizeof size, &msecs, sizeof msecs);
@@ -91,7 +93,9 @@ struct LockedBlocks
             taken.swap(pending);
         }
         for (const auto& block : taken)
+        {
             block->MoveInto(store);
+        }
         return !taken.empty();
     }
 
@@ -112,7 +116,9 @@ public:
     void Drain(CLogLineStore& store, Clock::time_point)
     {
         for (LockedBlocks& shard : m_shards)
+        {
             shard.MoveInto(store);
+        }
     }
 
 private:
@@ -162,6 +168,7 @@ template <typename Queue> Result Measure()
     std::atomic<int> done{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
+    {
         threads.emplace_back(
             [&, t]
             {
@@ -169,7 +176,9 @@ template <typename Queue> Result Measure()
                 std::memset(line, 'a' + t, sizeof line);
                 ready.fetch_add(1);
                 while (!go.load())
+                {
                     std::this_thread::yield();
+                }
                 for (std::size_t i = 0; i < kLinesPerThread; ++i)
                 {
                     std::snprintf(line, sizeof line, "T%d %07zu", t, i);
@@ -181,8 +190,11 @@ template <typename Queue> Result Measure()
                 }
                 done.fetch_add(1);
             });
+    }
     while (ready.load() < kThreads)
+    {
         std::this_thread::yield();
+    }
     const double cpuStart = ThreadCpuMs();
     const auto start = Clock::now();
     go.store(true);
@@ -192,18 +204,24 @@ template <typename Queue> Result Measure()
         const std::size_t before = store.Count();
         queue.Drain(store, Clock::now() + kSlice);
         if (store.Count() == before && !bPostersDone)
+        {
             std::this_thread::sleep_for(kPause);
+        }
     }
     Result result;
     result.intakeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     result.intakeCpuNsPerLine = (ThreadCpuMs() - cpuStart) * 1e6 / kTotalLines;
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
 
     std::vector<std::uint32_t> all;
     all.reserve(kTotalLines);
     for (const auto& mine : samples)
+    {
         all.insert(all.end(), mine.begin(), mine.end());
+    }
     result.postMeanUs = std::accumulate(all.begin(), all.end(), 0.0) / all.size() / 1000.0;
     const std::size_t k = all.size() * 999 / 1000;
     std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(k), all.end());
@@ -223,7 +241,9 @@ template <typename Queue> std::size_t Inversions()
         [&]
         {
             for (std::size_t i = 0; i < kRounds; ++i)
+            {
                 std::thread([&, i] { queue.Push(std::to_string(i), 0); }).join();
+            }
             stop.store(true);
         });
     while (!stop.load() || store.Count() < kRounds)
@@ -234,8 +254,12 @@ template <typename Queue> std::size_t Inversions()
     poster.join();
     std::size_t inversions = 0;
     for (std::size_t i = 1; i < store.Count(); ++i)
+    {
         if (std::stoul(std::string(store.Line(i))) < std::stoul(std::string(store.Line(i - 1))))
+        {
             ++inversions;
+        }
+    }
     return inversions;
 }
 

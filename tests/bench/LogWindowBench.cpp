@@ -70,7 +70,9 @@ void FormatLine(char (&buffer)[kLineBytes + 1], int thread, std::size_t index)
 {
     std::snprintf(buffer, sizeof buffer, "T%d %07zu ", thread, index);
     for (std::size_t i = 11; i < kLineBytes; ++i)
+    {
         buffer[i] = static_cast<char>('a' + (index + i) % 26);
+    }
     buffer[kLineBytes] = '\0';
 }
 
@@ -83,7 +85,9 @@ Stats Summarise(std::vector<std::uint32_t> ns)
 {
     Stats stats;
     if (ns.empty())
+    {
         return stats;
+    }
     const double sum = std::accumulate(ns.begin(), ns.end(), 0.0);
     stats.mean = sum / static_cast<double>(ns.size()) / 1000.0;
     const auto at = [&](double q)
@@ -122,6 +126,7 @@ FloodSamples TimedFlood(Post post, std::atomic<int>& ready, const std::atomic<bo
     std::vector<Clock::time_point> done(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
+    {
         threads.emplace_back(
             [&, t]
             {
@@ -129,7 +134,9 @@ FloodSamples TimedFlood(Post post, std::atomic<int>& ready, const std::atomic<bo
                 char line[kLineBytes + 1];
                 ready.fetch_add(1);
                 while (!go.load(std::memory_order_acquire))
+                {
                     std::this_thread::yield();
+                }
                 for (std::size_t i = 0; i < kLinesPerThread; ++i)
                 {
                     FormatLine(line, t, i);
@@ -142,13 +149,18 @@ FloodSamples TimedFlood(Post post, std::atomic<int>& ready, const std::atomic<bo
                 }
                 done[static_cast<std::size_t>(t)] = Clock::now();
             });
+    }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     FloodSamples result;
     result.lastDone = *std::max_element(done.begin(), done.end());
     result.ns.reserve(kTotalLines);
     for (const auto& mine : samples)
+    {
         result.ns.insert(result.ns.end(), mine.begin(), mine.end());
+    }
     return result;
 }
 
@@ -173,7 +185,9 @@ Stats BaselinePosting()
                 ready, go);
         });
     while (ready.load() < kThreads)
+    {
         std::this_thread::yield();
+    }
     go.store(true, std::memory_order_release);
     runner.join();
     lines = {};
@@ -188,7 +202,9 @@ template <typename Condition> bool WaitUntil(Condition condition)
     while (!condition())
     {
         if (Clock::now() > deadline)
+        {
             return false;
+        }
         QCoreApplication::processEvents();
     }
     return true;
@@ -202,9 +218,13 @@ void WarmUpPainting()
     log.Create();
     log.ShowWindow(true);
     if (!QTest::qWaitForWindowExposed(log.Window()))
+    {
         std::printf("warning: the warm-up window was not exposed\n");
+    }
     for (int i = 0; i < 50; ++i)
+    {
         PostLogLine(&log, "warm-up line " + std::to_string(i));
+    }
     WaitUntil([&] { return log.LineCount() == 50; });
     log.List()->grab();
 }
@@ -241,7 +261,9 @@ FloodResult Flood(CDlgLog& log)
                      {
                          if (go.load() && log.LineCount() == kTotalLines &&
                              allIn == Clock::time_point{})
+                         {
                              allIn = Clock::now();
+                         }
                      });
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -253,7 +275,9 @@ FloodResult Flood(CDlgLog& log)
                          if (!go.load())
                          {
                              if (ready.load() < kThreads)
+                             {
                                  return;
+                             }
                              start = now;
                              lastTick = now;
                              go.store(true, std::memory_order_release);
@@ -263,7 +287,9 @@ FloodResult Flood(CDlgLog& log)
                          lastTick = now;
                          ++result.ticks;
                          if (postersDone.load() && log.LineCount() == kTotalLines)
+                         {
                              loop.quit();
+                         }
                      });
     FloodSamples samples;
     std::thread runner(
@@ -329,9 +355,11 @@ PassCost OneMoreLine(int repeats, Add add, Arrived arrived)
     {
         timed([&] { add(r); });
         while (!arrived())
+        {
             longest = std::max(
                 longest,
                 timed([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }));
+        }
         longest = std::max(longest, timed([] { QCoreApplication::processEvents(); }));
     }
     return {total / repeats, longest};
@@ -355,7 +383,9 @@ WidgetBaseline ListWidgetBaseline(QSize size, bool uniformItemSizes, int repeats
     widget.resize(size);
     widget.show();
     if (!QTest::qWaitForWindowExposed(&widget))
+    {
         std::printf("warning: the list widget was not exposed\n");
+    }
     const auto fillStart = Clock::now();
     for (std::size_t i = 0; i < kTotalLines; ++i)
     {
@@ -495,7 +525,9 @@ BurstMemory BurstThenTrickle()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -511,7 +543,9 @@ int main(int argc, char** argv)
     log.Create();
     log.ShowWindow(true);
     if (!QTest::qWaitForWindowExposed(log.Window()))
+    {
         std::printf("warning: the log window was not exposed\n");
+    }
     const FloodResult flood = Flood(log);
     QCoreApplication::processEvents();
     const std::size_t rssAfter = ResidentBytes();

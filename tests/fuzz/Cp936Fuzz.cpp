@@ -14,7 +14,9 @@ namespace
 void Check(bool condition)
 {
     if (!condition)
+    {
         __builtin_trap();
+    }
 }
 
 } // namespace

@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
+    {
         return 0;
+    }
     static Server* server = new Server;
     const char* name = kEventNames[data[0] % std::size(kEventNames)];
 
@@ -78,12 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     payload.AppendBuffer(data + 1, static_cast<std::uint32_t>(size - 1));
     automation::Variant bytes;
     if (BytesToVariant(payload, bytes) != 0)
+    {
         return 0;
+    }
     std::int32_t result = 7;
     server->dispatch.OnServiceEvent(name, &bytes, &result);
     automation::VariantClear(&bytes);
     if (result != 0)
+    {
         __builtin_trap();
+    }
     // The panels' and the dialog's handlers of what was posted.
     QCoreApplication::sendPostedEvents();
     return 0;

@@ -22,12 +22,16 @@ bool g_bFillBuffer = false;
 int HandOut(char* buffer, int size)
 {
     if (size <= 0)
+    {
         return 0;
+    }
     const std::size_t room = static_cast<std::size_t>(size);
     if (g_bFillBuffer)
     {
         for (std::size_t i = 0; i < room; ++i)
+        {
             buffer[i] = g_text.empty() ? ' ' : g_text[i % g_text.size()];
+        }
         return 1;
     }
     const std::size_t n = std::min(g_text.size(), room - 1);
@@ -41,7 +45,9 @@ int HandOut(char* buffer, int size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
+    {
         return 0;
+    }
     g_bFillBuffer = (data[0] & 1) != 0;
     g_text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -16,10 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         serviceframe::ServerFrame frame;
         const serviceframe::TakeResult result = serviceframe::TakeServerFrame(inbox, frame);
         if (result != serviceframe::TakeResult::Taken)
+        {
             break;
+        }
         if (inbox.size() >= before ||
             (frame.kind != serviceframe::KIND_RETURN && frame.kind != serviceframe::KIND_EVENT))
+        {
             __builtin_trap();
+        }
     }
     return 0;
 }

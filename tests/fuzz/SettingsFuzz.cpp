@@ -23,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const std::string value = file.ReadString("Config", key, "", 260);
         if (value.size() > 259 || Cp936PrefixLength(value, value.size()) != value.size())
+        {
             __builtin_trap();
+        }
     }
     for (const char* key : {"FuncMode", "LotNum", "VzpLoadDirect"})
+    {
         file.ReadInt("Config", key, 3);
+    }
     return 0;
 }

@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             const std::string text = report(reply);
             if (text.size() > 64 + 80 * std::size_t(size))
+            {
                 __builtin_trap();
+            }
         }
         catch (const CVXException&)
         {
@@ -42,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string hex;
     BytesToHex(data, size, hex);
     if (hex.size() != 2 * size)
+    {
         __builtin_trap();
+    }
     return 0;
 }

@@ -41,16 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TaskFileRecord task;
     const int result = ReadTaskFile(input, task, &IgnoreWrongMagic, nullptr);
     if (result != 0 && result != -1 && result != -3 && result != -4)
+    {
         __builtin_trap();
+    }
     if (result == 0)
     {
         task.nParamCount = static_cast<std::int32_t>(task.params.size());
         if (WriteTaskFile(output, task) != 0)
+        {
             __builtin_trap();
+        }
         TaskFileRecord again;
         if (ReadTaskFile(output, again, &IgnoreWrongMagic, nullptr) != 0 ||
             WriteTaskFile(rewritten, again) != 0 || ReadAll(output) != ReadAll(rewritten))
+        {
             __builtin_trap();
+        }
     }
     return 0;
 }

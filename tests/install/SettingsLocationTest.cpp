@@ -97,7 +97,9 @@ TEST(ProgramSettingsPathTest, TheConfigurationFolderIsMadeWhenTheProgramFolderIs
             const std::string path =
                 ProgramSettingsPath("tessaly", "TessalyCfg.ini", "lib/orvanta");
             if (path != expected)
+            {
                 return 5;
+            }
             return WriteProfileString("Config", "LotNum", "7", path) ? 0 : 1;
         });
 

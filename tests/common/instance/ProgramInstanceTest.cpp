@@ -26,7 +26,9 @@ public:
     ~CProbe()
     {
         if (m_process.state() == QProcess::NotRunning)
+        {
             return;
+        }
         Kill();
         // The socket file that the killed copy leaves (Linux).
         QLocalServer::removeServer(
@@ -50,10 +52,14 @@ public:
                 const std::string said = m_process.readLine().trimmed().toStdString();
                 m_lines += said + "\n";
                 if (said == line)
+                {
                     return true;
+                }
             }
             if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            {
                 return false;
+            }
             m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         }
     }

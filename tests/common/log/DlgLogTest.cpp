@@ -40,7 +40,9 @@ bool WaitUntil(const std::function<bool()>& condition)
     while (!condition())
     {
         if (deadline.hasExpired())
+        {
             return false;
+        }
         QTest::qWait(2);
     }
     return true;
@@ -65,7 +67,9 @@ protected:
     {
         const std::size_t expected = m_log.LineCount() + static_cast<std::size_t>(count);
         for (int i = 0; i < count; ++i)
+        {
             PostLogLine(&m_log, "line " + std::to_string(i));
+        }
         ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == expected; }));
     }
 
@@ -107,7 +111,9 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
     ASSERT_TRUE(log.Create(&owner));
     EXPECT_EQ(log.Window()->parentWidget(), &owner);
     for (int i = 0; i < 500; ++i)
+    {
         PostLogLine(&log, "line " + std::to_string(i));
+    }
 
     bool bRan = false;
     QTimer::singleShot(
@@ -185,7 +191,9 @@ TEST(DlgLogOwned, TakesInputWhileItsOwnerRunsModal)
 QDialog* OpenPrompt(const QWidget* owner)
 {
     if (auto* box = FindShownWindow<QMessageBox>(owner))
+    {
         return box;
+    }
     return FindShownWindow<QFileDialog>(owner);
 }
 
@@ -261,7 +269,9 @@ TEST(DlgLogOwned, TakesInputWhileABoxOfItsOwnerIsOpen)
         CDlgLog log(TessalyLogTestTemplate());
         ASSERT_TRUE(log.Create(&owner));
         for (int i = 0; i < 500; ++i)
+        {
             PostLogLine(&log, "line " + std::to_string(i));
+        }
 
         bool bAsked = false;
         bool bAnswer = !test.expectedAnswer;
@@ -373,7 +383,9 @@ TEST(DlgLogOwned, KeysReturnToTheOwnersControlAfterABox)
                                // The operator types the port next, into whatever has the keys once
                                // the windows settled.
                                if (QWidget* keys = QApplication::focusWidget())
+                               {
                                    QTest::keyClicks(keys, "60010");
+                               }
                                owner.done(0);
                            });
         QTimer::singleShot(
@@ -411,14 +423,20 @@ TEST_F(DlgLogTest, LinesFromSeveralThreadsKeepEachThreadsOrder)
     constexpr int kLines = 50000; // more than the window takes in at one go
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
+    {
         threads.emplace_back(
             [this, t]
             {
                 for (int i = 0; i < kLines; ++i)
+                {
                     PostLogLine(&m_log, std::to_string(t) + ' ' + std::to_string(i));
+                }
             });
+    }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     // The window is hidden the whole time: the lines arrive all the same.
     ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == kThreads * kLines; }));
 
@@ -445,10 +463,14 @@ TEST_F(DlgLogTest, EachTextBecomesOneEntryAsPosted)
         std::string("\xB4\xED\xCE\xF3"), // not UTF-8: kept byte for byte
     };
     for (const std::string& text : texts)
+    {
         PostLogLine(&m_log, text);
+    }
     ASSERT_TRUE(WaitUntil([&] { return m_log.LineCount() == std::size(texts); }));
     for (std::size_t i = 0; i < std::size(texts); ++i)
+    {
         EXPECT_EQ(m_log.Line(i), texts[i]) << "entry " << i;
+    }
     EXPECT_EQ(m_log.List()->LineText(2), QStringLiteral("项目加载成功，烧录器：站点1"));
 }
 

@@ -41,7 +41,9 @@ TEST(LogLineStore, KeepsEveryLineAcrossChunksAndBlocks)
         ASSERT_EQ(store.Time(i), static_cast<std::int64_t>(1'700'000'000'000 + i)) << "line " << i;
     }
     for (std::size_t i = 0; i < 40 * CLogLineStore::kBlockLines; ++i)
+    {
         ASSERT_EQ(store.Line(count + i), std::string(100, static_cast<char>('A' + i % 26)));
+    }
     // Compact: per line at most 32 bytes beyond its text, plus the one chunk and
     // block that are still filling.
     EXPECT_LE(store.MemoryBytes(), textBytes + 32 * store.Count() + CLogLineStore::kChunkBytes +

@@ -58,19 +58,27 @@ Chains ThreadsRunningTogether(CDlgLog& log, const std::string& round)
     {
         chains[t].push_back(round + "start");
         for (int i = 0; i < kLines; ++i)
+        {
             chains[t].push_back(round + "t" + std::to_string(t) + "-" + std::to_string(i));
+        }
         threads.emplace_back(
             [&, t]
             {
                 for (int i = 1; i <= kLines; ++i)
+                {
                     Post(log, chains[t][i]);
+                }
             });
     }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     Post(log, round + "end");
     for (auto& chain : chains)
+    {
         chain.push_back(round + "end");
+    }
     return chains;
 }
 
@@ -83,7 +91,9 @@ Chains MutexHandOff(CDlgLog& log, const std::string& round)
     int turn = 0;
     std::vector<std::string> chain;
     for (int i = 0; i < kTurns; ++i)
+    {
         chain.push_back(round + (i % 2 ? "b-" : "a-") + std::to_string(i));
+    }
     const auto player = [&](int parity)
     {
         for (int i = parity; i < kTurns; i += 2)
@@ -127,7 +137,9 @@ Chains CallbackAgainstWorker(CDlgLog& log, const std::string& round)
             {
                 changed.wait(lock, [&] { return stop || !requests.empty(); });
                 if (requests.empty())
+                {
                     return;
+                }
                 const int k = requests.front();
                 requests.pop_front();
                 lock.unlock();
@@ -166,7 +178,9 @@ void ExpectOrder(const CDlgLog& log, const Chains& chains, const char* name)
 {
     std::unordered_map<std::string, std::size_t> position;
     for (std::size_t i = 0; i < log.LineCount(); ++i)
+    {
         ASSERT_TRUE(position.emplace(log.Line(i), i).second) << name << ": twice: " << log.Line(i);
+    }
     for (const auto& chain : chains)
     {
         std::size_t previous = 0;
@@ -229,12 +243,18 @@ TEST(LogOrder, LinesThatHappenedOneAfterAnotherAreShownSo)
                     chains = c.run(log, round);
                 }
                 for (auto& chain : chains)
+                {
                     all.push_back(std::move(chain));
+                }
             }
             std::unordered_map<std::string, bool> distinct;
             for (const auto& chain : all)
+            {
                 for (const std::string& line : chain)
+                {
                     distinct[line] = true;
+                }
+            }
             ASSERT_TRUE(QTest::qWaitFor([&] { return log.LineCount() == distinct.size(); }, 30000))
                 << c.name << ": " << log.LineCount() << " of " << distinct.size() << " lines";
             ExpectOrder(log, all, c.name);
@@ -252,7 +272,9 @@ TEST(LogQueue, GivesABurstsMemoryBackWhileLinesTrickleIn)
     const std::string line(200, 'b');
     constexpr std::size_t kBurst = 60000; // about 12 MB, far more than the pool keeps
     for (std::size_t i = 0; i < kBurst; ++i)
+    {
         queue.Push(line, 1);
+    }
     const std::size_t kept = (CLogQueue::kPoolKeptBlocks + 1) * CLogQueue::kBlockBytes;
     EXPECT_GT(queue.BlockBytes(), 4 * kept);
 

@@ -91,11 +91,15 @@ TEST(LogSearch, AgreesWithQtForEveryCasedCharacter)
     for (char32_t c = 0x80; c <= QChar::LastValidCodePoint; ++c)
     {
         if (QChar::isSurrogate(c))
+        {
             continue;
+        }
         const char32_t cases[] = {QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c),
                                   QChar::toCaseFolded(c)};
         if (std::all_of(std::begin(cases), std::end(cases), [c](char32_t x) { return x == c; }))
+        {
             continue;
+        }
         const QString one = QString::fromUcs4(&c, 1);
         for (const QString& text : {one, QStringLiteral("a") + one + QStringLiteral("1")})
         {
@@ -121,7 +125,9 @@ TEST(LogSearch, FindsRoundTheEndOfTheList)
 {
     CLogLineStore store;
     for (const char* line : {"match 0", "other", "MATCH 2", "other"})
+    {
         store.Append(line, 0);
+    }
     const CLogSearch search(QStringLiteral("match"));
     struct Case
     {
@@ -133,8 +139,10 @@ TEST(LogSearch, FindsRoundTheEndOfTheList)
         {0, true, 0}, {1, true, 2}, {3, true, 0}, {3, false, 2}, {1, false, 0}, {0, false, 0},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(search.Find(store, c.from, c.bForward), c.row)
             << "from " << c.from << (c.bForward ? " forward" : " backward");
+    }
     EXPECT_EQ(CLogSearch(QStringLiteral("absent")).Find(store, 2, true), std::nullopt);
     EXPECT_EQ(search.Find(CLogLineStore(), 0, true), std::nullopt);
 }
@@ -145,7 +153,9 @@ TEST(LogSearch, FindsTheSameWhicheverLetterIsRarest)
 {
     CLogLineStore store;
     for (int i = 0; i < 100; ++i)
+    {
         store.Append("Станция " + std::to_string(i) + ": проверка пройдена", 0);
+    }
     store.Append("Станция 7: ОШИБКА связи, код \xE2\x84\xAA"
                  "17",
                  0); // with a Kelvin sign
@@ -160,7 +170,9 @@ TEST(LogSearch, FindsTheSameWhicheverLetterIsRarest)
         {"烧录失败 Ä", 101},   {"станция 99:", 99}, {"проверка не пройдена", std::nullopt},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(CLogSearch(QString::fromUtf8(c.text)).Find(store, 0, true), c.row) << c.text;
+    }
 }
 
 } // namespace

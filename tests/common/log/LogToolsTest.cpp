@@ -47,7 +47,9 @@ protected:
     {
         const std::size_t expected = m_log.LineCount() + lines.size();
         for (const std::string& line : lines)
+        {
             PostLogLine(&m_log, line);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.LineCount() == expected; }));
     }
 
@@ -63,8 +65,12 @@ protected:
     QAction* MenuAction(const QString& text) const
     {
         for (QAction* action : m_window->MenuActions())
+        {
             if (action->text() == text)
+            {
                 return action;
+            }
+        }
         return nullptr;
     }
 
@@ -96,7 +102,9 @@ TEST_F(LogToolsTest, ContextMenuOffersTheCommandsByMouseAndKeyboard)
     ASSERT_NE(menu, nullptr);
     QStringList texts;
     for (QAction* action : menu->actions())
+    {
         texts << action->text();
+    }
     EXPECT_EQ(texts, (QStringList{"复制", "全部复制", "保存日志...", "清空"}));
     EXPECT_FALSE(MenuAction("复制")->isEnabled()); // nothing selected yet
     EXPECT_TRUE(MenuAction("全部复制")->isEnabled());
@@ -206,7 +214,9 @@ TEST_F(LogToolsTest, FailedSaveLeavesTheEarlierFileAndSaysSo)
     {
         // Where no full disk can be made, the other cases still run.
         if (c.sizeLimit && !CFileSizeLimit::Available())
+        {
             continue;
+        }
         const QByteArray earlier = "earlier log\n";
         if (c.bEarlierFile)
         {
@@ -240,7 +250,9 @@ TEST_F(LogToolsTest, FailedSaveLeavesTheEarlierFileAndSaysSo)
                   c.bEarlierFile ? QStringList{QFileInfo(c.path).fileName()} : QStringList{})
             << c.name;
         if (c.bEarlierFile)
+        {
             QFile::remove(c.path);
+        }
     }
 }
 
@@ -267,9 +279,13 @@ TEST_F(LogToolsTest, ClearsOnlyAfterOk)
         m_log.List()->SetCurrentRow(2);
         const std::size_t asked = m_prompts.Count();
         if (c.bOk)
+        {
             m_prompts.Accept();
+        }
         else
+        {
             m_prompts.Cancel();
+        }
         MenuAction("清空")->trigger();
         ASSERT_EQ(m_prompts.Count(), asked + 1);
         const PromptRequest question = m_prompts.Requests()[asked];
@@ -316,7 +332,9 @@ TEST_F(LogToolsTest, FindSelectsTheNextMatchAndScrollsItIntoView)
     for (QLabel* label : bar->findChildren<QLabel*>())
     {
         if (label->accessibleName() == QStringLiteral("查找结果"))
+        {
             note = label;
+        }
     }
     ASSERT_NE(note, nullptr);
 
@@ -380,7 +398,9 @@ TEST_F(LogToolsTest, FindFieldIsReadByItsLabel)
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("查找"));
     QStringList buttons;
     for (QPushButton* button : bar->findChildren<QPushButton*>())
+    {
         buttons << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    }
     EXPECT_EQ(buttons, (QStringList{"上一个", "下一个", "关闭"}));
 
     QTest::keyClicks(bar->Field(), QStringLiteral("omega"));
@@ -403,7 +423,9 @@ TEST_F(LogToolsTest, TheFindBarStaysUsableAtTheNarrowestWidth)
     EXPECT_EQ(m_window->width(), m_window->minimumWidth());
     QList<QWidget*> parts{bar->Field()};
     for (QPushButton* button : bar->findChildren<QPushButton*>())
+    {
         parts << button;
+    }
     ASSERT_EQ(parts.size(), 4);
     for (qsizetype i = 0; i < parts.size(); ++i)
     {

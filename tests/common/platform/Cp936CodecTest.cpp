@@ -84,12 +84,16 @@ TEST(Cp936Codec, ConvertsOnManyThreadsAtOnce)
                     const CodecResult encoded = Utf8ToCp936(text);
                     const CodecResult decoded = Cp936ToUtf8(encoded.text);
                     if (!encoded.ok || !decoded.ok || decoded.text != text)
+                    {
                         ++failures[t];
+                    }
                 }
             });
     }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
@@ -108,7 +112,9 @@ TEST(Cp936Codec, PrefixNeverEndsInsideADoubleByteCharacter)
         {"abc", 2, 2},    {"ab\xD6", 3, 3},       {"abc", 10, 3},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(Cp936PrefixLength(c.text, c.maxBytes), c.length) << c.text << " " << c.maxBytes;
+    }
 }
 
 } // namespace

@@ -86,8 +86,10 @@ TEST_F(FileReplacementPosixTest, WritesInPlaceWhereNoTemporaryFileCanBeMade)
 TEST_F(FileReplacementPosixTest, AFileInAFolderThatTakesNoNewFileIsWritten)
 {
     if (::geteuid() != 0)
+    {
         GTEST_SKIP() << "Running as another user needs root; the in-place path is covered "
                         "by WritesInPlaceWhereNoTemporaryFileCanBeMade.";
+    }
     std::ofstream(m_path, std::ios::binary) << "earlier";
     fs::permissions(m_path, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
                                                fs::perms::others_exec));
@@ -100,7 +102,9 @@ TEST_F(FileReplacementPosixTest, AFileInAFolderThatTakesNoNewFileIsWritten)
         [this]
         {
             if (::access(m_path.parent_path().c_str(), W_OK) == 0)
+            {
                 return 5; // the folder would take a new file: nothing is shown
+            }
             return ReplaceFileContent(m_path.string(), "new content") ? 0 : 1;
         });
 
@@ -113,7 +117,9 @@ TEST_F(FileReplacementPosixTest, AFileInAFolderThatTakesNoNewFileIsWritten)
 TEST_F(FileReplacementPosixTest, AReplacedFileKeepsItsOwnerAndRights)
 {
     if (::geteuid() != 0)
+    {
         GTEST_SKIP() << "Only root may give a file to another user.";
+    }
     std::ofstream(m_path, std::ios::binary) << "earlier";
     ASSERT_EQ(::chown(m_path.c_str(), kOtherUser, kOtherGroup), 0);
     ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
@@ -140,13 +146,17 @@ TEST_F(FileReplacementPosixTest, AWritePastTheFileSizeLimitFailsAndEndsNothing)
         {
             const CFileSizeLimit limit(4096);
             if (!limit.IsSet())
+            {
                 return 5;
+            }
             // The limit helper ignores the signal itself; what is tested is the
             // programs' own call.
             std::signal(SIGXFSZ, SIG_DFL);
             IgnoreFileSizeSignal();
             if (ReplaceFileContent(m_path.string(), std::string(8192, 'n')))
+            {
                 return 1;
+            }
             return errno == EFBIG ? 0 : 2;
         });
 

@@ -17,7 +17,9 @@ int Fill(char* buffer, int size, int* length)
 {
     const std::string text = "OK";
     for (int i = 0; i < size && i <= static_cast<int>(text.size()); ++i)
+    {
         buffer[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : '\0';
+    }
     *length = static_cast<int>(text.size());
     return 1;
 }

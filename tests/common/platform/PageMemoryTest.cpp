@@ -12,7 +12,9 @@ TEST(PageMemory, GivesZeroedWritablePagesAndTakesThemBack)
     ASSERT_NE(pages, nullptr);
     std::size_t nonZero = 0;
     for (std::size_t i = 0; i < kBytes; ++i)
+    {
         nonZero += pages[i] != 0;
+    }
     EXPECT_EQ(nonZero, 0u);
     pages[0] = 1;
     pages[kBytes - 1] = 2;

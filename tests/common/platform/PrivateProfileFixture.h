@@ -47,7 +47,9 @@ protected:
         std::vector<std::string> lines;
         std::istringstream stream(ReadRaw());
         for (std::string line; std::getline(stream, line);)
+        {
             lines.push_back(line);
+        }
         return lines;
     }
 

@@ -36,10 +36,12 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
                 for (int r = 0; r < kRounds; ++r)
                 {
                     for (int k = 0; k < kKeys; ++k)
+                    {
                         ok =
                             WriteProfileString("Config", Numbered("K", k),
                                                std::to_string(w) + std::string(200, 'v'), Path()) &&
                             ok;
+                    }
                 }
                 return ok ? 0 : 1;
             });
@@ -47,7 +49,9 @@ TEST_F(PrivateProfileTest, WritersInSeveralProcessesLeaveOneWholeFile)
         children.push_back(pid);
     }
     for (const pid_t pid : children)
+    {
         EXPECT_EQ(WaitChild(pid), 0);
+    }
 
     const std::vector<std::string> lines = Lines();
     ASSERT_FALSE(lines.empty());
@@ -88,7 +92,9 @@ TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
     // it with an abort.
     std::string bytes = "[Config]\nFuncMode=3\n";
     for (int i = 0; bytes.size() + 100 < kMaxProfileBytes; ++i)
+    {
         bytes += Numbered("K", i) + "=" + std::string(90, 'v') + "\n";
+    }
     WriteRaw(bytes);
 
     const pid_t pid = StartChild(
@@ -98,13 +104,17 @@ TEST_F(PrivateProfileTest, OutOfMemoryGivesDefaultsAndEndsNothing)
             if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
             {
                 if (std::fscanf(statm, "%ld", &pages) != 1)
+                {
                     pages = 0;
+                }
                 std::fclose(statm);
             }
             const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1 << 20);
             const rlimit bound{limit, limit};
             if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0)
+            {
                 return 2;
+            }
             const int funcMode = ReadProfileInt("Config", "FuncMode", 7, Path());
             WriteProfileString("Config", "FuncMode", "4", Path());
             return funcMode == 3 || funcMode == 7 ? 0 : 1;

@@ -62,7 +62,9 @@ TEST_F(PrivateProfileTest, WriteKeepsOtherSectionsKeysAndComments)
     for (const char* line :
          {"; settings of the line", "[Config]", "; where the server lives", "ServerPath=/new",
           "LotNum=1000", "[Other]", "Key=Value", "[Added]", "One=1"})
+    {
         EXPECT_TRUE(HasLine(line)) << line << " missing from:\n" << ReadRaw();
+    }
     EXPECT_FALSE(HasLine("ServerPath=/old"));
     EXPECT_EQ(ReadProfileString("Other", "Key", "", 260, Path()), "Value");
 }
@@ -101,7 +103,9 @@ TEST_F(PrivateProfileTest, WriteKeepsTheLineEndsOfTheFile)
         SCOPED_TRACE(c.name);
         std::remove(Path().c_str());
         if (!c.before.empty())
+        {
             WriteRaw(c.before);
+        }
         ASSERT_TRUE(WriteProfileStrings("Config", {{"LotNum", "5"}}, Path(), c.asked));
         EXPECT_EQ(ReadRaw(), c.after);
         EXPECT_EQ(ReadProfileInt("Config", "LotNum", 0, Path()), 5);
@@ -118,10 +122,14 @@ TEST_F(PrivateProfileTest, ReadTakesAtMostBufferSizeMinusOneBytesAndNoHalfCharac
     };
     std::string zhong200;
     for (int i = 0; i < 200; ++i)
+    {
         zhong200 += "中";
+    }
     std::string zhong129;
     for (int i = 0; i < 129; ++i)
+    {
         zhong129 += "中";
+    }
     const Case cases[] = {
         {std::string(300, 'x'), 260, std::string(259, 'x')},
         {std::string(259, 'x'), 260, std::string(259, 'x')},
@@ -190,16 +198,22 @@ TEST_F(PrivateProfileTest, WritesFromSeveralThreadsAreAllKept)
             [this, t]
             {
                 for (int i = 0; i < 10; ++i)
+                {
                     WriteProfileString(Numbered("T", t), Numbered("K", i),
                                        std::to_string(t * 100 + i), Path());
+                }
             });
     }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
     for (int t = 0; t < 4; ++t)
     {
         for (int i = 0; i < 10; ++i)
+        {
             EXPECT_EQ(ReadProfileInt(Numbered("T", t), Numbered("K", i), -1, Path()), t * 100 + i);
+        }
     }
 }
 
@@ -278,7 +292,9 @@ TEST_F(PrivateProfileTest, MalformedFileGivesWhatCanBeReadAndDefaults)
          {
              std::string many;
              for (int i = 0; i < 20000; ++i)
+             {
                  many += Numbered("[S", i) + "]\nK=V\n";
+             }
              return many + "[Config]\nFuncMode=3\n";
          }(),
          3},

@@ -21,7 +21,9 @@ protected:
 TEST_P(ProfileWriteFault, LeavesTheEarlierFileAsItWas)
 {
     if (!CWriteFaultScope::Available(GetParam()))
+    {
         GTEST_SKIP() << kNoFileSizeLimit;
+    }
     const std::filesystem::path path = m_dir.Path("DemoCfg.ini");
     const std::string before = "[Config]\nServerPath=/keep\n";
     const std::filesystem::path kept =

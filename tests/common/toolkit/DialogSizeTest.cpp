@@ -58,17 +58,25 @@ int LeastWidth(QWidget* control)
 {
     auto* button = qobject_cast<QAbstractButton*>(control);
     if (button && button->text().isEmpty())
+    {
         return 0;
+    }
     QStyle* style = control->style();
     if (auto* label = qobject_cast<QLabel*>(control))
+    {
         return label->fontMetrics().horizontalAdvance(Drawn(label->text()));
+    }
     if (auto* check = qobject_cast<QCheckBox*>(control))
+    {
         return check->fontMetrics().horizontalAdvance(Drawn(check->text())) +
                style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    }
     if (qobject_cast<QPushButton*>(control))
+    {
         return button->fontMetrics().horizontalAdvance(Drawn(button->text())) +
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
     return 0;
 }
 
@@ -127,13 +135,17 @@ TEST(DialogSize, TheSongFaceKeepsTheTemplateWidths)
         QDialog dialog;
         BuildDialog(&dialog, c.tmpl);
         if (QFontInfo(dialog.font()).family() != QStringLiteral("AR PL UMing CN"))
+        {
             GTEST_SKIP() << "The Song face is not installed.";
+        }
         const CDialogUnits units(dialog.font());
         for (const ControlTemplate& ctl : c.tmpl.controls)
         {
             if (ctl.id == IDC_STATIC ||
                 (ctl.kind != ControlKind::Button && ctl.kind != ControlKind::CheckBox))
+            {
                 continue;
+            }
             auto* control = dialog.findChild<QWidget*>(QString::number(ctl.id));
             ASSERT_NE(control, nullptr) << c.name << ": " << ctl.id;
             EXPECT_EQ(control->width(), units.ToPixels(ctl.x, ctl.y, ctl.cx, ctl.cy).width())

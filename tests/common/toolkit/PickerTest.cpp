@@ -45,11 +45,15 @@ template <typename Ask> auto WithPicker(Ask ask, const std::function<void(QFileD
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return (picker = FindShownWindow<QFileDialog>()) != nullptr; }, kWaitMs));
             if (!picker)
+            {
                 return;
+            }
             look(*picker);
             bLooked = true;
             if (picker->isVisible())
+            {
                 picker->reject();
+            }
         });
     auto answer = ask();
     EXPECT_TRUE(bLooked);
@@ -128,11 +132,17 @@ TEST(Picker, ColumnsSpeakChineseAndFitTheirTexts)
             const auto fits = [&]
             {
                 for (int row = 0; row < 2; ++row)
+                {
                     for (int column = 1; column < 4; ++column)
+                    {
                         if (view->header()->sectionSize(column) <
                             view->fontMetrics().horizontalAdvance(
                                 model->index(row, column, root).data().toString()))
+                        {
                             return false;
+                        }
+                    }
+                }
                 return true;
             };
             EXPECT_TRUE(QTest::qWaitFor(fits, kWaitMs)) << "the columns never fit their texts";
@@ -153,7 +163,9 @@ TEST(Picker, ColumnsSpeakChineseAndFitTheirTexts)
                 }
                 EXPECT_FALSE(date.isEmpty());
                 for (const QString& text : {size, type, date})
+                {
                     EXPECT_FALSE(text.contains(latin));
+                }
                 for (int column = 1; column < 4; ++column)
                 {
                     const QString text = model->index(row, column, root).data().toString();

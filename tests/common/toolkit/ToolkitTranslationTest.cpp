@@ -37,8 +37,10 @@ TEST(ToolkitTranslation, ToolkitTextsAreChineseWhateverTheLocale)
         {"QFileDialog", "Look in:", "查找范围："},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.chinese))
             << c.source;
+    }
 
     const std::unique_ptr<QMessageBox> box = CreatePromptBox(request);
     EXPECT_TRUE(box->button(QMessageBox::Ok)->text().startsWith("确定"));

@@ -41,7 +41,9 @@ protected:
     {
         const QDeadlineTimer deadline(5000);
         while (m_received.size() < count && !deadline.hasExpired())
+        {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         return m_received.size() >= count;
     }
 
@@ -92,7 +94,9 @@ TEST_F(WindowMessageTest, MessagesQueuedForATargetThatGoesAwayAreDropped)
 {
     auto target = MakeTarget();
     for (int i = 0; i < 100; ++i)
+    {
         ASSERT_TRUE(PostWindowMessage(target->Handle(), WM_USER, 0, i, Bytes("pending line")));
+    }
     target.reset();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
@@ -112,12 +116,16 @@ TEST_F(WindowMessageTest, PostsFromSeveralThreadsAllArriveInEachThreadsOrder)
             [handle, t]
             {
                 for (int i = 0; i < kPerThread; ++i)
+                {
                     PostWindowMessage(handle, WM_USER, static_cast<std::uintptr_t>(t), i,
                                       std::vector<char>(16, static_cast<char>('a' + t)));
+                }
             });
     }
     for (std::thread& thread : threads)
+    {
         thread.join();
+    }
 
     ASSERT_TRUE(WaitForCount(kThreads * kPerThread));
     EXPECT_EQ(m_received.size(), static_cast<std::size_t>(kThreads * kPerThread));
@@ -129,7 +137,9 @@ TEST_F(WindowMessageTest, PostsFromSeveralThreadsAllArriveInEachThreadsOrder)
         EXPECT_EQ(r.payload, std::string(16, static_cast<char>('a' + r.wParam)));
     }
     for (int t = 0; t < kThreads; ++t)
+    {
         EXPECT_EQ(next[static_cast<std::uintptr_t>(t)], kPerThread);
+    }
 }
 
 } // namespace

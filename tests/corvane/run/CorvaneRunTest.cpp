@@ -270,7 +270,9 @@ TEST_F(CorvaneRunTest, ASecondCtrlCEndsTheRunAtOnce)
     m_run.Start(Arguments());
     ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
     if (!m_run.Interrupt())
+    {
         GTEST_SKIP() << kNoInterrupt;
+    }
     ASSERT_TRUE(m_run.WaitForOutput("Stopped while waiting for the job results.", true))
         << m_run.Err();
     ASSERT_TRUE(m_run.Interrupt());
@@ -310,7 +312,9 @@ TEST_F(CorvaneRunStartingServerTest, TheServerNeitherBlocksNorIgnoresSignals)
     ASSERT_NO_FATAL_FAILURE(StartRunner(server));
     const std::optional<bool> fresh = StartsWithFreshSignals(server);
     if (!fresh)
+    {
         GTEST_SKIP() << kNoSignalMasks;
+    }
     EXPECT_TRUE(*fresh);
 }
 
@@ -445,7 +449,9 @@ TEST_F(CorvaneRunTest, CtrlCStopsTheJobAndTheServer)
     m_run.Start(Arguments());
     ASSERT_TRUE(m_run.WaitForOutput("所有站点初始工作环境成功", true)) << m_run.Err();
     if (!m_run.Interrupt())
+    {
         GTEST_SKIP() << kNoInterrupt;
+    }
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
     const std::string err = m_run.Err();
     EXPECT_THAT(err, HasSubstr("Stopped while waiting for the job results."));

@@ -87,9 +87,13 @@ TEST_F(CustomReportsTest, AMarginTestLogsNineteenLinesOrItsError)
     PutU16(full, 0x1234);
     PutU16(full, 0xABCD);
     for (std::uint16_t i = 0; i < 16; ++i)
+    {
         PutU16(full, i == 0 ? 1200 : 1000 + i);
+    }
     for (std::uint16_t i = 0; i < 16; ++i)
+    {
         PutU16(full, i == 15 ? 65535 : i);
+    }
     const std::vector<std::uint8_t> cut(full.begin(), full.end() - 1);
 
     struct Case

@@ -229,7 +229,9 @@ TEST_F(ScrollDialogTest, TheRangeFollowsPanelsAddedAndRemovedAndKeepsTheBarOnTop
     // Panels that go take their part of the range, and a position beyond the
     // new end moves the content back with it.
     for (QLabel* panel : panels)
+    {
         delete panel;
+    }
     EXPECT_EQ(Bar().maximum(), 151);
     EXPECT_EQ(Bar().value(), 151);
     EXPECT_EQ(Moved(), -755);

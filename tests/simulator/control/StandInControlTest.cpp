@@ -369,12 +369,16 @@ TEST_F(StandInControlTest, DrivesTheSimulatedServerAndPassesItsEvents)
         {
             QFile file(journal);
             if (!file.open(QIODevice::ReadOnly))
+            {
                 return false;
+            }
             for (const QByteArray& line : file.readAll().split('\n'))
             {
                 const QJsonObject entry = QJsonDocument::fromJson(line).object();
                 if (entry.value("event_result").toString() == "SetLoadResult")
+                {
                     return entry.value("value").toInt() == 7;
+                }
             }
             return false;
         }));

@@ -14,7 +14,9 @@ inline pid_t StartChild(const std::function<int()>& body)
 {
     const pid_t pid = ::fork();
     if (pid != 0)
+    {
         return pid;
+    }
     try
     {
         std::_Exit(body());
@@ -30,7 +32,9 @@ inline int WaitChild(pid_t pid)
 {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -54,7 +58,9 @@ inline int RunAsOtherUser(const std::function<int()>& body)
             if (::setgroups(0, nullptr) != 0 ||
                 ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) != 0 ||
                 ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            {
                 return 4;
+            }
             return body();
         });
 }

@@ -26,7 +26,9 @@ inline void ExpectSavesNeverMix(const std::string& path, const std::function<boo
             for (int round = 0; round < rounds; ++round)
             {
                 if (!save())
+                {
                     return 1;
+                }
             }
             return 0;
         };
@@ -47,7 +49,9 @@ inline void ExpectSavesNeverMix(const std::string& path, const std::function<boo
     {
         const std::string content = read();
         if (wholeSets.count(content) == 0)
+        {
             mixed.insert(content);
+        }
         for (int i = 0; i < 2; ++i)
         {
             int status = 0;

@@ -28,7 +28,9 @@ CFileSizeLimit::CFileSizeLimit(std::uint64_t bytes) : m_previous(std::make_uniqu
 CFileSizeLimit::~CFileSizeLimit()
 {
     if (m_previous->set)
+    {
         setrlimit(RLIMIT_FSIZE, &m_previous->limit);
+    }
     std::signal(SIGXFSZ, m_previous->handler);
 }
 

@@ -18,8 +18,12 @@ inline std::filesystem::path MakeScratchFolder(const std::string& prefix)
             std::filesystem::path(testing::TempDir()) / (prefix + "-" + std::to_string(s_names()));
         std::error_code error;
         if (std::filesystem::create_directory(dir, error))
+        {
             return dir;
+        }
         if (error)
+        {
             throw std::filesystem::filesystem_error("cannot make a scratch folder", dir, error);
+        }
     }
 }

@@ -13,7 +13,9 @@ template <typename T> T* FindShownWindow(const QWidget* owner = nullptr)
     {
         auto* window = qobject_cast<T*>(widget);
         if (window && window->isVisible() && (!owner || window->parentWidget() == owner))
+        {
             return window;
+        }
     }
     return nullptr;
 }

@@ -365,7 +365,9 @@ TEST_F(ProductionRunTest, ReportFailuresOnlyLog)
 TEST_F(ProductionRunTest, AReportThatCannotBeWrittenLeavesTheEarlierOne)
 {
     if (!CFileSizeLimit::Available())
+    {
         GTEST_SKIP() << kNoFileSizeLimit;
+    }
     {
         QFile old(QString::fromStdString(ReportPath()));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

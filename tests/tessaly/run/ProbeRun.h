@@ -45,14 +45,18 @@ inline void ExpectProbe(const ProbeCase& c)
     EXPECT_THAT(r["convention"]["source"].asString(), testing::HasSubstr(c.conventionHow));
     ASSERT_EQ(r["mismatches"].size(), c.mismatches.size()) << r["mismatches"].toStyledString();
     for (Json::ArrayIndex i = 0; i < c.mismatches.size(); ++i)
+    {
         EXPECT_THAT(r["mismatches"][i].asString(), testing::HasSubstr(c.mismatches[i]));
+    }
     if (!c.exportName.empty())
     {
         bool seen = false;
         for (const Json::Value& entry : r["exports"])
         {
             if (entry["name"].asString() != c.exportName)
+            {
                 continue;
+            }
             seen = true;
             EXPECT_EQ(entry["exportedAs"].isNull() ? "" : entry["exportedAs"].asString(),
                       c.exportedAs);
@@ -64,8 +68,10 @@ inline void ExpectProbe(const ProbeCase& c)
     {
         bool seen = false;
         for (const Json::Value& dependency : r["dependencies"])
+        {
             seen |= dependency["name"].asString() == c.absentDependency &&
                     !dependency["found"].asBool();
+        }
         EXPECT_TRUE(seen) << r["dependencies"].toStyledString();
     }
 
@@ -76,5 +82,7 @@ inline void ExpectProbe(const ProbeCase& c)
     EXPECT_EQ(lines[1], c.mismatches.empty() ? "Mismatches with the contract: none"
                                              : "Mismatches with the contract:");
     for (std::size_t i = 0; i < c.mismatches.size(); ++i)
+    {
         EXPECT_THAT(lines[2 + i], testing::HasSubstr(c.mismatches[i]));
+    }
 }

@@ -35,7 +35,9 @@ std::string TextLibraryFolder()
     static const QTemporaryDir dir;
     QFile file(MesLibraryIn(dir.path()));
     if (file.open(QIODevice::WriteOnly))
+    {
         file.write("this is not a shared library\n");
+    }
     return dir.path().toStdString();
 }
 

@@ -467,7 +467,9 @@ TEST_F(TessalyRunTest, CtrlCStopsTheTaskAndTheServer)
     m_run.Start({SaveTask(), "--callback"});
     ASSERT_TRUE(m_run.WaitForOutput("Total:")) << m_run.Out().toStdString() << m_run.Err();
     if (!m_run.Interrupt())
+    {
         GTEST_SKIP() << kNoInterrupt;
+    }
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();
     const std::vector<std::string> lines = m_run.OutLines();
     EXPECT_THAT(lines, testing::Contains(std::string("结束工程任务...")));
@@ -485,7 +487,9 @@ TEST_F(TessalyRunTest, ASecondCtrlCEndsWithoutWaitingForTheServer)
     m_run.Start({SaveTask()});
     ASSERT_TRUE(m_run.WaitForOutput("创建工程...")) << m_run.Err();
     if (!m_run.Interrupt())
+    {
         GTEST_SKIP() << kNoInterrupt;
+    }
     ASSERT_TRUE(m_run.WaitForOutput("Stop requested", true)) << m_run.Err();
     ASSERT_TRUE(m_run.Interrupt());
     EXPECT_EQ(m_run.Finish(20000), 1) << m_run.Err();

@@ -27,7 +27,9 @@ TEST_P(HandlerTaskFileFault, LeavesTheEarlierFileAsItWas)
     const HandlerTask task{4, 0, std::string(2000, 'a'), "tray", "", 1, 1};
 
     if (!CWriteFaultScope::Available(GetParam()))
+    {
         GTEST_SKIP() << kNoFileSizeLimit;
+    }
     bool written = true;
     {
         const CWriteFaultScope fault(GetParam(), 512);

@@ -97,7 +97,9 @@ TEST(HandlerTaskFileTest, OnlyRegularFilesAreRead)
     std::vector<std::string> paths{folder.string()};
     const std::filesystem::path pipe = dir / "pipe.htask";
     if (MakeNamedPipe(pipe.string()))
+    {
         paths.push_back(pipe.string());
+    }
     for (const std::string& path : paths)
     {
         EXPECT_FALSE(CHandlerTaskFile::Read(path).has_value()) << path;

@@ -27,7 +27,9 @@ std::string Int(std::uint32_t value)
 {
     std::string bytes;
     for (int i = 0; i < 4; ++i)
+    {
         bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
     return bytes;
 }
 
@@ -330,7 +332,9 @@ TEST(ByteBufferTest, GrowsInBlocksAndCompactsOnceMoreThanOneBlockWasRead)
 TEST_F(TaskFileTest, AFailedSaveLeavesTheEarlierFileWhole)
 {
     if (!CFileSizeLimit::Available())
+    {
         GTEST_SKIP() << kNoFileSizeLimit;
+    }
     const fs::path path = m_dir / "task.vzt";
     ASSERT_EQ(WriteTaskFile(path.string(), SampleTask()), 0);
     const std::string before = ReadBytes(path);
@@ -385,7 +389,9 @@ TEST_F(TaskFileTest, AReadOnlyFolderTakesTheTaskInPlaceOrKeepsAReadOnlyFile)
         fs::permissions(path, c.file);
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         if (std::ofstream(folder / "probe"))
+        {
             GTEST_SKIP() << "This user writes into read-only folders and files.";
+        }
         EXPECT_EQ(WriteTaskFile(path.string(), SampleTask()), c.result);
         EXPECT_EQ(ReadBytes(path), c.result == 0 ? SampleParts().All() : "earlier");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)

@@ -6,7 +6,9 @@ extern "C" int LoadNeighbour()
 {
     HMODULE neighbour = LoadLibraryA("neighbour.dll");
     if (!neighbour)
+    {
         return 0;
+    }
     FreeLibrary(neighbour);
     return 1;
 }

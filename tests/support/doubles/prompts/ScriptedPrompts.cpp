@@ -42,7 +42,9 @@ std::vector<std::string> CScriptedPrompts::Texts() const
     std::vector<std::string> texts;
     texts.reserve(m_requests.size());
     for (const PromptRequest& request : m_requests)
+    {
         texts.push_back(request.text);
+    }
     return texts;
 }
 
@@ -62,7 +64,9 @@ bool CScriptedPrompts::WaitForCount(std::size_t count, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (Count() < count && !deadline.hasExpired())
+    {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     return Count() >= count;
 }
 
