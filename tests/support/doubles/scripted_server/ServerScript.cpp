@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 
@@ -17,6 +18,12 @@ namespace
 {
 
 constexpr int kPortAttempts = 100;
+// Ports are drawn from below every system's ephemeral range (Linux from 32768,
+// Windows from 49152) and the programs' own 60000 and 60005: a port the system
+// handed out as 0's choice could go to another test's outgoing connection between
+// the probe's close and the server's bind, and under a loaded parallel suite it did.
+constexpr int kFirstPort = 20000;
+constexpr int kPastLastPort = 32768;
 
 } // namespace
 
@@ -93,12 +100,13 @@ quint16 CServerScript::FreePort()
                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     for (int attempt = 0; attempt < kPortAttempts; ++attempt)
     {
+        const auto port =
+            static_cast<quint16>(QRandomGenerator::global()->bounded(kFirstPort, kPastLastPort));
         QTcpServer probe;
-        if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0))
+        if (!probe.listen(QHostAddress(QHostAddress::LocalHost), port))
         {
             continue;
         }
-        const quint16 port = probe.serverPort();
         if (std::unique_ptr<CPortLock> lock = CPortLock::Take(folder + "/" + QString::number(port)))
         {
             heldLocks.push_back(std::move(lock));
